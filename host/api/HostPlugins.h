@@ -1,0 +1,26 @@
+#pragma once
+// Plug-in modules and the commands they register.
+
+#include <maya/MStatus.h>
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+// Loads the module at path and calls its initializePlugin. The plug-in's name is the file
+// name without its extension. Failures describe themselves, naming the file.
+MStatus loadPlugin(const std::string& path);
+// Calls the plug-in's uninitializePlugin and closes the module.
+MStatus unloadPlugin(const std::string& name);
+// Unloads every plug-in, newest first.
+void unloadAllPlugins();
+
+bool isCommand(const std::string& name);
+// Runs a registered command once with a fresh command object.
+MStatus runCommand(const std::string& name, const std::vector<std::string>& arguments);
+
+// The description a failing status carries.
+std::string describe(const MStatus& status);
+
+}  // namespace host

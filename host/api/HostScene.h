@@ -1,0 +1,83 @@
+#pragma once
+// The host's in-memory scene: dependency nodes in creation order, their attributes, their
+// DAG parents, and the scene's file references. Readers fill a scene; tests build one here.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace host {
+
+constexpr std::size_t kNoNode = static_cast<std::size_t>(-1);
+
+enum class AttributeKind { String, Boolean };
+
+struct Attribute {
+    std::string longName;
+    std::string shortName;
+    AttributeKind kind = AttributeKind::String;
+    std::string text;
+    bool flag = false;
+
+    bool isNamed(const std::string& name) const;
+};
+
+struct Node {
+    std::string name;
+    std::string typeName;
+    int typeCode = 0;
+    std::size_t parent = kNoNode;
+    std::vector<Attribute> attributes;
+
+    const Attribute* findAttribute(const std::string& attributeName) const;
+    Attribute* findAttribute(const std::string& attributeName);
+    // Adds an attribute unless one with either name exists; returns the one the node has.
+    Attribute& addAttribute(const std::string& longName, const std::string& shortName,
+                            AttributeKind kind);
+};
+
+// The one rule for node names every reader applies: letters, digits, '_' and ':' only,
+// and not empty. Scenes built through this API may hold any name.
+bool isValidNodeName(const std::string& name);
+
+// The host's type code for a node type name; types the host has no code for share one
+// code that no listed type has.
+int typeCodeOf(const std::string& typeName);
+
+class Scene {
+public:
+    // Creates a node with the type's code and the static attributes every node of the type
+    // has; returns its index.
+    std::size_t createNode(const std::string& name, const std::string& typeName);
+    // Same, with a type code of the caller's choosing.
+    std::size_t createNode(const std::string& name, const std::string& typeName, int typeCode);
+
+    std::size_t nodeCount() const;
+    const Node& node(std::size_t index) const;
+    Node& node(std::size_t index);
+    // Every node with that name, in creation order.
+    std::vector<std::size_t> nodesNamed(const std::string& name) const;
+    // The first node with that name, or kNoNode.
+    std::size_t findNode(const std::string& name) const;
+
+    // Adds the nodes every scene of the host has before a file adds its own.
+    void addDefaultNodes();
+
+    void addReference(const std::string& path);
+    const std::vector<std::string>& references() const;
+
+private:
+    std::vector<Node> nodes_;
+    std::vector<std::size_t> nextSameName_;
+    std::vector<std::string> references_;
+    std::unordered_map<std::string, std::size_t> firstNamed_;
+    std::unordered_map<std::string, std::size_t> lastNamed_;
+};
+
+// The scene the plug-in sees. The host starts with an empty scene.
+std::shared_ptr<const Scene> currentScene();
+void setCurrentScene(std::shared_ptr<const Scene> scene);
+
+}  // namespace host

@@ -1,0 +1,17 @@
+#pragma once
+// Scene files: opening one as the current scene, and the current scene's references.
+
+#include <maya/MStatus.h>
+#include <maya/MString.h>
+#include <maya/MStringArray.h>
+
+class MFileIO {
+public:
+    // Reads the file with the reader registered for its extension and makes it the current
+    // scene. On failure the current scene stays as it was and the reader's messages have
+    // been reported.
+    static MStatus open(const MString& fileName, const char* type = nullptr, bool force = false);
+
+    // Replaces the contents of the array with the current scene's referenced file paths.
+    static MStatus getReferences(MStringArray& references);
+};

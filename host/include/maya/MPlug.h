@@ -1,0 +1,27 @@
+#pragma once
+// One attribute of one node.
+
+#include <maya/MDGContext.h>
+#include <maya/MObject.h>
+#include <maya/MStatus.h>
+#include <maya/MString.h>
+
+#include <cstddef>
+
+struct HostAccess;
+
+class MPlug {
+public:
+    MPlug() = default;
+
+    bool isNull() const;
+    // Reads a string attribute's value into text; fails, leaving text as it was, for a null
+    // plug or an attribute that holds no string.
+    MStatus getValue(MString& text, const MDGContext& context = MDGContext::fsNormal) const;
+
+private:
+    friend struct HostAccess;
+    MObject node_;
+    std::size_t attribute_ = 0;
+    bool valid_ = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// The outcome of a host operation: a code (0 success, 1 failure) and, on failure,
+// the host's own description of what went wrong.
+
+#include <maya/MString.h>
+
+#include <string>
+
+struct HostAccess;
+
+class MStatus {
+public:
+    enum StatusCode { kSuccess = 0, kFailure = 1 };
+
+    MStatus() = default;
+    MStatus(StatusCode code);
+
+    StatusCode statusCode() const;
+    bool operator==(StatusCode code) const;
+    bool operator!=(StatusCode code) const;
+    // True on success.
+    explicit operator bool() const;
+
+    // Reports "PREFIX: DESCRIPTION" through the host's error channel.
+    void perror(const MString& prefix) const;
+
+private:
+    friend struct HostAccess;
+    StatusCode code_ = kSuccess;
+    std::string description_;
+};

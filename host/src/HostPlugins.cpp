@@ -1,0 +1,140 @@
+#include "HostPlugins.h"
+
+#include "HostAccess.h"
+#include "PluginRegistry.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+namespace host {
+
+std::map<std::string, RegisteredCommand>& commandTable() {
+    static std::map<std::string, RegisteredCommand> table;
+    return table;
+}
+
+std::vector<std::unique_ptr<PluginRecord>>& loadedPlugins() {
+    static std::vector<std::unique_ptr<PluginRecord>> plugins;
+    return plugins;
+}
+
+namespace {
+
+using EntryPoint = MStatus (*)(MObject);
+
+std::string pluginNameOf(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    const std::size_t dot = name.find('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+void forgetCommandsOf(const PluginRecord* plugin) {
+    auto& table = commandTable();
+    for (auto entry = table.begin(); entry != table.end();) {
+        entry = entry->second.owner == plugin ? table.erase(entry) : std::next(entry);
+    }
+}
+
+// Drops the record and closes its module; the module's commands go first so that no
+// creator outlives its code.
+void closePlugin(PluginRecord* plugin) {
+    forgetCommandsOf(plugin);
+    void* module = plugin->module;
+    auto& plugins = loadedPlugins();
+    plugins.erase(std::remove_if(plugins.begin(), plugins.end(),
+                                 [plugin](const auto& held) { return held.get() == plugin; }),
+                  plugins.end());
+    dlclose(module);
+}
+
+PluginRecord* findPlugin(const std::string& name) {
+    for (const auto& plugin : loadedPlugins()) {
+        if (plugin->name == name) return plugin.get();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+MStatus loadPlugin(const std::string& path) {
+    const std::string name = pluginNameOf(path);
+    if (findPlugin(name)) {
+        return HostAccess::failure(path + ": a plug-in named \"" + name + "\" is already loaded");
+    }
+    // Without a slash dlopen would search the library path instead of opening this file.
+    const std::string openPath = path.find('/') == std::string::npos ? "./" + path : path;
+    void* module = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        const char* why = dlerror();
+        return HostAccess::failure(path + ": cannot load plug-in: " + (why ? why : "unknown error"));
+    }
+    auto initialize = reinterpret_cast<EntryPoint>(dlsym(module, "initializePlugin"));
+    auto uninitialize = reinterpret_cast<EntryPoint>(dlsym(module, "uninitializePlugin"));
+    auto apiVersion = static_cast<const char*>(dlsym(module, "MApiVersion"));
+    if (!initialize || !uninitialize || !apiVersion) {
+        dlclose(module);
+        return HostAccess::failure(path +
+                                   ": not a plug-in: it lacks initializePlugin, uninitializePlugin "
+                                   "or MApiVersion");
+    }
+
+    auto record = std::make_unique<PluginRecord>();
+    record->name = name;
+    record->path = path;
+    record->apiVersion = apiVersion;
+    record->module = module;
+    record->uninitialize = uninitialize;
+    PluginRecord* plugin = record.get();
+    loadedPlugins().push_back(std::move(record));
+
+    const MStatus status = initialize(HostAccess::pluginHandle(plugin));
+    if (!status) {
+        closePlugin(plugin);
+        return HostAccess::failure(path + ": initializePlugin failed");
+    }
+    return MStatus::kSuccess;
+}
+
+MStatus unloadPlugin(const std::string& name) {
+    PluginRecord* plugin = findPlugin(name);
+    if (!plugin) return HostAccess::failure("no plug-in named \"" + name + "\" is loaded");
+    const MStatus status = plugin->uninitialize(HostAccess::pluginHandle(plugin));
+    if (!status) return HostAccess::failure(plugin->path + ": uninitializePlugin failed");
+    closePlugin(plugin);
+    return MStatus::kSuccess;
+}
+
+void unloadAllPlugins() {
+    while (!loadedPlugins().empty()) {
+        PluginRecord* newest = loadedPlugins().back().get();
+        newest->uninitialize(HostAccess::pluginHandle(newest));
+        closePlugin(newest);
+    }
+}
+
+bool isCommand(const std::string& name) { return commandTable().count(name) != 0; }
+
+MStatus runCommand(const std::string& name, const std::vector<std::string>& arguments) {
+    auto entry = commandTable().find(name);
+    if (entry == commandTable().end()) return HostAccess::failure("unknown command \"" + name + "\"");
+    std::unique_ptr<MPxCommand> command(entry->second.creator());
+    if (!command) return HostAccess::failure("command \"" + name + "\" could not be created");
+    try {
+        return command->execute(HostAccess::argList(arguments));
+    } catch (const std::exception& error) {
+        return HostAccess::failure("command \"" + name + "\" failed: " + error.what());
+    } catch (...) {
+        return HostAccess::failure("command \"" + name + "\" failed with an unknown exception");
+    }
+}
+
+std::string describe(const MStatus& status) {
+    const std::string& text = HostAccess::description(status);
+    if (!text.empty()) return text;
+    return status ? "success" : "failure";
+}
+
+}  // namespace host

@@ -1,0 +1,57 @@
+#include <maya/MDGContext.h>
+#include <maya/MFnDagNode.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnMesh.h>
+#include <maya/MFnNurbsSurface.h>
+#include <maya/MPlug.h>
+
+#include "HostAccess.h"
+
+const MDGContext MDGContext::fsNormal{};
+
+MFnDependencyNode::MFnDependencyNode(const MObject& node) : node_(node) {}
+
+MString MFnDependencyNode::name() const {
+    const host::Node* node = HostAccess::node(node_);
+    return node ? MString(node->name.c_str()) : MString();
+}
+
+MString MFnDependencyNode::typeName() const {
+    const host::Node* node = HostAccess::node(node_);
+    return node ? MString(node->typeName.c_str()) : MString();
+}
+
+MPlug MFnDependencyNode::findPlug(const MString& attributeName, MStatus* status) const {
+    const host::Node* node = HostAccess::node(node_);
+    if (node) {
+        const std::string wanted = attributeName.asChar();
+        for (std::size_t i = 0; i < node->attributes.size(); ++i) {
+            if (!node->attributes[i].isNamed(wanted)) continue;
+            if (status) *status = MStatus::kSuccess;
+            return HostAccess::plug(node_, i);
+        }
+    }
+    if (status) *status = MStatus::kFailure;
+    return MPlug();
+}
+
+MFnDagNode::MFnDagNode(const MObject& node) : MFnDependencyNode(node) {}
+
+bool MFnDagNode::isIntermediateObject() const {
+    const host::Node* node = HostAccess::node(node_);
+    const host::Attribute* flag = node ? node->findAttribute("intermediateObject") : nullptr;
+    return flag && flag->kind == host::AttributeKind::Boolean && flag->flag;
+}
+
+MFnMesh::MFnMesh(const MObject& node) : MFnDagNode(node) {}
+
+MFnNurbsSurface::MFnNurbsSurface(const MObject& node) : MFnDagNode(node) {}
+
+bool MPlug::isNull() const { return HostAccess::attribute(*this) == nullptr; }
+
+MStatus MPlug::getValue(MString& text, const MDGContext&) const {
+    const host::Attribute* attribute = HostAccess::attribute(*this);
+    if (!attribute || attribute->kind != host::AttributeKind::String) return MStatus::kFailure;
+    text = MString(attribute->text.c_str());
+    return MStatus::kSuccess;
+}

@@ -1,0 +1,39 @@
+#include <maya/MFnPlugin.h>
+
+#include "HostAccess.h"
+#include "PluginRegistry.h"
+
+MFnPlugin::MFnPlugin(MObject& plugin, const char* vendor, const char* version, const char*)
+    : plugin_(plugin) {
+    if (host::PluginRecord* record = HostAccess::plugin(plugin_)) {
+        record->vendor = vendor ? vendor : "";
+        record->version = version ? version : "";
+    }
+}
+
+MStatus MFnPlugin::registerCommand(const MString& name, MCreatorFunction creator) {
+    host::PluginRecord* owner = HostAccess::plugin(plugin_);
+    const std::string commandName = name.asChar();
+    if (!owner) return HostAccess::failure("no plug-in to register command \"" + commandName + "\" for");
+    if (commandName.empty() || !creator) {
+        return HostAccess::failure("a command needs a name and a creator");
+    }
+    auto [entry, inserted] = host::commandTable().emplace(commandName, host::RegisteredCommand{creator, owner});
+    if (!inserted) {
+        return HostAccess::failure("command \"" + commandName + "\" is already registered by plug-in \"" +
+                                   entry->second.owner->name + "\"");
+    }
+    return MStatus::kSuccess;
+}
+
+MStatus MFnPlugin::deregisterCommand(const MString& name) {
+    host::PluginRecord* owner = HostAccess::plugin(plugin_);
+    const std::string commandName = name.asChar();
+    auto& table = host::commandTable();
+    auto entry = table.find(commandName);
+    if (!owner || entry == table.end() || entry->second.owner != owner) {
+        return HostAccess::failure("command \"" + commandName + "\" is not registered by this plug-in");
+    }
+    table.erase(entry);
+    return MStatus::kSuccess;
+}

@@ -1,0 +1,19 @@
+#include <maya/MPxCommand.h>
+
+#include "HostMessages.h"
+
+MPxCommand::~MPxCommand() = default;
+
+MStatus MPxCommand::execute(const MArgList&) { return MStatus::kFailure; }
+
+MStatus MPxCommand::undoIt() { return MStatus::kFailure; }
+
+MStatus MPxCommand::redoIt() { return MStatus::kFailure; }
+
+bool MPxCommand::isUndoable() const { return false; }
+
+bool MPxCommand::hasSyntax() const { return false; }
+
+void MPxCommand::displayError(const MString& message) {
+    host::report(host::Severity::Error, message.asChar());
+}

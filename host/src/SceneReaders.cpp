@@ -1,0 +1,78 @@
+#include "SceneReaders.h"
+
+#include "HostAccess.h"
+
+#include <map>
+#include <memory>
+
+namespace host {
+namespace {
+
+std::map<std::string, SceneReader>& readers() {
+    static std::map<std::string, SceneReader> table;
+    return table;
+}
+
+std::string lowerCased(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// ".ma" for "dir/shot.MA"; empty when the file name has no extension.
+std::string extensionOf(const std::string& path) {
+    const std::size_t nameStart = path.find_last_of('/') + 1;
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot < nameStart) return "";
+    return lowerCased(path.substr(dot));
+}
+
+}  // namespace
+
+MStatus registerReader(const std::string& extension, SceneReader reader) {
+    const std::string key = lowerCased(extension);
+    if (key.size() < 2 || key[0] != '.' || !reader) {
+        return HostAccess::failure("a reader needs an extension such as \".ma\" and a function");
+    }
+    if (!readers().emplace(key, std::move(reader)).second) {
+        return HostAccess::failure("a reader for \"" + key + "\" files is already registered");
+    }
+    return MStatus::kSuccess;
+}
+
+void unregisterReader(const std::string& extension) { readers().erase(lowerCased(extension)); }
+
+MStatus openScene(const std::string& path) {
+    const std::string extension = extensionOf(path);
+    auto reader = readers().find(extension);
+    if (reader == readers().end()) {
+        const std::string text =
+            path + ": no reader for " +
+            (extension.empty() ? std::string("files without an extension")
+                               : "\"" + extension + "\" files");
+        report(Severity::Error, text);
+        return HostAccess::failure(text);
+    }
+    auto scene = std::make_shared<Scene>();
+    Diagnostics diagnostics;
+    const bool read = reader->second(path, *scene, diagnostics);
+    std::string firstError;
+    for (const Diagnostic& diagnostic : diagnostics) {
+        report(diagnostic.severity, diagnostic.text);
+        if (diagnostic.severity == Severity::Error && firstError.empty()) firstError = diagnostic.text;
+    }
+    if (!read) {
+        if (firstError.empty()) {
+            firstError = path + ": cannot be read";
+            report(Severity::Error, firstError);
+        }
+        return HostAccess::failure(firstError);
+    }
+    setCurrentScene(std::move(scene));
+    return MStatus::kSuccess;
+}
+
+void registerBuiltinReaders() {}
+
+}  // namespace host

@@ -1,0 +1,124 @@
+#include "CommandLine.h"
+
+#include "HostMessages.h"
+#include "HostPlugins.h"
+
+#include <fstream>
+#include <iostream>
+
+namespace host {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+char decodedEscape(char c) {
+    switch (c) {
+        case 'n': return '\n';
+        case 't': return '\t';
+        case 'r': return '\r';
+        default: return c;
+    }
+}
+
+bool isDecodedEscape(char c) { return c == 'n' || c == 't' || c == 'r' || c == '"' || c == '\\'; }
+
+ExitStatus worse(ExitStatus a, ExitStatus b) { return a > b ? a : b; }
+
+// Runs one script line; false when the script must stop there.
+bool runScriptLine(const std::string& line, const std::string& where, ExitStatus& result) {
+    std::vector<std::string> words;
+    std::string error;
+    if (!splitCommandLine(line, words, error)) {
+        report(Severity::Error, where + ": " + error);
+        result = kExitUsage;
+        return false;
+    }
+    if (words.empty()) return true;
+    const bool builtin = words[0] == "loadPlugin" || words[0] == "unloadPlugin";
+    if (builtin && words.size() != 2) {
+        report(Severity::Error, where + ": " + words[0] + " takes one argument");
+        result = kExitUsage;
+        return false;
+    }
+    if (words[0] == "loadPlugin") {
+        const MStatus status = loadPlugin(words[1]);
+        if (status) return true;
+        report(Severity::Error, where + ": " + describe(status));
+        result = kExitUsage;
+        return false;
+    }
+    if (words[0] == "unloadPlugin") {
+        const MStatus status = unloadPlugin(words[1]);
+        if (!status) {
+            report(Severity::Error, where + ": " + describe(status));
+            result = worse(result, kExitCommandFailed);
+        }
+        return true;
+    }
+    const ExitStatus status = runCommandLine(words, where);
+    result = worse(result, status);
+    return status != kExitUsage;
+}
+
+}  // namespace
+
+bool splitCommandLine(const std::string& line, std::vector<std::string>& words, std::string& error) {
+    words.clear();
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (isBlank(line[i])) {
+            ++i;
+            continue;
+        }
+        if (line.compare(i, 2, "//") == 0) break;
+        std::string word;
+        bool quoted = false;
+        while (i < line.size() && (quoted || !isBlank(line[i]))) {
+            const char c = line[i++];
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (quoted && c == '\\' && i < line.size() && isDecodedEscape(line[i])) {
+                word += decodedEscape(line[i++]);
+            } else {
+                word += c;
+            }
+        }
+        if (quoted) {
+            error = "unterminated string";
+            return false;
+        }
+        words.push_back(word);
+    }
+    return true;
+}
+
+ExitStatus runCommandLine(const std::vector<std::string>& words, const std::string& where) {
+    if (!isCommand(words[0])) {
+        report(Severity::Error, where + ": unknown command \"" + words[0] + "\"");
+        return kExitUsage;
+    }
+    const std::vector<std::string> arguments(words.begin() + 1, words.end());
+    return runCommand(words[0], arguments) ? kExitSucceeded : kExitCommandFailed;
+}
+
+ExitStatus runScript(const std::string& scriptPath) {
+    std::ifstream file;
+    const bool fromStandardInput = scriptPath == "-";
+    if (!fromStandardInput) {
+        file.open(scriptPath, std::ios::binary);
+        if (!file) {
+            report(Severity::Error, scriptPath + ": cannot open script");
+            return kExitUsage;
+        }
+    }
+    std::istream& script = fromStandardInput ? std::cin : file;
+    const std::string name = fromStandardInput ? "<stdin>" : scriptPath;
+    ExitStatus result = kExitSucceeded;
+    std::string line;
+    for (unsigned lineNumber = 1; std::getline(script, line); ++lineNumber) {
+        if (!runScriptLine(line, name + ":" + std::to_string(lineNumber), result)) break;
+    }
+    return result;
+}
+
+}  // namespace host

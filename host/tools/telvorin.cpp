@@ -1,0 +1,64 @@
+// The documentation command as a program: the host with the telvorin plug-in loaded.
+
+#include "CommandLine.h"
+#include "HostMessages.h"
+#include "HostPlugins.h"
+#include "SceneReaders.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr const char kUsage[] =
+    "usage: telvorin [-od DIR] [-f SCENE]...\n"
+    "       telvorin --help\n"
+    "\n"
+    "Writes a static HTML documentation site for scene files: one page per scene (counts\n"
+    "of meshes, NURBS surfaces, materials and lights; texture and referenced files), one\n"
+    "page per node that carries a \"notes\" attribute, and index.html, files.html and\n"
+    "todo.html, which gathers every \\todo note of the run.\n"
+    "\n"
+    "  -f SCENE   document SCENE (repeatable); only names ending in .ma or .mb, in lower\n"
+    "             case, are read, others are skipped without a message\n"
+    "  -od DIR    write the pages into DIR, made when missing (default: the current\n"
+    "             directory); the last -od wins\n"
+    "\n"
+    "Every other argument is skipped. With no arguments the three site pages are written\n"
+    "into the current directory.\n"
+    "\n"
+    "Exit status: 0 when every scene was opened and every page written, 1 when a flag\n"
+    "lacks its value, a scene could not be opened or a page could not be written (each\n"
+    "is reported on standard error; the other scenes and pages are still done), 2 when\n"
+    "the plug-in cannot be loaded.\n";
+
+std::string pluginPath() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path folder = error ? std::filesystem::path(".") : self.parent_path();
+    return (folder / ".." / "plugins" / "telvorin.so").lexically_normal().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+        std::fputs(kUsage, stdout);
+        return host::kExitSucceeded;
+    }
+    host::registerBuiltinReaders();
+    const MStatus loaded = host::loadPlugin(pluginPath());
+    if (!loaded) {
+        host::report(host::Severity::Error, host::describe(loaded));
+        return host::kExitUsage;
+    }
+    std::vector<std::string> words{"telvorin"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const int status = host::runCommandLine(words, "telvorin");
+    host::unloadAllPlugins();
+    return status;
+}

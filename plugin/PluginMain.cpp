@@ -1,0 +1,35 @@
+// The module's boundary with the host: the entry points it calls on load and unload, and
+// the API version the module is built for.
+
+#include "HostInterface.h"
+#include "SceneDocCommand.h"
+
+#if defined(_WIN32)
+#define TELVORIN_EXPORT extern "C" __declspec(dllexport)
+#else
+#define TELVORIN_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+namespace {
+
+constexpr const char kCommandName[] = "telvorin";
+
+MPxCommand* createCommand() { return new telvorin::SceneDocCommand(); }
+
+}  // namespace
+
+TELVORIN_EXPORT const char MApiVersion[] = "600";
+
+TELVORIN_EXPORT MStatus initializePlugin(MObject plugin) {
+    MFnPlugin pluginFn(plugin, "telvorin", "1.0", "Any");
+    MStatus status = pluginFn.registerCommand(kCommandName, createCommand);
+    if (!status) status.perror("registerCommand");
+    return status;
+}
+
+TELVORIN_EXPORT MStatus uninitializePlugin(MObject plugin) {
+    MFnPlugin pluginFn(plugin, "Unknown", "Unknown", "Any");
+    MStatus status = pluginFn.deregisterCommand(kCommandName);
+    if (!status) status.perror("deregisterCommand");
+    return status;
+}

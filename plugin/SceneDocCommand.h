@@ -1,0 +1,19 @@
+#pragma once
+
+#include "HostInterface.h"
+
+#include <string>
+
+namespace telvorin {
+
+// The "telvorin" command: reads its flags, then documents every named scene file.
+class SceneDocCommand : public MPxCommand {
+public:
+    ~SceneDocCommand() override;
+    MStatus execute(const MArgList& arguments) override;
+};
+
+// True when path ends in ".ma" or ".mb", in lower case exactly.
+bool isSceneFileName(const std::string& path);
+
+}  // namespace telvorin

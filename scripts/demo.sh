@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the project, documents the bundled example scenes into build/demo-site/ and prints
+# the path of the site's index page.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake -S . -B build
+cmake --build build -j "$(nproc 2>/dev/null || echo 2)"
+
+site=build/demo-site
+rm -rf "$site"
+scenes=()
+for scene in examples/*.ma; do
+  [[ -e "$scene" ]] && scenes+=(-f "$scene")
+done
+build/bin/telvorin -od "$site/" "${scenes[@]}"
+echo "$(pwd)/$site/index.html"

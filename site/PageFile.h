@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace telvorin {
+
+// Creates or empties the file at path in text mode, lets writePieces fill it and closes it.
+// Shows "ERROR writing PATH\n" and returns false when the file could not be opened or the
+// stream failed.
+bool writePageFile(const std::string& path, const std::function<void(std::ostream&)>& writePieces);
+
+}  // namespace telvorin

@@ -1,0 +1,56 @@
+#include "PageFile.h"
+#include "PagePieces.h"
+#include "Site.h"
+
+#include <ostream>
+
+namespace telvorin {
+namespace {
+
+void writeSiteBar(std::ostream& page) { page << kSiteBarStart << kSiteBarEnd; }
+
+}  // namespace
+
+bool writeIndexPage() {
+    return writePageFile(outputDirectory + "index.html", [](std::ostream& page) {
+        page << "<html><head><title>Index</title></head>\n"
+             << "<h1><center><font COLOR=\"#880011\">Index</font></center></h1><br><br>\n"
+             << "<h2><center><a href=\"todo.html\">To Do List</a></center></h2><br><br>\n"
+             << "<h2><center><a href=\"files.html\">Scene File List</a></center></h2><br><br>\n";
+    });
+}
+
+bool writeFilesPage() {
+    return writePageFile(outputDirectory + "files.html", [](std::ostream& page) {
+        page << "<html><head><title>FileList</title></head>\n";
+        writeSiteBar(page);
+        page << "<h1><center><font COLOR=\"#880011\">Scene File List</font></center></h1>\n";
+        for (const auto& record : sceneList) {
+            page << "<h2><center><a href=\"" << scenePageFileName(record->scenePath) << "\">"
+                 << record->scenePath << "</a>" << "</h2></center><br><br>\n";
+        }
+        writeSiteBar(page);
+    });
+}
+
+bool writeTodoPage() {
+    return writePageFile(outputDirectory + "todo.html", [](std::ostream& page) {
+        page << "<html><head><title>To Do List</title></head>\n";
+        writeSiteBar(page);
+        page << "<h1><center><font COLOR=\"#880011\">To Do List</font></center></h1>\n";
+        for (const auto& record : sceneList) {
+            page << "<h2><a href=\"" << scenePageFileName(record->scenePath) << "\">"
+                 << record->scenePath << "</a></h2><PRE>\n";
+            for (const NodeNotes& node : record->nodes) {
+                if (node.todo.empty()) continue;
+                page << "    <b><a href=\"" << nodePageFileName(record->scenePath, node.name)
+                     << "\">" << node.name << "</a>" << "</b><br>        <i>" << node.todo
+                     << "\n";
+            }
+            page << "</PRE>\n";
+        }
+        writeSiteBar(page);
+    });
+}
+
+}  // namespace telvorin
