@@ -1,0 +1,206 @@
+// The stand-in host: its scene model and type table, the SDK surface reading a scene,
+// the reader registry and plug-in loading.
+
+#include "HostPlugins.h"
+#include "SceneReaders.h"
+#include "TestSupport.h"
+
+#include <maya/MFileIO.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnMesh.h>
+#include <maya/MFnNurbsSurface.h>
+#include <maya/MItDependencyNodes.h>
+#include <maya/MPlug.h>
+#include <maya/MStringArray.h>
+
+namespace {
+
+using namespace testing_support;
+
+TEST(TypeTable, CodesTheSurveyComparesAgainst) {
+    const std::vector<std::pair<std::string, int>> codes{
+        {"nurbsSurface", 288}, {"mesh", 290}, {"ambientLight", 296}, {"directionalLight", 297},
+        {"pointLight", 299}, {"spotLight", 302}, {"areaLight", 303}, {"volumeLight", 304},
+        {"lambert", 357}, {"blinn", 359}, {"phong", 360}, {"phongE", 361}, {"file", 483}};
+    std::set<int> listed;
+    for (const auto& [typeName, code] : codes) {
+        EXPECT_EQ(code, host::typeCodeOf(typeName)) << typeName;
+        listed.insert(code);
+    }
+    for (const char* other : {"transform", "surfaceShader", "anisotropic", "Mesh", "", "aiSkyDomeLight"}) {
+        EXPECT_EQ(0u, listed.count(host::typeCodeOf(other))) << other;
+        EXPECT_NE(0, host::typeCodeOf(other)) << other;
+    }
+}
+
+TEST(NodeNames, OneRuleForReaders) {
+    for (const char* good : {"pCube1", "hero:body", ":persp", "_a", "A9"}) EXPECT_TRUE(host::isValidNodeName(good)) << good;
+    for (const char* bad : {"", "a b", "../x", "a/b", "a\\b", "a|b", "a.b", "caf\xe9", "a\nb"}) {
+        EXPECT_FALSE(host::isValidNodeName(bad)) << bad;
+    }
+}
+
+class CurrentScene : public ::testing::Test {
+protected:
+    void TearDown() override { host::setCurrentScene(nullptr); }
+};
+
+TEST_F(CurrentScene, NodesAreVisitedOnceInCreationOrderWithStaticAttributes) {
+    auto scene = std::make_shared<host::Scene>();
+    scene->createNode("shape", "mesh");
+    const std::size_t orig = scene->createNode("shapeOrig", "mesh");
+    scene->node(orig).findAttribute("io")->flag = true;
+    scene->createNode("tex", "file");
+    const std::size_t documented = scene->createNode("a/b", "transform");
+    host::Attribute& notes = scene->node(documented).addAttribute("notes", "nts", host::AttributeKind::String);
+    notes.text = std::string("two\0parts", 9);
+    scene->createNode("odd", "thing", 298);
+    scene->addReference("b.ma");
+    scene->addReference("a.ma");
+    host::setCurrentScene(scene);
+
+    std::vector<std::string> visited;
+    for (MItDependencyNodes it(0); !it.isDone(); it.next()) {
+        MFnDependencyNode node(it.item());
+        visited.push_back(std::string(node.name().asChar()) + ":" + node.typeName().asChar() + ":" +
+                          std::to_string(it.item().apiType()));
+    }
+    EXPECT_EQ((std::vector<std::string>{"shape:mesh:290", "shapeOrig:mesh:290", "tex:file:483",
+                                        "a/b:transform:1", "odd:thing:298"}),
+              visited);
+
+    std::vector<bool> intermediate;
+    for (MItDependencyNodes it(290); !it.isDone(); it.next()) intermediate.push_back(MFnMesh(it.item()).isIntermediateObject());
+    EXPECT_EQ((std::vector<bool>{false, true}), intermediate);
+
+    MItDependencyNodes it(483);
+    MStatus status;
+    MString fileName("unchanged");
+    MPlug ftn = MFnDependencyNode(it.item()).findPlug("fileTextureName", &status);
+    EXPECT_TRUE(status);
+    EXPECT_TRUE(ftn.getValue(fileName));
+    EXPECT_STREQ("", fileName.asChar());
+    MFnDependencyNode(it.item()).findPlug("notes", &status);
+    EXPECT_FALSE(status);
+    EXPECT_TRUE(MFnDependencyNode(it.item()).findPlug("ftn").getValue(fileName));
+
+    MItDependencyNodes transforms(1);
+    MString value;
+    MFnDependencyNode(transforms.item()).findPlug("nts", &status).getValue(value, MDGContext::fsNormal);
+    EXPECT_TRUE(status);
+    EXPECT_STREQ("two", value.asChar());
+    EXPECT_FALSE(MFnNurbsSurface(transforms.item()).isIntermediateObject());
+
+    MStringArray references;
+    MFileIO::getReferences(references);
+    ASSERT_EQ(2u, references.length());
+    EXPECT_STREQ("b.ma", references[0].asChar());
+    EXPECT_STREQ("", references[2].asChar());
+}
+
+TEST_F(CurrentScene, NodeHandlesOutliveTheSceneBeingReplaced) {
+    auto scene = std::make_shared<host::Scene>();
+    scene->createNode("kept", "mesh");
+    host::setCurrentScene(scene);
+    scene.reset();
+    MObject node = MItDependencyNodes().item();
+    host::setCurrentScene(nullptr);
+    EXPECT_STREQ("kept", MFnDependencyNode(node).name().asChar());
+    EXPECT_TRUE(MItDependencyNodes().isDone());
+}
+
+TEST_F(CurrentScene, SameNamesAndDefaultNodes) {
+    host::Scene scene;
+    scene.createNode("box", "transform");
+    scene.createNode("other", "transform");
+    scene.createNode("box", "transform");
+    EXPECT_EQ((std::vector<std::size_t>{0, 2}), scene.nodesNamed("box"));
+    EXPECT_EQ(host::kNoNode, scene.findNode("none"));
+
+    host::Scene defaults;
+    defaults.addDefaultNodes();
+    for (const char* name : {"time1", "lambert1", "particleCloud1", "initialShadingGroup", "initialParticleSE",
+                             "defaultLightSet", "defaultObjectSet", "lightLinker1", "defaultRenderGlobals",
+                             "persp", "perspShape", "top", "topShape", "front", "frontShape", "side", "sideShape"}) {
+        EXPECT_NE(host::kNoNode, defaults.findNode(name)) << name;
+    }
+    EXPECT_EQ(357, defaults.node(defaults.findNode("lambert1")).typeCode);
+    EXPECT_EQ(defaults.findNode("persp"), defaults.node(defaults.findNode("perspShape")).parent);
+}
+
+class Readers : public CurrentScene {
+protected:
+    CapturedMessages messages;
+    void TearDown() override {
+        host::unregisterReader(".test");
+        CurrentScene::TearDown();
+    }
+};
+
+TEST_F(Readers, RegistryFindsTheLowerCasedExtensionAndRefusesASecondReader) {
+    auto reader = [](const std::string& path, host::Scene& scene, host::Diagnostics& out) {
+        scene.createNode(path.substr(path.find_last_of('/') + 1), "transform");
+        out.push_back({host::Severity::Warning, path + ":3: a warning"});
+        return true;
+    };
+    ASSERT_TRUE(host::registerReader(".TEST", reader));
+    const MStatus twice = host::registerReader(".test", reader);
+    EXPECT_FALSE(twice);
+    EXPECT_EQ("a reader for \".test\" files is already registered", host::describe(twice));
+
+    EXPECT_TRUE(MFileIO::open("dir.v2/Shot.Test"));
+    EXPECT_STREQ("Shot.Test", MFnDependencyNode(MItDependencyNodes().item()).name().asChar());
+    EXPECT_EQ("warning: dir.v2/Shot.Test:3: a warning\n", messages.joined());
+}
+
+TEST_F(Readers, FailedOpenReportsAndKeepsTheCurrentScene) {
+    auto scene = std::make_shared<host::Scene>();
+    scene->createNode("before", "transform");
+    host::setCurrentScene(scene);
+    ASSERT_TRUE(host::registerReader(".test", [](const std::string& path, host::Scene& partial, host::Diagnostics& out) {
+        partial.createNode("partial", "transform");
+        out.push_back({host::Severity::Error, path + ":7: unterminated string"});
+        return false;
+    }));
+
+    struct Case {
+        const char* path;
+        const char* message;
+    };
+    for (const Case& row : {Case{"bad.test", "bad.test:7: unterminated string"},
+                            Case{"shot.abc", "shot.abc: no reader for \".abc\" files"},
+                            Case{"dir.ma/shot", "dir.ma/shot: no reader for files without an extension"}}) {
+        messages.clear();
+        const MStatus status = MFileIO::open(row.path);
+        EXPECT_FALSE(status);
+        EXPECT_EQ(row.message, host::describe(status));
+        EXPECT_EQ(std::string(row.message) + "\n", messages.joined());
+        EXPECT_STREQ("before", MFnDependencyNode(MItDependencyNodes().item()).name().asChar());
+    }
+}
+
+TEST(PluginLoading, ModulesWithoutEntryPointsAreRefused) {
+    const MStatus status = host::loadPlugin(NOT_A_PLUGIN_PATH);
+    EXPECT_FALSE(status);
+    EXPECT_EQ(std::string(NOT_A_PLUGIN_PATH) + ": not a plug-in: it lacks initializePlugin, uninitializePlugin or MApiVersion",
+              host::describe(status));
+    EXPECT_FALSE(host::unloadPlugin("not_a_plugin"));
+}
+
+TEST(PluginLoading, LoadRegistersAndUnloadRemovesTheCommand) {
+    ASSERT_TRUE(host::loadPlugin(TELVORIN_PLUGIN_PATH));
+    EXPECT_TRUE(host::isCommand("telvorin"));
+    const MStatus again = host::loadPlugin(TELVORIN_PLUGIN_PATH);
+    EXPECT_EQ(std::string(TELVORIN_PLUGIN_PATH) + ": a plug-in named \"telvorin\" is already loaded", host::describe(again));
+    EXPECT_TRUE(host::unloadPlugin("telvorin"));
+    EXPECT_FALSE(host::isCommand("telvorin"));
+    EXPECT_FALSE(host::runCommand("telvorin", {}));
+}
+
+TEST(Status, PerrorReportsPrefixAndDescription) {
+    CapturedMessages messages;
+    MStatus(MStatus::kFailure).perror("registerCommand");
+    EXPECT_EQ("registerCommand: failure\n", messages.joined());
+}
+
+}  // namespace

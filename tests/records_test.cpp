@@ -1,0 +1,65 @@
+// The run's records: ordered, unique by key, first entry wins, and emptied after a run.
+
+#include "Survey.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace telvorin {
+namespace {
+
+NodeNotes notesNamed(const std::string& name, const std::string& brief = "") {
+    NodeNotes notes;
+    notes.name = name;
+    notes.brief = brief;
+    return notes;
+}
+
+std::vector<std::string> nodeNames(const SceneRecord& record) {
+    std::vector<std::string> names;
+    for (const NodeNotes& node : record.nodes) names.push_back(node.name);
+    return names;
+}
+
+TEST(SceneRecord, StartsEmpty) {
+    SceneRecord record;
+    EXPECT_TRUE(record.nodes.empty() && record.textures.empty() && record.references.empty());
+    EXPECT_TRUE(record.scenePath.empty() && record.pagePath.empty());
+    EXPECT_EQ(0u, record.meshCount + record.surfaceCount + record.materialCount + record.lightCount);
+}
+
+TEST(SceneRecord, NodesAreOrderedByUnsignedBytesAndTheFirstOfANameStays) {
+    SceneRecord record;
+    for (const char* name : {"a", "B", "ab", "\xe9t\xe9", "_x"}) record.insertNode(notesNamed(name));
+    record.insertNode(notesNamed("pCube1", "first "));
+    record.insertNode(notesNamed("pCube1", "second "));
+    EXPECT_EQ((std::vector<std::string>{"B", "_x", "a", "ab", "pCube1", "\xe9t\xe9"}), nodeNames(record));
+    EXPECT_EQ("first ", record.nodes.find(notesNamed("pCube1"))->brief);
+}
+
+TEST(SceneRecord, TexturesKeepTheirFirstFileNameAndReferencesCollapse) {
+    SceneRecord record;
+    record.insertTexture("wood", "wood.png");
+    record.insertTexture("wood", "other.png");
+    record.insertTexture("brick", "");
+    record.insertReference("z/ref.ma");
+    record.insertReference("A/ref.ma");
+    record.insertReference("z/ref.ma");
+    EXPECT_EQ((std::map<std::string, std::string>{{"brick", ""}, {"wood", "wood.png"}}), record.textures);
+    EXPECT_EQ((std::set<std::string>{"A/ref.ma", "z/ref.ma"}), record.references);
+}
+
+TEST(SceneList, ClearDestroysEveryRecordAndLeavesItEmpty) {
+    clearSceneList();
+    EXPECT_TRUE(sceneList.empty());
+    sceneList.push_back(std::make_unique<SceneRecord>());
+    sceneList.push_back(std::make_unique<SceneRecord>());
+    clearSceneList();
+    EXPECT_TRUE(sceneList.empty());
+    EXPECT_EQ(0u, sceneList.capacity());
+}
+
+}  // namespace
+}  // namespace telvorin

@@ -1,0 +1,39 @@
+// The three site pages, byte for byte, written by the real plug-in module.
+
+#include "TestSupport.h"
+
+namespace {
+
+using namespace testing_support;
+
+const fs::path kExpected = fs::path(TELVORIN_SOURCE_DIR) / "tests" / "expected" / "site";
+
+void expectSameFiles(const fs::path& expectedFolder, const fs::path& actualFolder) {
+    EXPECT_EQ(filesIn(expectedFolder), filesIn(actualFolder));
+    for (const std::string& name : filesIn(expectedFolder)) {
+        EXPECT_EQ(readFile(expectedFolder / name), readFile(actualFolder / name)) << name;
+    }
+}
+
+class SitePages : public ::testing::Test {
+protected:
+    ScratchFolder folder;
+    CapturedMessages messages;
+    TestScenes scenes;
+    LoadedPlugin plugin;
+};
+
+TEST_F(SitePages, EmptyRun) {
+    ASSERT_TRUE(runTelvorin({"-od", "site"}));
+    expectSameFiles(kExpected / "empty", "site");
+    EXPECT_EQ("", messages.joined());
+}
+
+TEST_F(SitePages, TwoScenes) {
+    scenes.add("D:/s/a.mb", [](host::Scene&) {});
+    scenes.add("shots\\b <1>.ma", [](host::Scene&) {});
+    ASSERT_TRUE(runTelvorin({"-od", "site/", "-f", "D:/s/a.mb", "-f", "shots\\b <1>.ma"}));
+    expectSameFiles(kExpected / "two_scenes", "site");
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "TestSupport.h"
+
+#include "HostPlugins.h"
+#include "SceneReaders.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+namespace testing_support {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file.good()) << "cannot read " << path;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+    ASSERT_TRUE(file.good()) << "cannot write " << path;
+}
+
+std::vector<std::string> filesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+ScratchFolder::ScratchFolder() : previous_(fs::current_path()) {
+    static std::atomic<unsigned> counter{0};
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "scratch";
+    std::replace(name.begin(), name.end(), '/', '_');
+    path_ = fs::temp_directory_path() /
+            ("telvorin-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + name);
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+    fs::current_path(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+    fs::current_path(previous_);
+    std::error_code ignored;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+}
+
+CapturedMessages::CapturedMessages() {
+    previous_ = host::setMessageSink([this](host::Severity severity, const std::string& text) {
+        messages_.push_back(severity == host::Severity::Warning ? "warning: " + text : text);
+    });
+}
+
+CapturedMessages::~CapturedMessages() { host::setMessageSink(previous_); }
+
+std::string CapturedMessages::joined() const {
+    std::string text;
+    for (const std::string& message : messages_) text += message + (message.empty() || message.back() != '\n' ? "\n" : "");
+    return text;
+}
+
+TestScenes::TestScenes() {
+    auto reader = [this](const std::string& path, host::Scene& scene, host::Diagnostics& out) {
+        auto builder = builders_.find(path);
+        if (builder == builders_.end()) {
+            out.push_back({host::Severity::Error, path + ": no such test scene"});
+            return false;
+        }
+        builder->second(scene);
+        return true;
+    };
+    EXPECT_TRUE(host::registerReader(".ma", reader));
+    EXPECT_TRUE(host::registerReader(".mb", reader));
+}
+
+TestScenes::~TestScenes() {
+    host::unregisterReader(".ma");
+    host::unregisterReader(".mb");
+    host::setCurrentScene(nullptr);
+}
+
+void TestScenes::add(const std::string& path, SceneBuilder builder) {
+    builders_[path] = std::move(builder);
+}
+
+LoadedPlugin::LoadedPlugin() {
+    const MStatus status = host::loadPlugin(TELVORIN_PLUGIN_PATH);
+    EXPECT_TRUE(status) << host::describe(status);
+}
+
+LoadedPlugin::~LoadedPlugin() { host::unloadAllPlugins(); }
+
+bool runTelvorin(const std::vector<std::string>& arguments) {
+    return static_cast<bool>(host::runCommand("telvorin", arguments));
+}
+
+namespace {
+
+std::string drain(int descriptor) {
+    std::string bytes;
+    char buffer[65536];
+    for (ssize_t n; (n = read(descriptor, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+    close(descriptor);
+    return bytes;
+}
+
+}  // namespace
+
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& standardInput) {
+    // Output goes through files so that neither pipe can fill while the other is read.
+    const fs::path outPath = fs::temp_directory_path() / ("telvorin-out-" + std::to_string(getpid()));
+    const fs::path errPath = fs::temp_directory_path() / ("telvorin-err-" + std::to_string(getpid()));
+    const fs::path inPath = fs::temp_directory_path() / ("telvorin-in-" + std::to_string(getpid()));
+    writeFile(inPath, standardInput);
+
+    std::vector<char*> argv;
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    ProgramResult result;
+    const pid_t child = fork();
+    if (child == 0) {
+        const int in = open(inPath.c_str(), O_RDONLY);
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.standardOutput = drain(open(outPath.c_str(), O_RDONLY));
+    result.standardError = drain(open(errPath.c_str(), O_RDONLY));
+    fs::remove(outPath);
+    fs::remove(errPath);
+    fs::remove(inPath);
+    return result;
+}
+
+}  // namespace testing_support

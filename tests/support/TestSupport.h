@@ -1,0 +1,84 @@
+#pragma once
+// Helpers shared by the tests: scratch folders, captured host messages, scenes the tests
+// build in memory, and the real plug-in module and host programs.
+
+#include "HostMessages.h"
+#include "HostScene.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path);
+void writeFile(const fs::path& path, const std::string& bytes);
+// Sorted file names of a folder, or empty when it does not exist.
+std::vector<std::string> filesIn(const fs::path& folder);
+
+// A fresh empty folder that is the working directory for the test's duration.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+    fs::path previous_;
+};
+
+// Collects what the host shows while it lives.
+class CapturedMessages {
+public:
+    CapturedMessages();
+    ~CapturedMessages();
+    // Every message, in order, errors and warnings alike ("warning: " marks warnings).
+    const std::vector<std::string>& all() const { return messages_; }
+    std::string joined() const;
+    void clear() { messages_.clear(); }
+
+private:
+    std::vector<std::string> messages_;
+    host::MessageSink previous_;
+};
+
+// Scenes by path, served by readers the tests register for ".ma" and ".mb"; any other
+// path fails to open with "PATH: no such test scene".
+using SceneBuilder = std::function<void(host::Scene&)>;
+class TestScenes {
+public:
+    TestScenes();
+    ~TestScenes();
+    void add(const std::string& path, SceneBuilder builder);
+
+private:
+    std::map<std::string, SceneBuilder> builders_;
+};
+
+// The real plug-in module, loaded into this process for a test's duration.
+class LoadedPlugin {
+public:
+    LoadedPlugin();
+    ~LoadedPlugin();
+};
+
+// Runs the telvorin command in this process; true on success.
+bool runTelvorin(const std::vector<std::string>& arguments);
+
+struct ProgramResult {
+    int exitStatus = -1;
+    std::string standardOutput;
+    std::string standardError;
+};
+// Runs a program with arguments (no shell), optionally feeding standardInput.
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& standardInput = "");
+
+}  // namespace testing_support
