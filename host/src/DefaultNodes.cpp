@@ -10,10 +10,9 @@ struct DefaultNode {
 };
 
 // Nodes every scene of the host has before a file adds its own; files only select them
-// (or reuse them with createNode -s).
+// (or reuse them with createNode -s). Nodes that files create themselves are not here.
 constexpr DefaultNode kDefaultNodes[] = {
     {"time1", "time", nullptr},
-    {"sequenceManager1", "sequenceManager", nullptr},
     {"hardwareRenderingGlobals", "hardwareRenderingGlobals", nullptr},
     {"renderPartition", "partition", nullptr},
     {"renderGlobalsList1", "renderGlobalsList", nullptr},
@@ -40,17 +39,10 @@ constexpr DefaultNode kDefaultNodes[] = {
     {"hardwareRenderGlobals", "hardwareRenderGlobals", nullptr},
     {"characterPartition", "partition", nullptr},
     {"lightLinker1", "lightLinker", nullptr},
-    {"shapeEditorManager", "shapeEditorManager", nullptr},
-    {"poseInterpolatorManager", "poseInterpolatorManager", nullptr},
-    {"layerManager", "displayLayerManager", nullptr},
-    {"defaultLayer", "displayLayer", nullptr},
-    {"renderLayerManager", "renderLayerManager", nullptr},
-    {"defaultRenderLayer", "renderLayer", nullptr},
     {"strokeGlobals", "strokeGlobals", nullptr},
     {"ikSystem", "ikSystem", nullptr},
+    {"hyperGraphInfo", "hyperGraphInfo", nullptr},
     {"defaultColorMgtGlobals", "colorManagementGlobals", nullptr},
-    {"dof1", "dof", nullptr},
-    {"globalCacheControl", "globalCacheControl", nullptr},
     {"persp", "transform", nullptr},
     {"perspShape", "camera", "persp"},
     {"top", "transform", nullptr},

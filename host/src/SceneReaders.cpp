@@ -1,6 +1,7 @@
 #include "SceneReaders.h"
 
 #include "HostAccess.h"
+#include "MayaAsciiReader.h"
 
 #include <map>
 #include <memory>
@@ -73,6 +74,14 @@ MStatus openScene(const std::string& path) {
     return MStatus::kSuccess;
 }
 
-void registerBuiltinReaders() {}
+void registerBuiltinReaders() {
+    registerReader(".ma", [](const std::string& path, Scene& scene, Diagnostics& out) {
+        return readMayaAscii(path, scene, out);
+    });
+    registerReader(".mb", [](const std::string& path, Scene&, Diagnostics& out) {
+        out.push_back({Severity::Error, path + ": binary scene files are not read yet"});
+        return false;
+    });
+}
 
 }  // namespace host

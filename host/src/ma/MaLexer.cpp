@@ -1,0 +1,263 @@
+#include "MaLexer.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace host::ma {
+namespace {
+
+constexpr std::size_t kBufferBytes = 1 << 20;
+
+std::string describeBytes(std::size_t bytes) {
+    constexpr std::size_t kMiB = 1 << 20;
+    return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB" : std::to_string(bytes) + " bytes";
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool endsWord(char c) { return isBlank(c) || c == '"' || c == ';'; }
+
+}  // namespace
+
+bool Token::isFlag() const {
+    return kind == Kind::Word && text.size() >= 2 && text[0] == '-' && isLetter(text[1]);
+}
+
+std::string Token::flagName() const { return isFlag() ? text.substr(1) : std::string(); }
+
+Lexer::Lexer(std::FILE* file, std::size_t maxTokenBytes)
+    : file_(file), maxTokenBytes_(maxTokenBytes), buffer_(kBufferBytes) {}
+
+// Makes at least count bytes available from pos_, moving the unread tail to the front;
+// false when the file ends first.
+bool Lexer::ensure(std::size_t count) {
+    if (end_ - pos_ >= count) return true;
+    if (atEnd_) return false;
+    std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+    base_ += pos_;
+    end_ -= pos_;
+    pos_ = 0;
+    while (end_ < count && !atEnd_) {
+        const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+        end_ += got;
+        if (got == 0) {
+            atEnd_ = true;
+            if (std::ferror(file_)) fail(std::string("read error: ") + std::strerror(errno), offset());
+        }
+    }
+    return end_ - pos_ >= count;
+}
+
+bool Lexer::fail(const std::string& message, std::uint64_t at) {
+    if (error_.empty()) {
+        error_ = message;
+        errorOffset_ = at;
+    }
+    inStatement_ = false;
+    return false;
+}
+
+bool Lexer::tooLong(const char* what, std::uint64_t start) {
+    return fail(std::string(what) + " longer than " + describeBytes(maxTokenBytes_), start);
+}
+
+bool Lexer::endsInsideStatement() {
+    return fail("file ends inside a statement", statementOffset_);
+}
+
+bool Lexer::startsWithMayaAsciiHeader() {
+    static const char kByteOrderMark[] = "\xEF\xBB\xBF";
+    if (ensure(3) && std::memcmp(buffer_.data() + pos_, kByteOrderMark, 3) == 0) pos_ += 3;
+    static const char kHeader[] = "//Maya ASCII";
+    const std::size_t length = sizeof kHeader - 1;
+    return ensure(length) && std::memcmp(buffer_.data() + pos_, kHeader, length) == 0;
+}
+
+// Skips blanks; false when the file ends first.
+bool Lexer::skipBlanks() {
+    for (;;) {
+        while (pos_ < end_ && isBlank(buffer_[pos_])) ++pos_;
+        if (pos_ < end_) return true;
+        if (!ensure(1)) return false;
+    }
+}
+
+bool Lexer::nextStatement() {
+    while (!failed()) {
+        if (!skipBlanks()) return false;
+        const char c = buffer_[pos_];
+        if (c == ';') {
+            ++pos_;
+            continue;
+        }
+        if (c == '/' && ensure(2) && buffer_[pos_ + 1] == '/') {
+            for (;;) {
+                const void* lineEnd = std::memchr(buffer_.data() + pos_, '\n', end_ - pos_);
+                if (lineEnd) {
+                    pos_ = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - buffer_.data()) + 1;
+                    break;
+                }
+                pos_ = end_;
+                if (!ensure(1)) return false;
+            }
+            continue;
+        }
+        statementOffset_ = offset();
+        inStatement_ = true;
+        return true;
+    }
+    return false;
+}
+
+// Reads a string whose opening quote is at pos_, decoding escapes into text (when given).
+bool Lexer::readString(std::string* text, std::uint64_t start) {
+    ++pos_;
+    std::size_t length = 0;
+    for (;;) {
+        if (!ensure(1)) return fail("file ends inside a string", start);
+        std::size_t run = pos_;
+        while (run < end_ && buffer_[run] != '"' && buffer_[run] != '\\') ++run;
+        length += run - pos_;
+        if (text) text->append(buffer_.data() + pos_, run - pos_);
+        pos_ = run;
+        if (length > maxTokenBytes_) return tooLong("string", start);
+        if (pos_ == end_) continue;
+        if (buffer_[pos_] == '"') {
+            ++pos_;
+            return true;
+        }
+        if (!ensure(2)) return fail("file ends inside a string", start);
+        const char escaped = buffer_[pos_ + 1];
+        pos_ += 2;
+        ++length;
+        if (!text) continue;
+        switch (escaped) {
+            case 'n': *text += '\n'; break;
+            case 't': *text += '\t'; break;
+            case 'r': *text += '\r'; break;
+            case '"': *text += '"'; break;
+            case '\\': *text += '\\'; break;
+            default:
+                *text += '\\';
+                *text += escaped;
+        }
+    }
+}
+
+bool Lexer::readConcatenation(std::string& text, std::uint64_t start, Result& result) {
+    ++pos_;
+    for (bool wantString = true;; wantString = !wantString) {
+        if (!skipBlanks()) return endsInsideStatement();
+        const char c = buffer_[pos_];
+        if (wantString && c == '"') {
+            if (!readString(&text, offset())) return false;
+            if (text.size() > maxTokenBytes_) return tooLong("string", start);
+        } else if (!wantString && c == '+') {
+            ++pos_;
+        } else if (!wantString && c == ')') {
+            ++pos_;
+            return true;
+        } else {
+            malformation_ = "unexpected text in a string concatenation";
+            result = Result::Malformed;
+            return false;
+        }
+    }
+}
+
+bool Lexer::readList(std::uint64_t start, Result& result) {
+    ++pos_;
+    std::string ignored;
+    for (;;) {
+        if (!skipBlanks()) return endsInsideStatement();
+        const char c = buffer_[pos_];
+        if (c == '}') {
+            ++pos_;
+            return true;
+        }
+        if (c == ',') {
+            ++pos_;
+        } else if (c == '"') {
+            if (!readString(nullptr, offset())) return false;
+        } else if (c == ';') {
+            malformation_ = "list without its closing brace";
+            result = Result::Malformed;
+            return false;
+        } else {
+            ignored.clear();
+            if (!readWord(ignored, start, true)) return false;
+        }
+    }
+}
+
+bool Lexer::readWord(std::string& text, std::uint64_t start, bool inList) {
+    for (;;) {
+        std::size_t run = pos_;
+        while (run < end_ && !endsWord(buffer_[run]) && !(inList && (buffer_[run] == '}' || buffer_[run] == ','))) {
+            ++run;
+        }
+        text.append(buffer_.data() + pos_, run - pos_);
+        pos_ = run;
+        if (text.size() > maxTokenBytes_) return tooLong("word", start);
+        if (pos_ < end_ || !ensure(1)) return true;
+    }
+}
+
+Lexer::Result Lexer::nextToken(Token& token) {
+    if (!inStatement_) return Result::EndOfStatement;
+    if (!skipBlanks()) {
+        if (!failed()) endsInsideStatement();
+        return Result::Failed;
+    }
+    token.text.clear();
+    token.offset = offset();
+    const char c = buffer_[pos_];
+    Result result = Result::Token;
+    bool read = true;
+    if (c == ';') {
+        ++pos_;
+        inStatement_ = false;
+        return Result::EndOfStatement;
+    } else if (c == '"') {
+        token.kind = Token::Kind::String;
+        read = readString(&token.text, token.offset);
+    } else if (c == '(') {
+        token.kind = Token::Kind::String;
+        read = readConcatenation(token.text, token.offset, result);
+    } else if (c == '{') {
+        token.kind = Token::Kind::List;
+        read = readList(token.offset, result);
+    } else {
+        token.kind = Token::Kind::Word;
+        ++pos_;
+        token.text = c;
+        read = readWord(token.text, token.offset, false);
+    }
+    if (read) return Result::Token;
+    return failed() ? Result::Failed : result;
+}
+
+bool Lexer::skipStatement() {
+    while (inStatement_) {
+        if (!ensure(1)) return endsInsideStatement();
+        const char* from = buffer_.data() + pos_;
+        const std::size_t available = end_ - pos_;
+        const char* semicolon = static_cast<const char*>(std::memchr(from, ';', available));
+        const std::size_t span = semicolon ? static_cast<std::size_t>(semicolon - from) : available;
+        const char* quote = static_cast<const char*>(std::memchr(from, '"', span));
+        if (quote) {
+            pos_ += static_cast<std::size_t>(quote - from);
+            if (!readString(nullptr, offset())) return false;
+        } else if (semicolon) {
+            pos_ += span + 1;
+            inStatement_ = false;
+        } else {
+            pos_ = end_;
+        }
+    }
+    return !failed();
+}
+
+}  // namespace host::ma

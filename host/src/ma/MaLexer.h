@@ -1,0 +1,78 @@
+#pragma once
+// Splits a Maya ASCII file into statements and tokens in one streaming pass through a fixed
+// buffer. It knows the format's lexical rules and nothing of scenes: statements end at ';'
+// outside strings, strings decode five escapes, "( "a" + "b" )" joins into one string,
+// "{ ... }" is one list token, and "//" comments out a line where a statement could start.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace host::ma {
+
+struct Token {
+    enum class Kind { Word, String, List };
+    Kind kind = Kind::Word;
+    std::string text;
+    std::uint64_t offset = 0;
+
+    // A flag is '-' followed by a letter, so negative numbers are not flags.
+    bool isFlag() const;
+    // The flag's name without its dash; empty for a token that is no flag.
+    std::string flagName() const;
+};
+
+class Lexer {
+public:
+    enum class Result { Token, EndOfStatement, Malformed, Failed };
+
+    // maxTokenBytes bounds every string and word, whether kept or skipped.
+    Lexer(std::FILE* file, std::size_t maxTokenBytes);
+
+    // Skips a UTF-8 byte-order mark and tells whether the file starts with "//Maya ASCII".
+    bool startsWithMayaAsciiHeader();
+
+    // Moves to the first token of the next statement; false at the end of the file or after
+    // a failure.
+    bool nextStatement();
+    std::uint64_t statementOffset() const { return statementOffset_; }
+
+    // The next token of the current statement, or EndOfStatement once its ';' is consumed.
+    // Malformed leaves the statement to be skipped; Failed ends the file (see error()).
+    Result nextToken(Token& token);
+    // Skips what is left of the current statement; false on failure.
+    bool skipStatement();
+
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+    std::uint64_t errorOffset() const { return errorOffset_; }
+    const std::string& malformation() const { return malformation_; }
+
+private:
+    bool ensure(std::size_t count);
+    std::uint64_t offset() const { return base_ + pos_; }
+    bool skipBlanks();
+    bool readString(std::string* text, std::uint64_t start);
+    bool readConcatenation(std::string& text, std::uint64_t start, Result& result);
+    bool readList(std::uint64_t start, Result& result);
+    bool readWord(std::string& text, std::uint64_t start, bool inList);
+    bool fail(const std::string& message, std::uint64_t at);
+    bool endsInsideStatement();
+    bool tooLong(const char* what, std::uint64_t start);
+
+    std::FILE* file_;
+    std::size_t maxTokenBytes_;
+    std::vector<char> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    std::uint64_t base_ = 0;
+    bool atEnd_ = false;
+    bool inStatement_ = false;
+    std::uint64_t statementOffset_ = 0;
+    std::string error_;
+    std::uint64_t errorOffset_ = 0;
+    std::string malformation_;
+};
+
+}  // namespace host::ma

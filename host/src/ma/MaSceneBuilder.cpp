@@ -1,0 +1,400 @@
+#include "MaSceneBuilder.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace host::ma {
+namespace {
+
+// Statements longer than this are no statement the reader keeps; they are skipped.
+constexpr std::size_t kMaxTokensPerStatement = 10000;
+
+struct FlagSpec {
+    const char* shortName;
+    const char* longName;
+    bool takesValue;
+};
+
+using FlagTable = std::vector<FlagSpec>;
+
+const FlagTable kCreateNodeFlags{
+    {"n", "name", true}, {"p", "parent", true}, {"s", "shared", false}, {"ss", "skipSelect", false}};
+
+const FlagTable kSelectFlags{
+    {"ne", "noExpand", false}, {"r", "replace", false}, {"add", "add", false},
+    {"af", "addFirst", false}, {"d", "deselect", false}, {"tgl", "toggle", false},
+    {"hi", "hierarchy", false}, {"vis", "visible", false}};
+
+const FlagTable kAddAttrFlags{
+    {"ln", "longName", true},       {"sn", "shortName", true},       {"nn", "niceName", true},
+    {"dt", "dataType", true},       {"at", "attributeType", true},   {"ci", "cachedInternally", true},
+    {"h", "hidden", true},          {"k", "keyable", true},          {"s", "storable", true},
+    {"r", "readable", true},        {"w", "writable", true},         {"m", "multi", false},
+    {"im", "indexMatters", true},   {"dv", "defaultValue", true},    {"min", "minValue", true},
+    {"max", "maxValue", true},      {"smn", "softMinValue", true},   {"smx", "softMaxValue", true},
+    {"hnv", "hasMinValue", true},   {"hxv", "hasMaxValue", true},    {"hsn", "hasSoftMinValue", true},
+    {"hsx", "hasSoftMaxValue", true}, {"en", "enumName", true},      {"nc", "numberOfChildren", true},
+    {"p", "parent", true},          {"uac", "usedAsColor", false},   {"uaf", "usedAsFilename", false},
+    {"uap", "usedAsProxy", false},  {"ct", "category", true},        {"is", "internalSet", true},
+    {"bt", "binaryTag", true},      {"c", "connectable", true},      {"fnt", "fontName", true}};
+
+const FlagTable kSetAttrFlags{
+    {"k", "keyable", true},     {"l", "lock", true},      {"cb", "channelBox", true},
+    {"s", "size", true},        {"ch", "capacityHint", true}, {"ca", "caching", true},
+    {"typ", "type", true},      {"type", "type", true},   {"av", "alteredValue", false},
+    {"c", "clamp", false}};
+
+const FlagTable kFileFlags{
+    {"r", "reference", false},       {"rdi", "referenceDepthInfo", true}, {"ns", "namespace", true},
+    {"rfn", "referenceNode", true},  {"dr", "deferReference", true},      {"op", "options", true},
+    {"typ", "type", true},           {"rpr", "renamingPrefix", true},     {"shd", "sharedNodes", true},
+    {"lrd", "loadReferenceDepth", true}, {"lck", "lockReference", true},  {"pmt", "prompt", true},
+    {"gr", "groupReference", false}, {"gl", "groupLocator", false},      {"srf", "sharedReferenceFile", false}};
+
+const FlagSpec* findFlag(const FlagTable& table, const std::string& name) {
+    for (const FlagSpec& flag : table) {
+        if (name == flag.shortName || name == flag.longName) return &flag;
+    }
+    return nullptr;
+}
+
+// Flags by short name, with their values ("" for flags without one), and the other tokens.
+struct Arguments {
+    std::map<std::string, std::string> flags;
+    std::vector<const Token*> positional;
+
+    bool has(const char* flag) const { return flags.count(flag) != 0; }
+    std::string value(const char* flag) const {
+        auto found = flags.find(flag);
+        return found == flags.end() ? std::string() : found->second;
+    }
+};
+
+// Sorts tokens[first...] into flags and positional arguments; false with problem set for an
+// unknown flag or a flag that lacks its value.
+bool parseArguments(const std::vector<Token>& tokens, std::size_t first, const FlagTable& table,
+                    Arguments& out, std::string& problem) {
+    for (std::size_t i = first; i < tokens.size(); ++i) {
+        if (!tokens[i].isFlag()) {
+            out.positional.push_back(&tokens[i]);
+            continue;
+        }
+        const FlagSpec* flag = findFlag(table, tokens[i].flagName());
+        if (!flag) {
+            problem = "unknown flag " + tokens[i].text;
+            return false;
+        }
+        std::string value;
+        if (flag->takesValue) {
+            if (++i == tokens.size()) {
+                problem = "flag " + tokens[i - 1].text + " lacks its value";
+                return false;
+            }
+            value = tokens[i].text;
+        }
+        out.flags[flag->shortName] = value;
+    }
+    return true;
+}
+
+bool parseBoolean(const std::string& word, bool& value) {
+    for (const char* yes : {"yes", "on", "true", "1"}) {
+        if (word == yes) return value = true, true;
+    }
+    for (const char* no : {"no", "off", "false", "0"}) {
+        if (word == no) return value = false, true;
+    }
+    return false;
+}
+
+std::vector<std::string> splitPath(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t bar; (bar = path.find('|', start)) != std::string::npos; start = bar + 1) {
+        parts.push_back(path.substr(start, bar - start));
+    }
+    parts.push_back(path.substr(start));
+    return parts;
+}
+
+}  // namespace
+
+SceneBuilder::SceneBuilder(Scene& scene, std::string prefix, std::size_t maxNodes, BuilderEvents events)
+    : scene_(scene), prefix_(std::move(prefix)), maxNodes_(maxNodes), events_(std::move(events)) {}
+
+// Reads the statement's remaining tokens; false when the statement was skipped instead.
+bool SceneBuilder::readRest(Lexer& lexer, std::vector<Token>& tokens) {
+    for (;;) {
+        Token token;
+        switch (lexer.nextToken(token)) {
+            case Lexer::Result::Token:
+                if (tokens.size() == kMaxTokensPerStatement) {
+                    return skipWithWarning(lexer, lexer.statementOffset(), tokens[0].text + ": too many arguments");
+                }
+                tokens.push_back(std::move(token));
+                break;
+            case Lexer::Result::EndOfStatement:
+                return true;
+            case Lexer::Result::Malformed:
+                return skipWithWarning(lexer, token.offset, lexer.malformation());
+            case Lexer::Result::Failed:
+                return false;
+        }
+    }
+}
+
+bool SceneBuilder::statement(Lexer& lexer) {
+    std::vector<Token> tokens(1);
+    const Lexer::Result first = lexer.nextToken(tokens[0]);
+    if (first == Lexer::Result::Token && tokens[0].kind == Token::Kind::Word) {
+        const std::string command = tokens[0].text;
+        if (command == "setAttr") {
+            setAttr(lexer, tokens[0]);
+        } else if (command == "createNode" || command == "select" || command == "addAttr" ||
+                   command == "file") {
+            if (readRest(lexer, tokens)) {
+                if (command == "createNode") {
+                    if (!createNode(tokens)) return false;
+                } else if (command == "select") {
+                    select(tokens);
+                } else if (command == "addAttr") {
+                    addAttr(tokens);
+                } else {
+                    file(tokens);
+                }
+            }
+        } else {
+            lexer.skipStatement();
+        }
+    } else if (first == Lexer::Result::Token || first == Lexer::Result::Malformed) {
+        skipWithWarning(lexer, lexer.statementOffset(), "a statement must start with a command");
+    }
+    if (lexer.failed()) {
+        error_ = lexer.error();
+        errorOffset_ = lexer.errorOffset();
+        return false;
+    }
+    return true;
+}
+
+bool SceneBuilder::createNode(const std::vector<Token>& tokens) {
+    current_ = kNoNode;
+    Arguments arguments;
+    std::string problem;
+    if (parseArguments(tokens, 1, kCreateNodeFlags, arguments, problem)) {
+        if (arguments.positional.size() != 1) problem = "needs exactly one node type";
+        else if (!arguments.has("n")) problem = "needs a name (-n)";
+    }
+    if (!problem.empty()) {
+        events_.warn(tokens[0].offset, "createNode: " + problem);
+        return true;
+    }
+    const std::string name = arguments.value("n");
+    if (!isValidNodeName(name)) {
+        events_.warn(tokens[0].offset, "createNode: invalid node name \"" + name +
+                                           "\" (letters, digits, '_' and ':' only); node not created");
+        return true;
+    }
+    if (arguments.has("s")) {
+        current_ = scene_.findNode(name);
+        if (current_ != kNoNode) return true;
+    }
+    if (scene_.nodeCount() >= maxNodes_) {
+        error_ = "scene has more than " + std::to_string(maxNodes_) + " nodes";
+        exceededNodeBudget_ = true;
+        errorOffset_ = tokens[0].offset;
+        return false;
+    }
+    std::size_t parent = kNoNode;
+    if (arguments.has("p")) {
+        parent = resolveNode(arguments.value("p"));
+        if (parent == kNoNode) {
+            events_.warn(tokens[0].offset, "createNode: unknown parent \"" + arguments.value("p") + "\"");
+        }
+    }
+    current_ = scene_.createNode(prefix_ + name, arguments.positional[0]->text);
+    scene_.node(current_).parent = parent;
+    return true;
+}
+
+void SceneBuilder::select(const std::vector<Token>& tokens) {
+    current_ = kNoNode;
+    Arguments arguments;
+    std::string problem;
+    if (!parseArguments(tokens, 1, kSelectFlags, arguments, problem)) {
+        events_.warn(tokens[0].offset, "select: " + problem);
+        return;
+    }
+    if (!arguments.positional.empty()) current_ = resolveNode(arguments.positional.back()->text);
+}
+
+void SceneBuilder::addAttr(const std::vector<Token>& tokens) {
+    Arguments arguments;
+    std::string problem;
+    if (!parseArguments(tokens, 1, kAddAttrFlags, arguments, problem)) {
+        events_.warn(tokens[0].offset, "addAttr: " + problem);
+        return;
+    }
+    if (current_ == kNoNode || arguments.value("dt") != "string") return;
+    const std::string shortName = arguments.value("sn");
+    const std::string longName = arguments.has("ln") ? arguments.value("ln") : shortName;
+    if (longName.empty()) {
+        events_.warn(tokens[0].offset, "addAttr: needs a name (-ln or -sn)");
+        return;
+    }
+    scene_.node(current_).addAttribute(longName, shortName, AttributeKind::String);
+}
+
+// Reads the flags in front of the attribute into tokens and the attribute into target;
+// false when the statement was skipped instead.
+bool SceneBuilder::readSetAttrTarget(Lexer& lexer, std::vector<Token>& tokens, Token& target) {
+    for (;;) {
+        Token token;
+        const Lexer::Result result = lexer.nextToken(token);
+        if (result == Lexer::Result::Failed) return false;
+        if (result == Lexer::Result::EndOfStatement) {
+            events_.warn(tokens[0].offset, "setAttr: needs an attribute");
+            return false;
+        }
+        if (result == Lexer::Result::Malformed) return skipWithWarning(lexer, token.offset, lexer.malformation());
+        if (!token.isFlag()) {
+            target = std::move(token);
+            return true;
+        }
+        const FlagSpec* flag = findFlag(kSetAttrFlags, token.flagName());
+        if (!flag) return skipWithWarning(lexer, token.offset, "setAttr: unknown flag " + token.text);
+        tokens.push_back(std::move(token));
+        if (!flag->takesValue) continue;
+        Token value;
+        if (lexer.nextToken(value) != Lexer::Result::Token) {
+            return skipWithWarning(lexer, tokens.back().offset, "setAttr: flag " + tokens.back().text + " lacks its value");
+        }
+        tokens.push_back(std::move(value));
+    }
+}
+
+// Reads only as far as the attribute: values of attributes the scene does not keep (geometry,
+// arrays, typed data) are skipped unread.
+void SceneBuilder::setAttr(Lexer& lexer, const Token& command) {
+    std::vector<Token> tokens{command};
+    Token target;
+    if (!readSetAttrTarget(lexer, tokens, target)) return;
+
+    std::size_t node = current_;
+    const std::size_t dot = target.text.find('.');
+    if (dot == std::string::npos) {
+        skipWithWarning(lexer, target.offset, "setAttr: \"" + target.text + "\" names no attribute");
+        return;
+    }
+    if (dot > 0) {
+        const std::string nodeName = target.text.substr(0, dot);
+        node = resolveNode(nodeName);
+        if (node == kNoNode) {
+            skipWithWarning(lexer, target.offset, "setAttr: no node named \"" + nodeName + "\"");
+            return;
+        }
+    }
+    Attribute* attribute = node == kNoNode ? nullptr : scene_.node(node).findAttribute(target.text.substr(dot + 1));
+    if (!attribute) {
+        lexer.skipStatement();
+        return;
+    }
+    if (!readRest(lexer, tokens)) return;
+    const std::vector<Token> flagsAndValues(tokens.begin() + 1, tokens.end());
+    applyValue(scene_.node(node), *attribute, flagsAndValues, target.offset);
+}
+
+bool SceneBuilder::skipWithWarning(Lexer& lexer, std::uint64_t offset, const std::string& text) {
+    events_.warn(offset, text + "; statement skipped");
+    lexer.skipStatement();
+    return false;
+}
+
+void SceneBuilder::applyValue(Node& node, Attribute& attribute, const std::vector<Token>& tokens,
+                              std::uint64_t offset) {
+    Arguments arguments;
+    std::string problem;
+    if (!parseArguments(tokens, 0, kSetAttrFlags, arguments, problem)) {
+        events_.warn(offset, "setAttr: " + problem);
+        return;
+    }
+    const std::string where = "setAttr " + node.name + "." + attribute.longName + ": ";
+    if (arguments.positional.empty()) return;  // flags only: locking, sizing
+    if (attribute.kind == AttributeKind::String) {
+        if (arguments.value("typ") != "string" || arguments.positional.size() != 1 ||
+            arguments.positional[0]->kind != Token::Kind::String) {
+            events_.warn(offset, where + "expects -type \"string\" and one string");
+            return;
+        }
+        attribute.text = arguments.positional[0]->text;
+        return;
+    }
+    bool flag = false;
+    if (arguments.positional.size() != 1 || !parseBoolean(arguments.positional[0]->text, flag)) {
+        events_.warn(offset, where + "expects one of yes, no, on, off, true, false, 1, 0");
+        return;
+    }
+    attribute.flag = flag;
+}
+
+void SceneBuilder::file(const std::vector<Token>& tokens) {
+    Arguments arguments;
+    std::string problem;
+    if (parseArguments(tokens, 1, kFileFlags, arguments, problem) && arguments.positional.size() != 1) {
+        problem = "needs exactly one file path";
+    }
+    if (!problem.empty()) {
+        events_.warn(tokens[0].offset, "file: " + problem);
+        return;
+    }
+    const std::string referenceNode = arguments.has("rfn") ? arguments.value("rfn") : arguments.value("ns");
+    if (arguments.has("rdi")) {
+        // A reference saved unloaded carries -dr 1 on its depth line.
+        if (arguments.value("rdi") == "1" && arguments.value("dr") == "1") {
+            unloadedReferenceNodes_.insert(referenceNode);
+        }
+        return;
+    }
+    if (!arguments.has("r")) return;
+
+    ReferenceStatement reference;
+    reference.path = arguments.positional[0]->text;
+    reference.offset = tokens[0].offset;
+    reference.unloaded = unloadedReferenceNodes_.count(referenceNode) != 0;
+    reference.prefix = prefix_;
+    const std::string ns = arguments.value("ns");
+    const std::string renamingPrefix = arguments.value("rpr");
+    if (!ns.empty() && ns != ":") {
+        reference.prefix += ns + ":";
+    } else if (ns.empty() && !renamingPrefix.empty() && renamingPrefix != ":") {
+        reference.prefix += renamingPrefix + "_";
+    }
+    events_.reference(reference);
+}
+
+// Finds a node by short name, by "|"-path, with a leading ":" for the root namespace;
+// names without one are in the namespace of the file being read. kNoNode when none.
+std::size_t SceneBuilder::resolveNode(const std::string& written) const {
+    std::vector<std::string> parts = splitPath(written);
+    const bool fromRoot = parts.size() > 1 && parts[0].empty();
+    if (fromRoot) parts.erase(parts.begin());
+    std::vector<std::size_t> candidates;
+    for (std::size_t depth = 0; depth < parts.size(); ++depth) {
+        const std::string& part = parts[depth];
+        if (part.empty()) return kNoNode;
+        const std::string name = part[0] == ':' ? part.substr(1) : prefix_ + part;
+        std::vector<std::size_t> matches;
+        for (std::size_t index : scene_.nodesNamed(name)) {
+            const std::size_t parent = scene_.node(index).parent;
+            const bool placed = depth == 0 ? (!fromRoot || parent == kNoNode)
+                                           : std::find(candidates.begin(), candidates.end(), parent) != candidates.end();
+            if (placed) matches.push_back(index);
+        }
+        candidates = std::move(matches);
+        if (candidates.empty()) return kNoNode;
+    }
+    return candidates.back();
+}
+
+}  // namespace host::ma

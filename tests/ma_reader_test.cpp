@@ -1,0 +1,438 @@
+// The Maya ASCII reader: real sample scenes, lexing, references, bad files and budgets.
+// Scenes are read back through the SDK surface the plug-in uses.
+
+#include "HostPlugins.h"
+#include "MayaAsciiReader.h"
+#include "SceneReaders.h"
+#include "TestSupport.h"
+
+#include <maya/MFileIO.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnMesh.h>
+#include <maya/MItDependencyNodes.h>
+#include <maya/MPlug.h>
+#include <maya/MStringArray.h>
+
+#include <cstdlib>
+#include <map>
+#include <regex>
+
+namespace {
+
+using namespace testing_support;
+
+const fs::path kScenes = fs::path(TELVORIN_SHARED_DIR) / "scenes";
+const std::string kHeader = "//Maya ASCII 2019 scene\n";
+
+// What the current scene holds, read through the SDK surface.
+struct SceneView {
+    std::vector<std::string> names;
+    std::map<std::string, int> typeCounts;  // by type name
+    int intermediateShapes = 0;
+    std::map<std::string, std::string> notes;  // node name to notes value
+    std::map<std::string, std::string> textures;  // file node name to ftn
+    std::vector<std::string> references;
+
+    static SceneView current() {
+        SceneView view;
+        for (MItDependencyNodes it(0); !it.isDone(); it.next()) {
+            MFnDependencyNode node(it.item());
+            const std::string name = node.name().asChar();
+            view.names.push_back(name);
+            ++view.typeCounts[node.typeName().asChar()];
+            const int code = it.item().apiType();
+            if ((code == 290 || code == 288) && MFnMesh(it.item()).isIntermediateObject()) ++view.intermediateShapes;
+            MStatus status;
+            MPlug notes = node.findPlug("notes", &status);
+            MString value;
+            if (status && notes.getValue(value)) view.notes[name] = value.asChar();
+            if (code == 483 && node.findPlug("ftn").getValue(value)) view.textures[name] = value.asChar();
+        }
+        MStringArray references;
+        MFileIO::getReferences(references);
+        for (unsigned i = 0; i < references.length(); ++i) view.references.push_back(references[i].asChar());
+        return view;
+    }
+    int count(const std::string& typeName) const {
+        auto found = typeCounts.find(typeName);
+        return found == typeCounts.end() ? 0 : found->second;
+    }
+    int named(const std::string& name) const { return static_cast<int>(std::count(names.begin(), names.end(), name)); }
+};
+
+class ReaderTest : public ::testing::Test {
+protected:
+    ReaderTest() { host::registerBuiltinReaders(); }
+    ~ReaderTest() override {
+        host::unregisterReader(".ma");
+        host::unregisterReader(".mb");
+        host::setCurrentScene(nullptr);
+        unsetenv("MAYAFILEBASE");
+    }
+    // Opens path as the plug-in would; the host's messages land in messages.
+    bool open(const fs::path& path) {
+        messages.clear();
+        return static_cast<bool>(MFileIO::open(path.string().c_str()));
+    }
+    ScratchFolder folder;
+    CapturedMessages messages;
+};
+
+TEST_F(ReaderTest, EverySampleSceneOpens) {
+    setenv("MAYAFILEBASE", (kScenes / "mrv").c_str(), 1);
+    std::vector<fs::path> scenes;
+    for (const fs::path& folderOfScenes : {kScenes, kScenes / "mrv" / "ma"}) {
+        for (const auto& entry : fs::directory_iterator(folderOfScenes)) {
+            if (entry.path().extension() == ".ma") scenes.push_back(entry.path());
+        }
+    }
+    ASSERT_GE(scenes.size(), 30u);
+    for (const fs::path& scene : scenes) {
+        const bool opened = open(scene);
+        if (scene.filename() == "yamins81__cgkit__testmel.ma") {
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(scene.string() + ":1: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n",
+                      messages.joined());
+            continue;
+        }
+        EXPECT_TRUE(opened) << scene << "\n" << messages.joined();
+        for (const std::string& message : messages.all()) {
+            EXPECT_EQ(0u, message.find("warning: ")) << scene << ": " << message;
+        }
+    }
+}
+
+struct SampleCase {
+    const char* file;
+    int meshes;
+    int surfaces;
+    int intermediateShapes;
+    int lamberts;
+    int directionalLights;
+    int fileTextures;
+    std::map<std::string, std::string> notes;
+    std::map<std::string, std::string> someTextures;
+    std::vector<std::string> references;
+    std::vector<std::string> someNodes;
+};
+
+// Established by reading the files: createNode counts, ".io yes" lines, notes and ftn values,
+// file -r lines. Each scene also holds the host's default nodes (lambert1 among them).
+TEST_F(ReaderTest, SampleScenesHoldWhatTheirFilesSay) {
+    setenv("MAYAFILEBASE", (kScenes / "mrv").c_str(), 1);
+    const std::vector<SampleCase> cases{
+        {"TrevisanGMW__gt-tools__plane_skinned.ma", 4, 0, 2, 1, 0, 0, {}, {}, {}, {}},
+        {"mrv/ma/shadertest.ma", 4, 3, 2, 4, 0, 0, {}, {}, {}, {}},
+        {"iimachines__Maya2glTF__CameraCalibration1.ma", 2, 0, 0, 7, 0, 0, {{"camera1", "\t\t\t"}}, {}, {}, {}},
+        {"iimachines__Maya2glTF__DamagedHelmet2024.ma", 1, 0, 0, 3, 1, 18, {{"persp", "\t\t"}},
+         {{"file_albedo", "C:/dev/glTF/Maya2glTF/maya//images/damaged_helmet_albedo.jpg"}}, {}, {}},
+        {"nrtkbb__go-mayaascii__basic.ma", 2, 0, 0, 1, 0, 0, {}, {}, {}, {"pCube1", "pCube1", "pCubeShape1", "pCubeShape1"}},
+        {"TrevisanGMW__gt-tools__cube_namespaces.ma", 1, 0, 0, 1, 0, 0, {}, {}, {},
+         {"parentNS:childNS:grandChildNS:pCube1", "parentNS:childNS:grandChildNS:pCubeShape1"}},
+        {"iimachines__Maya2glTF__referencedCube1.ma", 0, 0, 0, 1, 0, 0, {}, {},
+         {"C:/dev/glTF/Maya2glTF/maya//scenes/SimpleCube1.ma"}, {"SimpleCube1RN"}},
+        // The same file referenced under two namespaces, each with two nested references.
+        {"mrv/ma/ref2re.ma", 44, 0, 0, 1, 0, 0, {}, {},
+         {"$MAYAFILEBASE/ma/ref4m2r.ma", "$MAYAFILEBASE/ma/ref4m2r.ma"},
+         {"ref4m2r:ref10m:pCubeShape1", "ref4m2r1:ref10m:pCubeShape1", "ref4m2r:ref8mRN"}},
+        // Three meshes of its own at each of three depths, and cube, cylinder and sphere at each.
+        {"mrv/ma/refbase.ma", 18, 0, 0, 1, 0, 0, {}, {},
+         {"$MAYAFILEBASE/ma/cube.ma", "$MAYAFILEBASE/ma/cylinder.ma", "$MAYAFILEBASE/ma/sphere.ma",
+          "$MAYAFILEBASE/ma/subrefbase.ma"},
+         {"subrefbase:subsubrefbase:cube:pCubeShape1"}},
+    };
+    for (const SampleCase& row : cases) {
+        SCOPED_TRACE(row.file);
+        ASSERT_TRUE(open(kScenes / row.file)) << messages.joined();
+        const SceneView view = SceneView::current();
+        EXPECT_EQ(row.meshes, view.count("mesh"));
+        EXPECT_EQ(row.surfaces, view.count("nurbsSurface"));
+        EXPECT_EQ(row.intermediateShapes, view.intermediateShapes);
+        EXPECT_EQ(row.lamberts, view.count("lambert"));
+        EXPECT_EQ(row.directionalLights, view.count("directionalLight"));
+        EXPECT_EQ(row.fileTextures, view.count("file"));
+        EXPECT_EQ(row.notes, view.notes);
+        for (const auto& [node, fileName] : row.someTextures) EXPECT_EQ(fileName, view.textures.at(node));
+        EXPECT_EQ(row.references, view.references);
+        std::map<std::string, int> expectedNames;
+        for (const std::string& name : row.someNodes) ++expectedNames[name];
+        for (const auto& [name, times] : expectedNames) EXPECT_EQ(times, view.named(name)) << name;
+    }
+}
+
+TEST_F(ReaderTest, LongNotesKeepEveryByte) {
+    ASSERT_TRUE(open(kScenes / "patwooky__fpsr__fpsr_algorithms.ma"));
+    const std::string notes = SceneView::current().notes.at("FPSR_readme_grp_see_notes_in_attribute_editor");
+    EXPECT_EQ(11958u, notes.size());
+    EXPECT_EQ(0u, notes.find("// SPDX-License-Identifier: MIT \x97 See LICENSE for full terms"));
+    EXPECT_EQ("uantised Switching (QS) Expression ---\n\n", notes.substr(notes.size() - 40));
+}
+
+TEST_F(ReaderTest, MissingReferencesWarnAndTheSceneStillOpens) {
+    writeFile("shot.ma", kHeader +
+                             "file -r -ns \"gone\" -dr 1 -rfn \"goneRN\" \"$NO_SUCH_VARIABLE/gone.ma\";\n"
+                             "file -rdi 1 -ns \"off\" -rfn \"offRN\" -dr 1 \"nowhere/off.ma\";\n"
+                             "file -r -ns \"off\" -dr 1 -rfn \"offRN\" \"nowhere/off.ma\";\n");
+    ASSERT_TRUE(open("shot.ma"));
+    EXPECT_EQ("warning: shot.ma:2: cannot find referenced file \"$NO_SUCH_VARIABLE/gone.ma\"; not loaded\n",
+              messages.joined());
+    EXPECT_EQ((std::vector<std::string>{"$NO_SUCH_VARIABLE/gone.ma", "nowhere/off.ma"}), SceneView::current().references);
+}
+
+TEST_F(ReaderTest, ReferencesAreFoundBesideTheReferencingFile) {
+    const std::string child = kHeader +
+                              "createNode transform -n \"body\";\n"
+                              "\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n"
+                              "\tsetAttr \".nts\" -type \"string\" \"\\\\brief hero\";\n";
+    writeFile("assets/hero.ma", child);
+    writeFile("assets/shot.ma", kHeader + "file -r -ns \"hero\" -dr 1 -rfn \"heroRN\" \"D:/elsewhere/hero.ma\";\n"
+                                          "file -r -ns \"again\" -dr 1 -rfn \"againRN\" \"hero.ma\";\n");
+    ASSERT_TRUE(open("assets/shot.ma")) << messages.joined();
+    EXPECT_EQ("", messages.joined());
+    const SceneView view = SceneView::current();
+    EXPECT_EQ((std::map<std::string, std::string>{{"again:body", "\\brief hero"}, {"hero:body", "\\brief hero"}}), view.notes);
+}
+
+struct SnippetCase {
+    const char* label;
+    std::string body;
+    std::map<std::string, std::string> notes;
+    std::string messages;
+};
+
+class Snippets : public ReaderTest, public ::testing::WithParamInterface<SnippetCase> {};
+
+const std::string kNoted = "createNode transform -n \"n\";\n\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n";
+
+TEST_P(Snippets, NotesAfterReading) {
+    const SnippetCase& row = GetParam();
+    writeFile("s.ma", row.body);
+    ASSERT_TRUE(open("s.ma")) << messages.joined();
+    EXPECT_EQ(row.notes, SceneView::current().notes);
+    EXPECT_EQ(row.messages, messages.joined());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lexing, Snippets,
+    ::testing::Values(
+        SnippetCase{"SemicolonAndCommentInString", kHeader + kNoted + "\tsetAttr \".nts\" -type \"string\" \"a;b // c\";\n",
+                    {{"n", "a;b // c"}}, ""},
+        SnippetCase{"WrappedStatement", kHeader + kNoted + "\tsetAttr\n\t\t\".nts\"\n\t\t-type \"string\"\n\t\t\"x\"\n\t\t;\n",
+                    {{"n", "x"}}, ""},
+        SnippetCase{"LoneSemicolonLines", kHeader + ";\n" + kNoted + "\t;\n\tsetAttr \".nts\" -type \"string\" \"x\"\n\t\t;\n;;\n",
+                    {{"n", "x"}}, ""},
+        SnippetCase{"Concatenation", kHeader + kNoted + "\tsetAttr \".nts\" -type \"string\" (\n\t\t\"a;\"\n\t\t+ \"b\" +\"c\" );\n",
+                    {{"n", "a;bc"}}, ""},
+        SnippetCase{"EscapedBackslashBeforeClosingQuote",
+                    kHeader + kNoted + "\tsetAttr \".nts\" -type \"string\" \"C:\\\\dir\\\\\";\ncreateNode transform -n \"m\";\n",
+                    {{"n", "C:\\dir\\"}}, ""},
+        SnippetCase{"Escapes", kHeader + kNoted + "\tsetAttr \".nts\" -type \"string\" \"\\n\\t\\r\\\"\\\\\\q\\%\";\n",
+                    {{"n", "\n\t\r\"\\\\q\\%"}}, ""},
+        SnippetCase{"CrlfWithoutFinalLineEnd",
+                    "//Maya ASCII 2019 scene\r\ncreateNode transform -n \"n\";\r\n\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\r\n"
+                    "\tsetAttr \".nts\" -type \"string\" \"one\\r\\ntwo\";",
+                    {{"n", "one\r\ntwo"}}, ""},
+        SnippetCase{"ByteOrderMarkAndRawBytes", "\xEF\xBB\xBF" + kHeader + kNoted + "\tsetAttr \".nts\" -type \"string\" \"\x97\xe9\x01\";\n",
+                    {{"n", "\x97\xe9\x01"}}, ""},
+        SnippetCase{"NegativeNumbersAreNoFlags",
+                    kHeader + kNoted + "\taddAttr -ci true -sn \"w\" -ln \"weight\" -min -1 -max -0.5 -at \"double\";\n"
+                    "\tsetAttr \".t\" -type \"double3\" -1 -0.5 -2e-3 ;\n\tsetAttr \".nts\" -type \"string\" \"-x\";\n",
+                    {{"n", "-x"}}, ""},
+        SnippetCase{"SharedSizeAndStorableFlags",
+                    kHeader + "createNode transform -s -n \"persp\";\n\taddAttr -ci true -s false -sn \"nts\" -ln \"notes\" -dt \"string\";\n"
+                    "\tsetAttr -s 4 \".dsm\";\n\tsetAttr -k off -s 2 \".nts\" -type \"string\" \"cam\";\n",
+                    {{"persp", "cam"}}, ""},
+        SnippetCase{"LongAndShortNamesAbsoluteAndRelative",
+                    kHeader + "createNode transform -name \"n\";\n"
+                    "\taddAttr -cachedInternally true -shortName \"nts\" -longName \"notes\" -dataType \"string\";\n"
+                    "\tsetAttr \".notes\" -type \"string\" \"long\";\n"
+                    "createNode transform -n \"m\" -parent \"n\";\n"
+                    "\taddAttr -ci true -ln \"notes\" -dt \"string\";\n"
+                    "setAttr \"n.nts\" -type \"string\" \"absolute\";\n"
+                    "setAttr -type \"string\" m.notes \"bare\";\n",
+                    {{"m", "bare"}, {"n", "absolute"}}, ""},
+        SnippetCase{"SelectMakesADefaultNodeCurrent",
+                    kHeader + "select -ne :lambert1;\n\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n"
+                    "\tsetAttr \".nts\" -type \"string\" \"default\";\n"
+                    "select -ne :noSuchNode;\n\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n"
+                    "\tsetAttr \".nts\" -type \"string\" \"lost\";\n",
+                    {{"lambert1", "default"}}, ""},
+        SnippetCase{"RenameUidDoesNotRename", kHeader + kNoted + "\trename -uid \"0A1B-22\";\n\tlockNode -l 1 ;\n\tsetAttr \".nts\" -type \"string\" \"kept\";\n",
+                    {{"n", "kept"}}, ""},
+        SnippetCase{"CommentsWhereStatementsStart",
+                    kHeader + "// a comment; with \"quotes\n" + kNoted + "//\tsetAttr \".nts\" -type \"string\" \"commented\";\n"
+                    "\tsetAttr \".nts\" -type \"string\" \"//kept\";\n// End of s.ma",
+                    {{"n", "//kept"}}, ""},
+        SnippetCase{"SkippedStatementsHoldAnything",
+                    kHeader + kNoted + "\tsetAttr \".b\" -type \"string\" \"python(\\\"import os; os.system('x')\\\");\";\n"
+                    "\tsetAttr -s 2 \".vt[0:1]\" 1 2 3\n\t\t4 5 6;\n"
+                    "\tsetAttr \".ed\" -type \"dataReferenceEdits\" \"RN\" \"\" 5 \"|a.b\";\n"
+                    "\tsetAttr \".aal\" -type \"attributeAlias\" {\"a\",\"b[0]\",\n\t\t\"c;\"} ;\n"
+                    "connectAttr \"a.b\" \"c.d\" -na;\nrequires -nodeType \"x\" \"plug\" \"1.0\";\n"
+                    "\tsetAttr \".nts\" -type \"string\" \"after\";\n",
+                    {{"n", "after"}}, ""},
+        SnippetCase{"InvalidNameMakesNothingCurrent",
+                    kHeader + kNoted + "createNode transform -n \"../up\";\n\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n"
+                    "\tsetAttr \".nts\" -type \"string\" \"lost\";\n",
+                    {{"n", ""}},
+                    "warning: s.ma:4: createNode: invalid node name \"../up\" (letters, digits, '_' and ':' only); node not created\n"},
+        SnippetCase{"KnownCommandsWithArgumentsTheyCannotUse",
+                    kHeader + kNoted + "\tsetAttr \".nts\" \"untyped\";\n\tsetAttr -zz 1 \".nts\";\n"
+                    "createNode transform;\n\tsetAttr \".nts\" -type \"string\" \"lost\";\nsetAttr \"nobody.nts\" -type \"string\" \"x\";\n",
+                    {{"n", ""}},
+                    "warning: s.ma:4: setAttr n.notes: expects -type \"string\" and one string\n"
+                    "warning: s.ma:5: setAttr: unknown flag -zz; statement skipped\n"
+                    "warning: s.ma:6: createNode: needs a name (-n)\n"
+                    "warning: s.ma:8: setAttr: no node named \"nobody\"; statement skipped\n"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+TEST_F(ReaderTest, IntermediateFlagsAndTexturesWithDefaults) {
+    writeFile("s.ma", kHeader + "createNode mesh -n \"a\";\n\tsetAttr \".io\" yes;\ncreateNode mesh -n \"b\";\n\tsetAttr \".io\" off;\n"
+                                "createNode nurbsSurface -n \"c\";\n\tsetAttr \".intermediateObject\" true;\ncreateNode mesh -n \"d\";\n"
+                                "createNode file -n \"t1\";\n\tsetAttr \".ftn\" -type \"string\" \"sourceimages//wood.<UDIM>.png\";\n"
+                                "createNode file -n \"t2\";\ncreateNode mesh -n \"e\";\n\tsetAttr \".io\" maybe;\n");
+    ASSERT_TRUE(open("s.ma"));
+    const SceneView view = SceneView::current();
+    EXPECT_EQ(2, view.intermediateShapes);
+    EXPECT_EQ((std::map<std::string, std::string>{{"t1", "sourceimages//wood.<UDIM>.png"}, {"t2", ""}}), view.textures);
+    EXPECT_EQ("warning: s.ma:13: setAttr e.intermediateObject: expects one of yes, no, on, off, true, false, 1, 0\n",
+              messages.joined());
+}
+
+struct BadFileCase {
+    const char* label;
+    std::string path;
+    std::string content;  // not written when empty and the case says so
+    bool opens;
+    std::string messages;
+};
+
+TEST_F(ReaderTest, BadFilesGiveTheirMessage) {
+    fs::create_directories("folder.ma");
+    writeFile("empty.ma", "");
+    writeFile("cycle_a.ma", kHeader + "file -r -ns \"b\" -dr 1 -rfn \"bRN\" \"cycle_b.ma\";\n");
+    writeFile("cycle_b.ma", kHeader + "file -r -ns \"a\" -dr 1 -rfn \"aRN\" \"cycle_a.ma\";\n");
+    fs::create_directories("refdir.ma");
+    std::string garbage = "\x7f" "ELF\x02\x01\x01";
+    for (int i = 0; i < 4000; ++i) garbage += static_cast<char>((i * 37) % 256);
+    const std::vector<BadFileCase> cases{
+        {"Missing", "missing.ma", "", false, "missing.ma: cannot open: No such file or directory\n"},
+        {"Empty", "empty.ma", "", false, "empty.ma:1: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n"},
+        {"NotAScene", "plain.ma", "createNode transform -n \"a\";\n", false,
+         "plain.ma:1: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n"},
+        {"BinaryGarbage", "garbage.ma", garbage, false,
+         "garbage.ma:1: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n"},
+        {"Folder", "folder.ma", "", false, "folder.ma: not a regular file\n"},
+        {"EndsInsideString", "cut.ma", kHeader + "createNode transform -n \"a\";\n\tsetAttr \".nts\" -type \"string\" \"abc\n\n", false,
+         "cut.ma:3: file ends inside a string\n"},
+        {"EndsInsideStatement", "cut2.ma", kHeader + "createNode transform\n\t-n \"a\"\n", false, "cut2.ma:2: file ends inside a statement\n"},
+        {"EndsInsideConcatenation", "cut3.ma", kHeader + "setAttr \".b\" -type \"string\" ( \"a\" + ", false, "cut3.ma:2: file ends inside a statement\n"},
+        {"ReferenceCycle", "cycle_a.ma", "", true,
+         "warning: cycle_b.ma:2: reference cycle: \"cycle_a.ma\" is already being read; not loaded\n"},
+        {"ReferenceToAFolder", "refs_dir.ma", kHeader + "file -r -ns \"d\" -dr 1 -rfn \"dRN\" \"refdir.ma\";\n", true,
+         "warning: refs_dir.ma:2: referenced file \"refdir.ma\" is not a regular file; not loaded\n"},
+        {"ReferenceThatCannotBeRead", "refs_bad.ma", kHeader + "file -r -ns \"d\" -dr 1 -rfn \"dRN\" \"empty.ma\";\n", true,
+         "warning: empty.ma:1: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n"
+         "warning: refs_bad.ma:2: cannot read referenced file \"empty.ma\" completely\n"},
+    };
+    for (const BadFileCase& row : cases) {
+        SCOPED_TRACE(row.label);
+        if (!row.content.empty()) writeFile(row.path, row.content);
+        EXPECT_EQ(row.opens, open(row.path));
+        EXPECT_EQ(row.messages, messages.joined());
+    }
+}
+
+TEST_F(ReaderTest, BudgetsStopHostileFiles) {
+    struct Case {
+        const char* label;
+        std::string content;
+        host::MayaAsciiLimits limits;
+        bool opens;
+        std::string messages;
+    };
+    host::MayaAsciiLimits tight;
+    tight.maxStringBytes = 10;
+    host::MayaAsciiLimits fewNodes;
+    host::Scene defaults;
+    defaults.addDefaultNodes();
+    fewNodes.maxNodes = defaults.nodeCount() + 2;
+    host::MayaAsciiLimits shallow;
+    shallow.maxReferenceDepth = 1;
+    host::MayaAsciiLimits fewFiles;
+    fewFiles.maxReferenceFiles = 1;
+    host::MayaAsciiLimits fewWarnings;
+    fewWarnings.maxWarningsPerFile = 1;
+
+    writeFile("leaf.ma", kHeader + "createNode transform -n \"leaf\";\n");
+    writeFile("middle.ma", kHeader + "file -r -ns \"leaf\" -dr 1 -rfn \"leafRN\" \"leaf.ma\";\n");
+    const std::string threeNodes = kHeader + "createNode transform -n \"a\";\ncreateNode transform -n \"b\";\ncreateNode transform -n \"c\";\n";
+    const std::vector<Case> cases{
+        {"LongString", kHeader + "fileInfo \"k\"\n \"12345678901\";\n", tight, false, "budget.ma:3: string longer than 10 bytes\n"},
+        {"LongWord", kHeader + "createNode transform12 -n \"a\";\n", tight, false, "budget.ma:2: word longer than 10 bytes\n"},
+        {"LongConcatenation", kHeader + kNoted + "setAttr \".nts\" -type \"string\" ( \"123456\" + \"78901\" );\n", tight,
+         false, "budget.ma:4: string longer than 10 bytes\n"},
+        {"TooManyNodes", threeNodes, fewNodes, false, "budget.ma:4: scene has more than " + std::to_string(fewNodes.maxNodes) + " nodes\n"},
+        {"DeepReference", kHeader + "file -r -ns \"m\" -dr 1 -rfn \"mRN\" \"middle.ma\";\n", shallow, true,
+         "warning: middle.ma:2: reference \"leaf.ma\" is nested deeper than 1 levels; not loaded\n"},
+        {"TooManyReferenceFiles", kHeader + "file -r -ns \"a\" -dr 1 -rfn \"aRN\" \"leaf.ma\";\nfile -r -ns \"b\" -dr 1 -rfn \"bRN\" \"leaf.ma\";\n",
+         fewFiles, true, "warning: budget.ma:3: more than 1 referenced files; \"leaf.ma\" not loaded\n"},
+        {"ManyWarnings", kHeader + "createNode transform;\ncreateNode transform;\ncreateNode transform;\n", fewWarnings, true,
+         "warning: budget.ma:2: createNode: needs a name (-n)\nwarning: budget.ma: 2 more warnings not shown\n"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.label);
+        writeFile("budget.ma", row.content);
+        host::Scene scene;
+        host::Diagnostics diagnostics;
+        EXPECT_EQ(row.opens, host::readMayaAscii("budget.ma", scene, diagnostics, row.limits));
+        std::string text;
+        for (const auto& diagnostic : diagnostics) {
+            text += (diagnostic.severity == host::Severity::Warning ? "warning: " : "") + diagnostic.text + "\n";
+        }
+        EXPECT_EQ(row.messages, text);
+    }
+}
+
+TEST_F(ReaderTest, SixteenMebibyteStringsAreTheLimit) {
+    const std::size_t limit = host::MayaAsciiLimits{}.maxStringBytes;
+    EXPECT_EQ(std::size_t(16) << 20, limit);
+    writeFile("big.ma", kHeader + kNoted + "\tsetAttr \".nts\" -type \"string\" \"" + std::string(limit, 'x') + "\";\n");
+    EXPECT_TRUE(open("big.ma"));
+    EXPECT_EQ(limit, SceneView::current().notes.at("n").size());
+    writeFile("big.ma", kHeader + kNoted + "\tsetAttr \".nts\" -type \"string\" \"" + std::string(limit + 1, 'x') + "\";\n");
+    EXPECT_FALSE(open("big.ma"));
+    EXPECT_EQ("big.ma:4: string longer than 16 MiB\n", messages.joined());
+}
+
+TEST_F(ReaderTest, LongLinesAndManyNodesAreOrdinary) {
+    std::string body = kHeader + "createNode mesh -n \"m\";\n\tsetAttr -s 100000 \".vt[0:99999]\"";
+    for (int i = 0; i < 100000; ++i) body += " -0.25 1.5";
+    body += ";\n";
+    for (int i = 0; i < 100000; ++i) body += "createNode transform -n \"t" + std::to_string(i) + "\";\n";
+    writeFile("large.ma", body);
+    ASSERT_TRUE(open("large.ma")) << messages.joined();
+    EXPECT_EQ(100000, SceneView::current().count("transform") - 4);
+}
+
+// Every cut of a real scene either opens or fails with a message; none crashes or hangs.
+TEST_F(ReaderTest, CutScenesFailCleanly) {
+    for (const char* sample : {"iimachines__Maya2glTF__CameraCalibration1.ma", "patwooky__fpsr__fpsr_algorithms.ma"}) {
+        const std::string whole = readFile(kScenes / sample);
+        for (std::size_t cut = 0; cut < whole.size(); cut += whole.size() / 97 + 1) {
+            writeFile("cut.ma", whole.substr(0, cut));
+            if (!open("cut.ma")) {
+                ASSERT_FALSE(messages.all().empty()) << sample << " cut at " << cut;
+                EXPECT_EQ(0u, messages.all().back().find("cut.ma:")) << messages.all().back();
+            }
+        }
+    }
+}
+
+TEST_F(ReaderTest, BinaryScenesAreNotReadYet) {
+    writeFile("shot.mb", "FOR8");
+    EXPECT_FALSE(open("shot.mb"));
+    EXPECT_EQ("shot.mb: binary scene files are not read yet\n", messages.joined());
+}
+
+}  // namespace
