@@ -41,8 +41,9 @@ void prepareOutputDirectory() {
     std::filesystem::create_directories(outputDirectory, ignored);
 }
 
-// Opens the scene and files its record; false, with the record dropped, when the host
-// could not open it, so that no other scene is documented under its name.
+// Opens the scene, surveys it and writes its pages; false when the host could not open it
+// (its record is dropped, so that no other scene is documented under its name) or a page
+// could not be written.
 bool documentScene(const std::string& path) {
     sceneList.push_back(std::make_unique<SceneRecord>());
     if (!MFileIO::open(MString(path.c_str()))) {
@@ -51,7 +52,7 @@ bool documentScene(const std::string& path) {
         return false;
     }
     sceneList.back()->scenePath = path;
-    return true;
+    return surveyScene(*sceneList.back());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Site.h"
 
+#include <algorithm>
+
 namespace telvorin {
 
 std::string sceneFileName(const std::string& scenePath) {
@@ -11,8 +13,10 @@ std::string scenePageFileName(const std::string& scenePath) {
     return sceneFileName(scenePath) + ".html";
 }
 
-std::string nodePageFileName(const std::string& scenePath, const std::string& nodeName) {
-    return scenePageFileName(scenePath) + "_" + nodeName + ".html";
+std::string nodePageFileName(const std::string& scenePageFile, const std::string& nodeName) {
+    std::string portable = nodeName;
+    std::replace(portable.begin(), portable.end(), ':', '-');
+    return scenePageFile + "_" + portable + ".html";
 }
 
 }  // namespace telvorin

@@ -7,7 +7,7 @@
 namespace telvorin {
 namespace {
 
-void writeSiteBar(std::ostream& page) { page << kSiteBarStart << kSiteBarEnd; }
+void writeSiteBar(std::ostream& page) { page << kBarStart << kBarLinks << "</PRE>\n"; }
 
 }  // namespace
 
@@ -39,11 +39,11 @@ bool writeTodoPage() {
         writeSiteBar(page);
         page << "<h1><center><font COLOR=\"#880011\">To Do List</font></center></h1>\n";
         for (const auto& record : sceneList) {
-            page << "<h2><a href=\"" << scenePageFileName(record->scenePath) << "\">"
-                 << record->scenePath << "</a></h2><PRE>\n";
+            const std::string scenePage = scenePageFileName(record->scenePath);
+            page << "<h2><a href=\"" << scenePage << "\">" << record->scenePath << "</a></h2><PRE>\n";
             for (const NodeNotes& node : record->nodes) {
                 if (node.todo.empty()) continue;
-                page << "    <b><a href=\"" << nodePageFileName(record->scenePath, node.name)
+                page << "    <b><a href=\"" << nodePageFileName(scenePage, node.name)
                      << "\">" << node.name << "</a>" << "</b><br>        <i>" << node.todo
                      << "\n";
             }

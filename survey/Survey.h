@@ -1,6 +1,8 @@
 #pragma once
 // What a run learns about its scenes, kept until the pages are written.
 
+#include "HostInterface.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -53,5 +55,28 @@ extern std::string outputDirectory;
 
 // Destroys every record front to back and leaves sceneList empty.
 void clearSceneList();
+
+// The notes tags, in table order; kNoTag for a word that is no tag.
+enum NotesTag { kAuthorTag = 0, kDateTag, kTodoTag, kBriefTag, kNotesTag, kRequiresTag, kNoTag };
+
+// The tag that word is exactly (same bytes, same case), or kNoTag.
+NotesTag lookupNotesTag(const std::string& word);
+
+// Files the node's notes, split into sections by their tags, in record.nodes; a node
+// without a "notes" attribute is passed over.
+void collectNodeNotes(SceneRecord& record, const MObject& node);
+
+// What a node type code adds to a scene's record.
+enum class Tally { Meshes, Surfaces, Lights, Materials, Textures };
+struct TypeCodeRule {
+    MObject::TypeCode code;
+    Tally tally;
+};
+// Every code the survey acts on; any other code is ignored.
+const std::vector<TypeCodeRule>& typeCodeRules();
+
+// Walks the host's current scene into record, then writes its scene and node pages; false
+// when a page could not be written.
+bool surveyScene(SceneRecord& record);
 
 }  // namespace telvorin

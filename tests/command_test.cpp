@@ -31,6 +31,7 @@ struct ArgumentCase {
     // Where the three site pages land; ignored for a run that must write nothing.
     std::string pageFolder;
     std::vector<std::string> listed;
+    friend void PrintTo(const ArgumentCase& row, std::ostream* out) { *out << row.label; }
 };
 
 class ArgumentPass : public ::testing::TestWithParam<ArgumentCase> {

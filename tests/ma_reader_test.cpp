@@ -62,6 +62,10 @@ struct SceneView {
 
 class ReaderTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        if (usesSampleScenes() && std::string(TELVORIN_SHARED_DIR).empty()) GTEST_SKIP() << "sample scenes not found";
+    }
+    virtual bool usesSampleScenes() const { return false; }
     ReaderTest() { host::registerBuiltinReaders(); }
     ~ReaderTest() override {
         host::unregisterReader(".ma");
@@ -78,7 +82,11 @@ protected:
     CapturedMessages messages;
 };
 
-TEST_F(ReaderTest, EverySampleSceneOpens) {
+class SampleReaderTest : public ReaderTest {
+    bool usesSampleScenes() const override { return true; }
+};
+
+TEST_F(SampleReaderTest, EverySampleSceneOpens) {
     setenv("MAYAFILEBASE", (kScenes / "mrv").c_str(), 1);
     std::vector<fs::path> scenes;
     for (const fs::path& folderOfScenes : {kScenes, kScenes / "mrv" / "ma"}) {
@@ -118,7 +126,7 @@ struct SampleCase {
 
 // Established by reading the files: createNode counts, ".io yes" lines, notes and ftn values,
 // file -r lines. Each scene also holds the host's default nodes (lambert1 among them).
-TEST_F(ReaderTest, SampleScenesHoldWhatTheirFilesSay) {
+TEST_F(SampleReaderTest, SampleScenesHoldWhatTheirFilesSay) {
     setenv("MAYAFILEBASE", (kScenes / "mrv").c_str(), 1);
     const std::vector<SampleCase> cases{
         {"TrevisanGMW__gt-tools__plane_skinned.ma", 4, 0, 2, 1, 0, 0, {}, {}, {}, {}},
@@ -160,7 +168,7 @@ TEST_F(ReaderTest, SampleScenesHoldWhatTheirFilesSay) {
     }
 }
 
-TEST_F(ReaderTest, LongNotesKeepEveryByte) {
+TEST_F(SampleReaderTest, LongNotesKeepEveryByte) {
     ASSERT_TRUE(open(kScenes / "patwooky__fpsr__fpsr_algorithms.ma"));
     const std::string notes = SceneView::current().notes.at("FPSR_readme_grp_see_notes_in_attribute_editor");
     EXPECT_EQ(11958u, notes.size());
@@ -198,6 +206,7 @@ struct SnippetCase {
     std::string body;
     std::map<std::string, std::string> notes;
     std::string messages;
+    friend void PrintTo(const SnippetCase& row, std::ostream* out) { *out << row.label; }
 };
 
 class Snippets : public ReaderTest, public ::testing::WithParamInterface<SnippetCase> {};
@@ -416,7 +425,7 @@ TEST_F(ReaderTest, LongLinesAndManyNodesAreOrdinary) {
 }
 
 // Every cut of a real scene either opens or fails with a message; none crashes or hangs.
-TEST_F(ReaderTest, CutScenesFailCleanly) {
+TEST_F(SampleReaderTest, CutScenesFailCleanly) {
     for (const char* sample : {"iimachines__Maya2glTF__CameraCalibration1.ma", "patwooky__fpsr__fpsr_algorithms.ma"}) {
         const std::string whole = readFile(kScenes / sample);
         for (std::size_t cut = 0; cut < whole.size(); cut += whole.size() / 97 + 1) {

@@ -1,0 +1,79 @@
+#include "PageFile.h"
+#include "PagePieces.h"
+#include "Site.h"
+
+namespace telvorin {
+namespace {
+
+// Another scene of the run whose page has this path would have its pages replaced.
+bool sharesPageWithAnotherScene(const SceneRecord& record) {
+    for (const auto& other : sceneList) {
+        if (other.get() != &record && other->pagePath == record.pagePath && other->scenePath != record.scenePath) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void writeSceneInfo(std::ostream& page, const SceneRecord& record) {
+    page << "<h2>Scene Info</h2>\n<PRE>"
+         << "\n    Number Of Meshes         = " << record.meshCount
+         << "\n    Number Of Nurbs Surfaces = " << record.surfaceCount
+         << "\n    Number Of Materials      = " << record.materialCount
+         << "\n    Number Of Lights         = " << record.lightCount << "\n</PRE>\n";
+}
+
+void writeTextures(std::ostream& page, const SceneRecord& record) {
+    if (record.textures.empty()) return;
+    page << "<h2>Texture Files</h2>\n<PRE>\n";
+    for (const auto& [node, fileName] : record.textures) {
+        page << "    <b>" << node << ":</b>   <i>" << fileName << "</i>" << '\n' << std::flush;
+    }
+    page << "</PRE>\n";
+}
+
+void writeReferences(std::ostream& page, const SceneRecord& record) {
+    if (record.references.empty()) return;
+    page << "<h2>Referenced Files</h2>\n<PRE>\n";
+    for (const std::string& path : record.references) page << "    " << path << '\n' << std::flush;
+    page << "</PRE>\n";
+}
+
+}  // namespace
+
+bool writeScenePage(SceneRecord& record, const std::string& directory) {
+    record.pagePath = directory + scenePageFileName(record.scenePath);
+    bool written = true;
+    if (sharesPageWithAnotherScene(record)) {
+        showError("ERROR two scenes share the page " + record.pagePath + "\n");
+        written = false;
+    }
+    const std::string scenePage = scenePageFileName(record.scenePath);
+    written &= writePageFile(record.pagePath, [&](std::ostream& page) {
+        page << "<html><head><title>" << record.scenePath << "</title></head>\n\n"
+             << "<PRE>\n"
+             << "<a HREF=\"index.html\">Index</a>    <a HREF=\"files.html\">Files</a>"
+             << "    <a HREF=\"todo.html\">To Do</a>\n</PRE>\n\n"
+             << "<h1><center><font COLOR=\"#880011\">" << record.scenePath << "</font></center></h1>\n<body>\n\n";
+        writeSceneInfo(page, record);
+        writeTextures(page, record);
+        writeReferences(page, record);
+        if (!record.nodes.empty()) {
+            page << "<h2>Scene Nodes</h2></br>\n";
+            for (const NodeNotes& node : record.nodes) {
+                written &= writeNodePage(node, record.pagePath, record.scenePath);
+                writeNodeEntry(page, node, scenePage);
+            }
+        }
+        writeBarWithLink(page, record.scenePath, record.scenePath);
+        page << "</body></html>\n";
+    });
+    return written;
+}
+
+void writeNodeEntry(std::ostream& page, const NodeNotes& node, const std::string& scenePageFile) {
+    page << "<h3><a href=\"" << nodePageFileName(scenePageFile, node.name) << "\">" << node.name
+         << "</a></h3></br><i>" << node.brief << "</i></br></br>\n";
+}
+
+}  // namespace telvorin

@@ -1,0 +1,65 @@
+#include "Survey.h"
+
+namespace telvorin {
+namespace {
+
+constexpr const char* kTagWords[] = {"\\author", "\\date", "\\todo", "\\brief", "\\notes", "\\requires"};
+
+std::string& sectionOf(NodeNotes& notes, NotesTag tag) {
+    switch (tag) {
+        case kAuthorTag: return notes.author;
+        case kDateTag: return notes.date;
+        case kTodoTag: return notes.todo;
+        case kNotesTag: return notes.notes;
+        case kRequiresTag: return notes.requirements;
+        default: return notes.brief;
+    }
+}
+
+// Only these three bytes separate words; a carriage return belongs to the word before it.
+bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+}  // namespace
+
+NotesTag lookupNotesTag(const std::string& word) {
+    for (int tag = kAuthorTag; tag < kNoTag; ++tag) {
+        if (word == kTagWords[tag]) return static_cast<NotesTag>(tag);
+    }
+    return kNoTag;
+}
+
+void collectNodeNotes(SceneRecord& record, const MObject& node) {
+    MFnDependencyNode dependencyNode(node);
+    MStatus status;
+    MPlug notesPlug = dependencyNode.findPlug("notes", &status);
+    if (!status) return;
+
+    NodeNotes notes;
+    notes.name = dependencyNode.name().asChar();
+    notes.typeName = dependencyNode.typeName().asChar();
+    MString value;
+    notesPlug.getValue(value, MDGContext::fsNormal);
+    const std::string text = value.asChar();
+
+    std::string* section = &notes.brief;
+    for (std::size_t i = 0; i < text.size();) {
+        if (isSeparator(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && !isSeparator(text[end])) ++end;
+        const std::string word = text.substr(i, end - i);
+        i = end;
+        const NotesTag tag = lookupNotesTag(word);
+        if (tag != kNoTag) {
+            section = &sectionOf(notes, tag);
+        } else {
+            *section += word;
+            *section += ' ';
+        }
+    }
+    record.insertNode(notes);
+}
+
+}  // namespace telvorin
