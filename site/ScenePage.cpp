@@ -5,14 +5,16 @@
 namespace telvorin {
 namespace {
 
-// Another scene of the run whose page has this path would have its pages replaced.
-bool sharesPageWithAnotherScene(const SceneRecord& record) {
-    for (const auto& other : sceneList) {
-        if (other.get() != &record && other->pagePath == record.pagePath && other->scenePath != record.scenePath) {
-            return true;
-        }
+// Whether an earlier scene of the run, under another path, has its pages at this page path,
+// so that they are about to be replaced. A scene given again was reported the first time.
+bool replacesAnotherScenesPages(const SceneRecord& record) {
+    bool shared = false;
+    for (const auto& earlier : sceneList) {
+        if (earlier.get() == &record) break;
+        if (earlier->scenePath == record.scenePath) return false;
+        shared |= earlier->pagePath == record.pagePath;
     }
-    return false;
+    return shared;
 }
 
 void writeSceneInfo(std::ostream& page, const SceneRecord& record) {
@@ -44,7 +46,7 @@ void writeReferences(std::ostream& page, const SceneRecord& record) {
 bool writeScenePage(SceneRecord& record, const std::string& directory) {
     record.pagePath = directory + scenePageFileName(record.scenePath);
     bool written = true;
-    if (sharesPageWithAnotherScene(record)) {
+    if (replacesAnotherScenesPages(record)) {
         showError("ERROR two scenes share the page " + record.pagePath + "\n");
         written = false;
     }

@@ -120,7 +120,7 @@ std::string drain(int descriptor) {
 }  // namespace
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& standardInput) {
+                         const std::string& standardInput, const std::string& workingDirectory) {
     // Output goes through files so that neither pipe can fill while the other is read.
     const fs::path outPath = fs::temp_directory_path() / ("telvorin-out-" + std::to_string(getpid()));
     const fs::path errPath = fs::temp_directory_path() / ("telvorin-err-" + std::to_string(getpid()));
@@ -142,6 +142,7 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
         execv(program.c_str(), argv.data());
         _exit(127);
     }

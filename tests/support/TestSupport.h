@@ -77,8 +77,9 @@ struct ProgramResult {
     std::string standardOutput;
     std::string standardError;
 };
-// Runs a program with arguments (no shell), optionally feeding standardInput.
+// Runs a program with arguments (no shell), optionally feeding standardInput, in
+// workingDirectory (empty: the current one).
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& standardInput = "");
+                         const std::string& standardInput = "", const std::string& workingDirectory = "");
 
 }  // namespace testing_support

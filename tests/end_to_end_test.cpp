@@ -1,0 +1,89 @@
+// Whole runs as a user makes them: the telvorin program, with the real plug-in module in the
+// real host, on .ma files from disk.
+
+#include "TestSupport.h"
+
+#include <regex>
+
+namespace {
+
+using namespace testing_support;
+
+const fs::path kSource = TELVORIN_SOURCE_DIR;
+
+class EndToEnd : public ::testing::Test {
+protected:
+    // Documents the example scenes as the demo does, from the source folder, into site/.
+    ProgramResult documentExamples() {
+        return runProgram(TELVORIN_PROGRAM_PATH,
+                          {"-od", (folder.path() / "site").string(), "-f", "examples/ship.ma", "-f", "examples/crate.ma"},
+                          "", kSource.string());
+    }
+    ScratchFolder folder;
+};
+
+TEST_F(EndToEnd, ExampleScenesAreDocumentedByteForByte) {
+    const ProgramResult run = documentExamples();
+    EXPECT_EQ(0, run.exitStatus);
+    EXPECT_EQ("", run.standardOutput + run.standardError);
+    const fs::path expected = kSource / "tests" / "expected" / "examples";
+    EXPECT_EQ(filesIn(expected), filesIn("site"));
+    for (const std::string& name : filesIn(expected)) EXPECT_EQ(readFile(expected / name), readFile(fs::path("site") / name)) << name;
+}
+
+// Every link between generated pages names a page of the site; only the link to the scene
+// file itself, at the foot of a scene page, leaves it.
+TEST_F(EndToEnd, EveryLinkResolves) {
+    ASSERT_EQ(0, documentExamples().exitStatus);
+    static const std::regex link("href=\"([^\"]*)\"", std::regex::icase);
+    int links = 0;
+    for (const std::string& name : filesIn("site")) {
+        const std::string page = readFile(fs::path("site") / name);
+        for (auto match = std::sregex_iterator(page.begin(), page.end(), link); match != std::sregex_iterator(); ++match) {
+            const std::string target = (*match)[1];
+            if (target == "examples/ship.ma" || target == "examples/crate.ma") continue;
+            EXPECT_TRUE(fs::is_regular_file(fs::path("site") / target)) << name << " links to " << target;
+            ++links;
+        }
+    }
+    EXPECT_GT(links, 100);
+}
+
+TEST_F(EndToEnd, ScenePageThatCannotBeWrittenIsReportedAndTheRestIsWritten) {
+    fs::create_directories("site/ship.ma.html");
+    const ProgramResult run = documentExamples();
+    EXPECT_EQ(1, run.exitStatus);
+    EXPECT_EQ("ERROR writing " + (folder.path() / "site" / "ship.ma.html").string() + "\n", run.standardError);
+    EXPECT_EQ((std::vector<std::string>{"crate.ma.html", "crate.ma.html_crate.html", "crate.ma.html_crate_wood.html",
+                                        "files.html", "index.html", "ship.ma.html", "todo.html"}),
+              filesIn("site"));
+    EXPECT_NE(std::string::npos, readFile("site/todo.html").find("<a href=\"ship.ma.html_ship.html\">ship</a>"));
+}
+
+TEST_F(EndToEnd, TwoScenesWithOneFileNameAreReported) {
+    writeFile("a/shot.ma", "//Maya ASCII 2024 scene\n");
+    writeFile("b/shot.ma", "//Maya ASCII 2024 scene\n");
+    const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-od", "site", "-f", "a/shot.ma", "-f", "b/shot.ma", "-f", "b/shot.ma"});
+    EXPECT_EQ(1, run.exitStatus);
+    EXPECT_EQ("ERROR two scenes share the page site/shot.ma.html\n", run.standardError);
+    EXPECT_NE(std::string::npos, readFile("site/shot.ma.html").find("<title>b/shot.ma</title>"));
+}
+
+TEST_F(EndToEnd, UnreadableScenesAreNotDocumentedUnderTheirName) {
+    writeFile("good.ma", "//Maya ASCII 2024 scene\ncreateNode transform -n \"a\";\n\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n"
+                         "\tsetAttr \".nts\" -type \"string\" \"\\\\todo keep\";\n");
+    writeFile("cut.ma", "//Maya ASCII 2024 scene\ncreateNode transform -n \"b\";\n\tsetAttr \".nts\" -type \"string\" \"cut");
+    const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-od", "site", "-f", "good.ma", "-f", "cut.ma", "-f", "gone.ma", "-f", "old.mb"});
+    EXPECT_EQ(1, run.exitStatus);
+    EXPECT_EQ("cut.ma:3: file ends inside a string\nERROR opening scene file cut.ma\n"
+              "gone.ma: cannot open: No such file or directory\nERROR opening scene file gone.ma\n"
+              "old.mb: binary scene files are not read yet\nERROR opening scene file old.mb\n",
+              run.standardError);
+    EXPECT_EQ((std::vector<std::string>{"files.html", "good.ma.html", "good.ma.html_a.html", "index.html", "todo.html"}),
+              filesIn("site"));
+    const std::string files = readFile("site/files.html");
+    EXPECT_EQ(std::string::npos, files.find("cut.ma"));
+    EXPECT_NE(std::string::npos, readFile("site/todo.html").find("<i>keep \n"));
+}
+
+}  // namespace

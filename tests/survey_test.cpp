@@ -1,0 +1,219 @@
+// The notes parser, the scene survey and the scene and node pages, over scenes built in the
+// host's memory and read through the SDK surface.
+
+#include "Site.h"
+#include "Survey.h"
+#include "TestSupport.h"
+
+namespace telvorin {
+namespace {
+
+using namespace testing_support;
+
+const fs::path kExpected = fs::path(TELVORIN_SOURCE_DIR) / "tests" / "expected" / "pages";
+
+// Makes scene current for the test's duration.
+struct CurrentScene {
+    explicit CurrentScene(std::shared_ptr<host::Scene> scene) { host::setCurrentScene(std::move(scene)); }
+    ~CurrentScene() { host::setCurrentScene(nullptr); }
+};
+
+void addNotes(host::Scene& scene, std::size_t node, const std::string& text) {
+    scene.node(node).addAttribute("notes", "nts", host::AttributeKind::String).text = text;
+}
+
+struct NotesCase {
+    const char* label;
+    std::string text;
+    // author, date, todo, brief, notes, requirements
+    std::vector<std::string> sections;
+    friend void PrintTo(const NotesCase& row, std::ostream* out) { *out << row.label; }
+};
+
+class NotesParser : public ::testing::TestWithParam<NotesCase> {};
+
+TEST_P(NotesParser, SplitsIntoSections) {
+    const NotesCase& row = GetParam();
+    auto scene = std::make_shared<host::Scene>();
+    addNotes(*scene, scene->createNode("rig:ctl", "transform"), row.text);
+    CurrentScene current(scene);
+    SceneRecord record;
+    collectNodeNotes(record, MItDependencyNodes().item());
+    ASSERT_EQ(1u, record.nodes.size());
+    const NodeNotes& notes = *record.nodes.begin();
+    EXPECT_EQ("rig:ctl", notes.name);
+    EXPECT_EQ("transform", notes.typeName);
+    EXPECT_EQ(row.sections, (std::vector<std::string>{notes.author, notes.date, notes.todo, notes.brief, notes.notes,
+                                                      notes.requirements}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NotesParser,
+    ::testing::Values(
+        NotesCase{"WorkedExample", "Main rig.\n\\author rig team\n\\todo fix knees\n\\brief  (lod 0)",
+                  {"rig team ", "", "fix knees ", "Main rig. (lod 0) ", "", ""}},
+        NotesCase{"EverySection", "\\requires a.ma \\notes n \\brief b \\todo t \\date d \\author x",
+                  {"x ", "d ", "t ", "b ", "n ", "a.ma "}},
+        NotesCase{"RepeatedTagContinues", "\\todo a \\date b \\todo c", {"", "b ", "a c ", "", "", ""}},
+        NotesCase{"TagFollowedByTag", "\\author \\date x", {"", "x ", "", "", "", ""}},
+        NotesCase{"TagsGlued", "\\todo\\date x", {"", "", "", "\\todo\\date x ", "", ""}},
+        NotesCase{"WordsThatBeginWithATag", "\\brief: x \\todo.", {"", "", "", "\\brief: x \\todo. ", "", ""}},
+        NotesCase{"TagsAreCaseSensitive", "\\Author Bob", {"", "", "", "\\Author Bob ", "", ""}},
+        NotesCase{"RunsOfSeparators", "\t a \t\n\n b   c\n", {"", "", "", "a b c ", "", ""}},
+        NotesCase{"CarriageReturnBelongsToTheWord", "one\r\ntwo", {"", "", "", "one\r two ", "", ""}},
+        NotesCase{"TagBeforeCarriageReturnIsNoTag", "\\todo\r\nfix", {"", "", "", "\\todo\r fix ", "", ""}},
+        NotesCase{"OtherBlanksBelongToWords", "a\vb\fc", {"", "", "", "a\vb\fc ", "", ""}},
+        NotesCase{"MarkupKept", "<b>bold</b> \\todo <i>", {"", "", "<i> ", "<b>bold</b> ", "", ""}},
+        NotesCase{"EndsAtTheFirstZeroByte", std::string("a\0b", 3), {"", "", "", "a ", "", ""}},
+        NotesCase{"Empty", "", {"", "", "", "", "", ""}},
+        NotesCase{"SeparatorsOnly", "\t\t", {"", "", "", "", "", ""}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+TEST(NotesTags, LookupIsExact) {
+    const std::vector<std::pair<std::string, NotesTag>> words{
+        {"\\author", kAuthorTag}, {"\\date", kDateTag}, {"\\todo", kTodoTag}, {"\\brief", kBriefTag},
+        {"\\notes", kNotesTag}, {"\\requires", kRequiresTag}, {"\\require", kNoTag}, {"\\Brief", kNoTag},
+        {"brief", kNoTag}, {"\\brief:", kNoTag}, {"", kNoTag}, {"\\", kNoTag}};
+    for (const auto& [word, tag] : words) EXPECT_EQ(tag, lookupNotesTag(word)) << word;
+}
+
+TEST(NotesTags, NodesWithoutTheAttributeAreNotFiled) {
+    auto scene = std::make_shared<host::Scene>();
+    scene->node(scene->createNode("plain", "transform")).addAttribute("note", "nt", host::AttributeKind::String);
+    CurrentScene current(scene);
+    SceneRecord record;
+    collectNodeNotes(record, MItDependencyNodes().item());
+    EXPECT_TRUE(record.nodes.empty());
+}
+
+TEST(TypeCodes, EachCodeOnce) {
+    std::set<MObject::TypeCode> seen;
+    for (const TypeCodeRule& rule : typeCodeRules()) EXPECT_TRUE(seen.insert(rule.code).second) << rule.code;
+    EXPECT_EQ(13u, seen.size());
+}
+
+class Survey : public ::testing::Test {
+protected:
+    Survey() {
+        outputDirectory = "out/";
+        fs::create_directories("out");
+    }
+    ~Survey() override {
+        outputDirectory.clear();
+        clearSceneList();
+    }
+    // Surveys the scene as the run would, as the last record of sceneList.
+    SceneRecord& survey(std::shared_ptr<host::Scene> scene, const std::string& scenePath, bool pagesWritten = true) {
+        CurrentScene current(std::move(scene));
+        sceneList.push_back(std::make_unique<SceneRecord>());
+        sceneList.back()->scenePath = scenePath;
+        EXPECT_EQ(pagesWritten, surveyScene(*sceneList.back())) << messages.joined();
+        return *sceneList.back();
+    }
+    ScratchFolder folder;
+    CapturedMessages messages;
+};
+
+TEST_F(Survey, CountsByTypeCode) {
+    auto scene = std::make_shared<host::Scene>();
+    for (int code : {290, 288, 296, 297, 299, 302, 303, 304, 357, 359, 360, 361, 298, 300, 301, 358, 1, 0, 289, 291}) {
+        scene->createNode("n" + std::to_string(code), "thing", code);
+    }
+    scene->node(scene->createNode("meshOrig", "mesh")).findAttribute("io")->flag = true;
+    scene->node(scene->createNode("surfaceOrig", "nurbsSurface")).findAttribute("io")->flag = true;
+    scene->createNode("visible", "mesh");
+    addNotes(*scene, scene->createNode("key", "spotLight"), "\\brief key light");
+    const SceneRecord& record = survey(scene, "s.ma");
+    EXPECT_EQ(2u, record.meshCount);
+    EXPECT_EQ(1u, record.surfaceCount);
+    EXPECT_EQ(7u, record.lightCount);
+    EXPECT_EQ(4u, record.materialCount);
+    ASSERT_EQ(1u, record.nodes.size());
+    EXPECT_EQ("key", record.nodes.begin()->name);
+}
+
+TEST_F(Survey, TexturesReferencesAndNamesFirstOneWins) {
+    auto scene = std::make_shared<host::Scene>();
+    scene->node(scene->createNode("wood", "file")).findAttribute("ftn")->text = "wood.png";
+    scene->node(scene->createNode("wood", "file")).findAttribute("ftn")->text = "other.png";
+    scene->createNode("blank", "file");
+    addNotes(*scene, scene->createNode("twin", "transform"), "first");
+    addNotes(*scene, scene->createNode("twin", "mesh"), "second");
+    for (const char* path : {"z.ma", "B.ma", "a.ma", "z.ma"}) scene->addReference(path);
+    const SceneRecord& record = survey(scene, "s.ma");
+    EXPECT_EQ((std::map<std::string, std::string>{{"blank", ""}, {"wood", "wood.png"}}), record.textures);
+    EXPECT_EQ((std::set<std::string>{"B.ma", "a.ma", "z.ma"}), record.references);
+    ASSERT_EQ(1u, record.nodes.size());
+    EXPECT_EQ("first ", record.nodes.begin()->brief);
+    EXPECT_EQ("transform", record.nodes.begin()->typeName);
+}
+
+void expectSameFiles(const fs::path& expectedFolder, const fs::path& actualFolder) {
+    EXPECT_EQ(filesIn(expectedFolder), filesIn(actualFolder));
+    for (const std::string& name : filesIn(expectedFolder)) {
+        EXPECT_EQ(readFile(expectedFolder / name), readFile(actualFolder / name)) << name;
+    }
+}
+
+std::shared_ptr<host::Scene> fullScene() {
+    auto scene = std::make_shared<host::Scene>();
+    addNotes(*scene, scene->createNode("hull", "mesh"),
+             "Main hull.\n\\author Jo\n\\date 2026-12-01\n\\todo weld <seam>\n\\notes 1 unit = 1 m\n\\requires crate.ma");
+    addNotes(*scene, scene->createNode("persp", "transform"), "");
+    addNotes(*scene, scene->createNode("hero:body", ""), "\\brief from a reference");
+    scene->createNode("deck", "pointLight");
+    scene->createNode("paint", "blinn");
+    scene->createNode("sail", "nurbsSurface");
+    scene->node(scene->createNode("wood", "file")).findAttribute("ftn")->text = "C:/tex//wood.<UDIM>.png";
+    scene->createNode("blank", "file");
+    scene->addReference("$ASSETS/hero.ma");
+    scene->addReference("C:\\props\\crate.mb");
+    return scene;
+}
+
+TEST_F(Survey, ScenePageWithEverySectionAndItsNodePages) {
+    const SceneRecord& record = survey(fullScene(), "D:/s/ship.mb");
+    EXPECT_EQ("out/ship.mb.html", record.pagePath);
+    expectSameFiles(kExpected / "full", "out");
+    EXPECT_EQ("", messages.joined());
+}
+
+TEST_F(Survey, NodeNamesThatWouldLeaveTheFolderGetNoPage) {
+    auto scene = std::make_shared<host::Scene>();
+    addNotes(*scene, scene->createNode("../../escape", "transform"), "x");
+    addNotes(*scene, scene->createNode("a\\b", "transform"), "y");
+    addNotes(*scene, scene->createNode("ok", "transform"), "z");
+    survey(scene, "s.ma", false);
+    EXPECT_EQ("ERROR writing out/s.ma.html_../../escape.html\nERROR writing out/s.ma.html_a\\b.html\n", messages.joined());
+    EXPECT_EQ((std::vector<std::string>{"s.ma.html", "s.ma.html_ok.html"}), filesIn("out"));
+    EXPECT_NE(std::string::npos, readFile("out/s.ma.html").find("<h3><a href=\"s.ma.html_../../escape.html\">../../escape</a>"));
+}
+
+TEST_F(Survey, ScenePageThatCannotBeWrittenWritesNoNodePage) {
+    fs::create_directories("out/ship.mb.html");
+    const SceneRecord& record = survey(fullScene(), "ship.mb", false);
+    EXPECT_EQ("out/ship.mb.html", record.pagePath);
+    EXPECT_EQ("ERROR writing out/ship.mb.html\n", messages.joined());
+    EXPECT_EQ((std::vector<std::string>{"ship.mb.html"}), filesIn("out"));
+}
+
+TEST_F(Survey, TwoScenesWithOnePageAreReported) {
+    survey(fullScene(), "a/shot.ma");
+    survey(fullScene(), "a/shot.ma");
+    EXPECT_EQ("", messages.joined());
+    survey(fullScene(), "b/shot.ma", false);
+    EXPECT_EQ("ERROR two scenes share the page out/shot.ma.html\n", messages.joined());
+    EXPECT_NE(std::string::npos, readFile("out/shot.ma.html").find("<title>b/shot.ma</title>"));
+}
+
+TEST(PageNames, SceneAndNodeFileNames) {
+    EXPECT_EQ("ship.ma", sceneFileName("ship.ma"));
+    EXPECT_EQ("ship.ma", sceneFileName("C:\\s\\ship.ma"));
+    EXPECT_EQ("ship.mb", sceneFileName("D:/s\\x/ship.mb"));
+    EXPECT_EQ("", sceneFileName("dir/"));
+    EXPECT_EQ("ship.ma.html_hero-body.html", nodePageFileName("ship.ma.html", "hero:body"));
+    EXPECT_EQ("ship.ma.html_-a--b.html", nodePageFileName("ship.ma.html", ":a::b"));
+}
+
+}  // namespace
+}  // namespace telvorin
