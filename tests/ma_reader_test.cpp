@@ -386,6 +386,12 @@ TEST_F(ReaderTest, BudgetsStopHostileFiles) {
          "warning: middle.ma:2: reference \"leaf.ma\" is nested deeper than 1 levels; not loaded\n"},
         {"TooManyReferenceFiles", kHeader + "file -r -ns \"a\" -dr 1 -rfn \"aRN\" \"leaf.ma\";\nfile -r -ns \"b\" -dr 1 -rfn \"bRN\" \"leaf.ma\";\n",
          fewFiles, true, "warning: budget.ma:3: more than 1 referenced files; \"leaf.ma\" not loaded\n"},
+        {"StatementWithTooManyArguments", kHeader + "createNode transform -n \"a\"" + [] {
+             std::string flags;
+             for (int i = 0; i < 5000; ++i) flags += " -s -ss";
+             return flags;
+         }() + ";\ncreateNode transform -n \"b\";\n",
+         host::MayaAsciiLimits{}, true, "warning: budget.ma:2: createNode: statement too long; statement skipped\n"},
         {"ManyWarnings", kHeader + "createNode transform;\ncreateNode transform;\ncreateNode transform;\n", fewWarnings, true,
          "warning: budget.ma:2: createNode: needs a name (-n)\nwarning: budget.ma: 2 more warnings not shown\n"},
     };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -72,8 +73,8 @@ private:
     std::vector<Node> nodes_;
     std::vector<std::size_t> nextSameName_;
     std::vector<std::string> references_;
-    std::unordered_map<std::string, std::size_t> firstNamed_;
-    std::unordered_map<std::string, std::size_t> lastNamed_;
+    // First and last node of each name; nextSameName_ chains the ones between.
+    std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> named_;
 };
 
 // The scene the plug-in sees. The host starts with an empty scene.

@@ -60,10 +60,11 @@ std::size_t Scene::createNode(const std::string& name, const std::string& typeNa
     nodes_.push_back(std::move(node));
     nextSameName_.push_back(kNoNode);
 
-    auto [first, inserted] = firstNamed_.emplace(name, index);
-    (void)first;
-    if (!inserted) nextSameName_[lastNamed_[name]] = index;
-    lastNamed_[name] = index;
+    auto [entry, inserted] = named_.try_emplace(name, index, index);
+    if (!inserted) {
+        nextSameName_[entry->second.second] = index;
+        entry->second.second = index;
+    }
     return index;
 }
 
@@ -80,8 +81,8 @@ std::vector<std::size_t> Scene::nodesNamed(const std::string& name) const {
 }
 
 std::size_t Scene::findNode(const std::string& name) const {
-    auto found = firstNamed_.find(name);
-    return found == firstNamed_.end() ? kNoNode : found->second;
+    auto found = named_.find(name);
+    return found == named_.end() ? kNoNode : found->second.first;
 }
 
 void Scene::addReference(const std::string& path) { references_.push_back(path); }

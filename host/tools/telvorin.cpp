@@ -30,10 +30,13 @@ constexpr const char kUsage[] =
     "Every other argument is skipped. With no arguments the three site pages are written\n"
     "into the current directory.\n"
     "\n"
+    "Scene files are read headless; nothing in them is run. A scene whose file name is\n"
+    "that of another scene of the run replaces that scene's pages (reported).\n"
+    "\n"
     "Exit status: 0 when every scene was opened and every page written, 1 when a flag\n"
-    "lacks its value, a scene could not be opened or a page could not be written (each\n"
-    "is reported on standard error; the other scenes and pages are still done), 2 when\n"
-    "the plug-in cannot be loaded.\n";
+    "lacks its value, a scene could not be opened, a page could not be written or two\n"
+    "scenes share a page (each is reported on standard error; the other scenes and pages\n"
+    "are still done), 2 when the plug-in cannot be loaded.\n";
 
 std::string pluginPath() {
     std::error_code error;

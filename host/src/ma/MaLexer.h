@@ -37,6 +37,7 @@ public:
     // a failure.
     bool nextStatement();
     std::uint64_t statementOffset() const { return statementOffset_; }
+    std::size_t maxTokenBytes() const { return maxTokenBytes_; }
 
     // The next token of the current statement, or EndOfStatement once its ';' is consumed.
     // Malformed leaves the statement to be skipped; Failed ends the file (see error()).

@@ -7,8 +7,10 @@
 namespace host::ma {
 namespace {
 
-// Statements longer than this are no statement the reader keeps; they are skipped.
+// Statements the reader keeps are short; longer ones are hostile and skipped. Their bytes
+// may reach twice the string limit and some, room for one longest string and its flags.
 constexpr std::size_t kMaxTokensPerStatement = 10000;
+constexpr std::size_t kStatementSlackBytes = 64 << 10;
 
 struct FlagSpec {
     const char* shortName;
@@ -129,10 +131,7 @@ bool SceneBuilder::readRest(Lexer& lexer, std::vector<Token>& tokens) {
         Token token;
         switch (lexer.nextToken(token)) {
             case Lexer::Result::Token:
-                if (tokens.size() == kMaxTokensPerStatement) {
-                    return skipWithWarning(lexer, lexer.statementOffset(), tokens[0].text + ": too many arguments");
-                }
-                tokens.push_back(std::move(token));
+                if (!keep(lexer, tokens, std::move(token))) return false;
                 break;
             case Lexer::Result::EndOfStatement:
                 return true;
@@ -145,6 +144,7 @@ bool SceneBuilder::readRest(Lexer& lexer, std::vector<Token>& tokens) {
 }
 
 bool SceneBuilder::statement(Lexer& lexer) {
+    statementBytes_ = 0;
     std::vector<Token> tokens(1);
     const Lexer::Result first = lexer.nextToken(tokens[0]);
     if (first == Lexer::Result::Token && tokens[0].kind == Token::Kind::Word) {
@@ -264,13 +264,13 @@ bool SceneBuilder::readSetAttrTarget(Lexer& lexer, std::vector<Token>& tokens, T
         }
         const FlagSpec* flag = findFlag(kSetAttrFlags, token.flagName());
         if (!flag) return skipWithWarning(lexer, token.offset, "setAttr: unknown flag " + token.text);
-        tokens.push_back(std::move(token));
+        if (!keep(lexer, tokens, std::move(token))) return false;
         if (!flag->takesValue) continue;
         Token value;
         if (lexer.nextToken(value) != Lexer::Result::Token) {
             return skipWithWarning(lexer, tokens.back().offset, "setAttr: flag " + tokens.back().text + " lacks its value");
         }
-        tokens.push_back(std::move(value));
+        if (!keep(lexer, tokens, std::move(value))) return false;
     }
 }
 
@@ -303,6 +303,17 @@ void SceneBuilder::setAttr(Lexer& lexer, const Token& command) {
     if (!readRest(lexer, tokens)) return;
     const std::vector<Token> flagsAndValues(tokens.begin() + 1, tokens.end());
     applyValue(scene_.node(node), *attribute, flagsAndValues, target.offset);
+}
+
+// Adds token to the statement being kept; false, with the statement skipped, when that
+// would make it longer than a kept statement may be.
+bool SceneBuilder::keep(Lexer& lexer, std::vector<Token>& tokens, Token token) {
+    statementBytes_ += token.text.size();
+    if (tokens.size() == kMaxTokensPerStatement || statementBytes_ > 2 * lexer.maxTokenBytes() + kStatementSlackBytes) {
+        return skipWithWarning(lexer, lexer.statementOffset(), tokens[0].text + ": statement too long");
+    }
+    tokens.push_back(std::move(token));
+    return true;
 }
 
 bool SceneBuilder::skipWithWarning(Lexer& lexer, std::uint64_t offset, const std::string& text) {

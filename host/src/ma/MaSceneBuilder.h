@@ -48,6 +48,7 @@ private:
     void addAttr(const std::vector<Token>& tokens);
     void setAttr(Lexer& lexer, const Token& command);
     bool readSetAttrTarget(Lexer& lexer, std::vector<Token>& tokens, Token& target);
+    bool keep(Lexer& lexer, std::vector<Token>& tokens, Token token);
     bool skipWithWarning(Lexer& lexer, std::uint64_t offset, const std::string& text);
     void file(const std::vector<Token>& tokens);
     void applyValue(Node& node, Attribute& attribute, const std::vector<Token>& tokens,
@@ -59,6 +60,7 @@ private:
     std::size_t maxNodes_;
     BuilderEvents events_;
     std::size_t current_ = kNoNode;
+    std::size_t statementBytes_ = 0;
     std::set<std::string> unloadedReferenceNodes_;
     std::string error_;
     std::uint64_t errorOffset_ = 0;
