@@ -2,12 +2,25 @@
 #include "PagePieces.h"
 #include "Site.h"
 
+#include <functional>
 #include <ostream>
 
 namespace telvorin {
 namespace {
 
 void writeSiteBar(std::ostream& page) { page << kBarStart << kBarLinks << "</PRE>\n"; }
+
+// A page of the site that lists something: its title, the bar, its heading, the list, the bar.
+bool writeListPage(const char* fileName, const char* title, const char* heading,
+                   const std::function<void(std::ostream&)>& writeList) {
+    return writePageFile(outputDirectory + fileName, [&](std::ostream& page) {
+        page << "<html><head><title>" << title << "</title></head>\n";
+        writeSiteBar(page);
+        page << "<h1><center><font COLOR=\"#880011\">" << heading << "</font></center></h1>\n";
+        writeList(page);
+        writeSiteBar(page);
+    });
+}
 
 }  // namespace
 
@@ -21,35 +34,26 @@ bool writeIndexPage() {
 }
 
 bool writeFilesPage() {
-    return writePageFile(outputDirectory + "files.html", [](std::ostream& page) {
-        page << "<html><head><title>FileList</title></head>\n";
-        writeSiteBar(page);
-        page << "<h1><center><font COLOR=\"#880011\">Scene File List</font></center></h1>\n";
+    return writeListPage("files.html", "FileList", "Scene File List", [](std::ostream& page) {
         for (const auto& record : sceneList) {
             page << "<h2><center><a href=\"" << scenePageFileName(record->scenePath) << "\">"
                  << record->scenePath << "</a>" << "</h2></center><br><br>\n";
         }
-        writeSiteBar(page);
     });
 }
 
 bool writeTodoPage() {
-    return writePageFile(outputDirectory + "todo.html", [](std::ostream& page) {
-        page << "<html><head><title>To Do List</title></head>\n";
-        writeSiteBar(page);
-        page << "<h1><center><font COLOR=\"#880011\">To Do List</font></center></h1>\n";
+    return writeListPage("todo.html", "To Do List", "To Do List", [](std::ostream& page) {
         for (const auto& record : sceneList) {
             const std::string scenePage = scenePageFileName(record->scenePath);
             page << "<h2><a href=\"" << scenePage << "\">" << record->scenePath << "</a></h2><PRE>\n";
             for (const NodeNotes& node : record->nodes) {
                 if (node.todo.empty()) continue;
-                page << "    <b><a href=\"" << nodePageFileName(scenePage, node.name)
-                     << "\">" << node.name << "</a>" << "</b><br>        <i>" << node.todo
-                     << "\n";
+                page << "    <b><a href=\"" << nodePageFileName(scenePage, node.name) << "\">" << node.name
+                     << "</a>" << "</b><br>        <i>" << node.todo << "\n";
             }
             page << "</PRE>\n";
         }
-        writeSiteBar(page);
     });
 }
 

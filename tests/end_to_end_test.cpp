@@ -26,9 +26,7 @@ TEST_F(EndToEnd, ExampleScenesAreDocumentedByteForByte) {
     const ProgramResult run = documentExamples();
     EXPECT_EQ(0, run.exitStatus);
     EXPECT_EQ("", run.standardOutput + run.standardError);
-    const fs::path expected = kSource / "tests" / "expected" / "examples";
-    EXPECT_EQ(filesIn(expected), filesIn("site"));
-    for (const std::string& name : filesIn(expected)) EXPECT_EQ(readFile(expected / name), readFile(fs::path("site") / name)) << name;
+    expectSameFiles(kSource / "tests" / "expected" / "examples", "site");
 }
 
 // Every link between generated pages names a page of the site; only the link to the scene

@@ -8,12 +8,6 @@ using namespace testing_support;
 
 const fs::path kExpected = fs::path(TELVORIN_SOURCE_DIR) / "tests" / "expected" / "site";
 
-void expectSameFiles(const fs::path& expectedFolder, const fs::path& actualFolder) {
-    EXPECT_EQ(filesIn(expectedFolder), filesIn(actualFolder));
-    for (const std::string& name : filesIn(expectedFolder)) {
-        EXPECT_EQ(readFile(expectedFolder / name), readFile(actualFolder / name)) << name;
-    }
-}
 
 class SitePages : public ::testing::Test {
 protected:

@@ -148,12 +148,6 @@ TEST_F(Survey, TexturesReferencesAndNamesFirstOneWins) {
     EXPECT_EQ("transform", record.nodes.begin()->typeName);
 }
 
-void expectSameFiles(const fs::path& expectedFolder, const fs::path& actualFolder) {
-    EXPECT_EQ(filesIn(expectedFolder), filesIn(actualFolder));
-    for (const std::string& name : filesIn(expectedFolder)) {
-        EXPECT_EQ(readFile(expectedFolder / name), readFile(actualFolder / name)) << name;
-    }
-}
 
 std::shared_ptr<host::Scene> fullScene() {
     auto scene = std::make_shared<host::Scene>();

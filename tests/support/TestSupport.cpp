@@ -39,6 +39,13 @@ std::vector<std::string> filesIn(const fs::path& folder) {
     return names;
 }
 
+void expectSameFiles(const fs::path& expectedFolder, const fs::path& actualFolder) {
+    EXPECT_EQ(filesIn(expectedFolder), filesIn(actualFolder));
+    for (const std::string& name : filesIn(expectedFolder)) {
+        EXPECT_EQ(readFile(expectedFolder / name), readFile(actualFolder / name)) << name;
+    }
+}
+
 ScratchFolder::ScratchFolder() : previous_(fs::current_path()) {
     static std::atomic<unsigned> counter{0};
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();

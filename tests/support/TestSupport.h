@@ -21,6 +21,8 @@ std::string readFile(const fs::path& path);
 void writeFile(const fs::path& path, const std::string& bytes);
 // Sorted file names of a folder, or empty when it does not exist.
 std::vector<std::string> filesIn(const fs::path& folder);
+// Both folders hold the same file names, and each file the same bytes.
+void expectSameFiles(const fs::path& expectedFolder, const fs::path& actualFolder);
 
 // A fresh empty folder that is the working directory for the test's duration.
 class ScratchFolder {
