@@ -67,15 +67,15 @@ MStatus SceneDocCommand::execute(const MArgList& arguments) {
     }
     prepareOutputDirectory();
 
-    bool allWritten = true;
+    bool succeeded = true;
     for (const std::string& path : scenePaths) {
-        if (isSceneFileName(path)) allWritten &= documentScene(path);
+        if (isSceneFileName(path)) succeeded &= documentScene(path);
     }
-    allWritten &= writeIndexPage();
-    allWritten &= writeFilesPage();
-    allWritten &= writeTodoPage();
+    succeeded &= writeIndexPage();
+    succeeded &= writeFilesPage();
+    succeeded &= writeTodoPage();
     clearSceneList();
-    return allWritten ? MStatus::kSuccess : MStatus::kFailure;
+    return succeeded ? MStatus::kSuccess : MStatus::kFailure;
 }
 
 bool isSceneFileName(const std::string& path) {
