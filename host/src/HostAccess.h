@@ -27,9 +27,6 @@ struct HostAccess {
         list.arguments_ = std::move(arguments);
         return list;
     }
-    static const std::vector<std::string>& arguments(const MArgList& list) {
-        return list.arguments_;
-    }
 
     static void assign(MStringArray& array, const std::vector<std::string>& texts) {
         array.items_.clear();

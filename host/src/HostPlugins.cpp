@@ -84,7 +84,6 @@ MStatus loadPlugin(const std::string& path) {
     auto record = std::make_unique<PluginRecord>();
     record->name = name;
     record->path = path;
-    record->apiVersion = apiVersion;
     record->module = module;
     record->uninitialize = uninitialize;
     PluginRecord* plugin = record.get();

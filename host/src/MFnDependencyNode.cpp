@@ -47,8 +47,6 @@ MFnMesh::MFnMesh(const MObject& node) : MFnDagNode(node) {}
 
 MFnNurbsSurface::MFnNurbsSurface(const MObject& node) : MFnDagNode(node) {}
 
-bool MPlug::isNull() const { return HostAccess::attribute(*this) == nullptr; }
-
 MStatus MPlug::getValue(MString& text, const MDGContext&) const {
     const host::Attribute* attribute = HostAccess::attribute(*this);
     if (!attribute || attribute->kind != host::AttributeKind::String) return MStatus::kFailure;

@@ -3,13 +3,7 @@
 #include "HostAccess.h"
 #include "PluginRegistry.h"
 
-MFnPlugin::MFnPlugin(MObject& plugin, const char* vendor, const char* version, const char*)
-    : plugin_(plugin) {
-    if (host::PluginRecord* record = HostAccess::plugin(plugin_)) {
-        record->vendor = vendor ? vendor : "";
-        record->version = version ? version : "";
-    }
-}
+MFnPlugin::MFnPlugin(MObject& plugin, const char*, const char*, const char*) : plugin_(plugin) {}
 
 MStatus MFnPlugin::registerCommand(const MString& name, MCreatorFunction creator) {
     host::PluginRecord* owner = HostAccess::plugin(plugin_);

@@ -4,12 +4,6 @@
 
 MStatus::MStatus(StatusCode code) : code_(code) {}
 
-MStatus::StatusCode MStatus::statusCode() const { return code_; }
-
-bool MStatus::operator==(StatusCode code) const { return code_ == code; }
-
-bool MStatus::operator!=(StatusCode code) const { return code_ != code; }
-
 MStatus::operator bool() const { return code_ == kSuccess; }
 
 void MStatus::perror(const MString& prefix) const {

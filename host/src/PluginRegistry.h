@@ -13,9 +13,6 @@ namespace host {
 struct PluginRecord {
     std::string name;
     std::string path;
-    std::string apiVersion;
-    std::string vendor;
-    std::string version;
     void* module = nullptr;
     MStatus (*uninitialize)(MObject) = nullptr;
 };

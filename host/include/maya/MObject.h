@@ -18,7 +18,6 @@ public:
 
     MObject() = default;
 
-    bool isNull() const;
     // The node's type code; 0 for a null handle or a plug-in handle.
     TypeCode apiType() const;
 

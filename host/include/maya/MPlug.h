@@ -14,7 +14,6 @@ class MPlug {
 public:
     MPlug() = default;
 
-    bool isNull() const;
     // Reads a string attribute's value into text; fails, leaving text as it was, for a null
     // plug or an attribute that holds no string.
     MStatus getValue(MString& text, const MDGContext& context = MDGContext::fsNormal) const;

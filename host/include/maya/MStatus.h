@@ -15,9 +15,6 @@ public:
     MStatus() = default;
     MStatus(StatusCode code);
 
-    StatusCode statusCode() const;
-    bool operator==(StatusCode code) const;
-    bool operator!=(StatusCode code) const;
     // True on success.
     explicit operator bool() const;
 
