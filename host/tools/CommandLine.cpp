@@ -2,6 +2,7 @@
 
 #include "HostMessages.h"
 #include "HostPlugins.h"
+#include "StringEscapes.h"
 
 #include <fstream>
 #include <iostream>
@@ -10,17 +11,6 @@ namespace host {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-char decodedEscape(char c) {
-    switch (c) {
-        case 'n': return '\n';
-        case 't': return '\t';
-        case 'r': return '\r';
-        default: return c;
-    }
-}
-
-bool isDecodedEscape(char c) { return c == 'n' || c == 't' || c == 'r' || c == '"' || c == '\\'; }
 
 ExitStatus worse(ExitStatus a, ExitStatus b) { return a > b ? a : b; }
 
@@ -77,8 +67,8 @@ bool splitCommandLine(const std::string& line, std::vector<std::string>& words, 
             const char c = line[i++];
             if (c == '"') {
                 quoted = !quoted;
-            } else if (quoted && c == '\\' && i < line.size() && isDecodedEscape(line[i])) {
-                word += decodedEscape(line[i++]);
+            } else if (quoted && c == '\\' && i < line.size()) {
+                appendEscape(word, line[i++]);
             } else {
                 word += c;
             }

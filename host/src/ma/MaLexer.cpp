@@ -1,5 +1,7 @@
 #include "MaLexer.h"
 
+#include "StringEscapes.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -132,17 +134,7 @@ bool Lexer::readString(std::string* text, std::uint64_t start) {
         const char escaped = buffer_[pos_ + 1];
         pos_ += 2;
         ++length;
-        if (!text) continue;
-        switch (escaped) {
-            case 'n': *text += '\n'; break;
-            case 't': *text += '\t'; break;
-            case 'r': *text += '\r'; break;
-            case '"': *text += '"'; break;
-            case '\\': *text += '\\'; break;
-            default:
-                *text += '\\';
-                *text += escaped;
-        }
+        if (text) appendEscape(*text, escaped);
     }
 }
 
