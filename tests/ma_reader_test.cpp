@@ -3,6 +3,7 @@
 
 #include "HostPlugins.h"
 #include "MayaAsciiReader.h"
+#include "fuzz/FuzzLimits.h"
 #include "SceneReaders.h"
 #include "TestSupport.h"
 
@@ -453,17 +454,12 @@ TEST_F(ReaderTest, BinaryScenesAreNotReadYet) {
 // Inputs the fuzzer kept: each must open or fail with an error, under the harness's limits.
 TEST_F(ReaderTest, FuzzCorpusOpensOrFails) {
     const fs::path corpus = fs::path(TELVORIN_SOURCE_DIR) / "tests" / "fuzz" / "corpus" / "ma_reader";
-    host::MayaAsciiLimits limits;
-    limits.maxStringBytes = 1 << 12;
-    limits.maxNodes = 2000;
-    limits.maxReferenceDepth = 4;
-    limits.maxReferenceFiles = 8;
     ASSERT_FALSE(filesIn(corpus).empty());
     for (const std::string& name : filesIn(corpus)) {
         fs::copy_file(corpus / name, "case.ma", fs::copy_options::overwrite_existing);
         host::Scene scene;
         host::Diagnostics diagnostics;
-        if (host::readMayaAscii("case.ma", scene, diagnostics, limits)) continue;
+        if (host::readMayaAscii("case.ma", scene, diagnostics, fuzzLimits())) continue;
         const bool reported = std::any_of(diagnostics.begin(), diagnostics.end(),
                                           [](const host::Diagnostic& d) { return d.severity == host::Severity::Error; });
         EXPECT_TRUE(reported) << name;

@@ -1,6 +1,6 @@
 // libFuzzer harness: any bytes, read as a .ma file, must open or fail with a message.
 
-#include "MayaAsciiReader.h"
+#include "FuzzLimits.h"
 
 #include <unistd.h>
 
@@ -15,14 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data, 1, size, file);
     std::fclose(file);
 
-    host::MayaAsciiLimits limits;
-    limits.maxStringBytes = 1 << 12;
-    limits.maxNodes = 2000;
-    limits.maxReferenceDepth = 4;
-    limits.maxReferenceFiles = 8;
     host::Scene scene;
     host::Diagnostics diagnostics;
-    const bool read = host::readMayaAscii(path, scene, diagnostics, limits);
+    const bool read = host::readMayaAscii(path, scene, diagnostics, fuzzLimits());
     bool reportedError = false;
     for (const host::Diagnostic& diagnostic : diagnostics) reportedError |= diagnostic.severity == host::Severity::Error;
     if (!read && !reportedError) __builtin_trap();

@@ -301,8 +301,7 @@ void SceneBuilder::setAttr(Lexer& lexer, const Token& command) {
         return;
     }
     if (!readRest(lexer, tokens)) return;
-    const std::vector<Token> flagsAndValues(tokens.begin() + 1, tokens.end());
-    applyValue(scene_.node(node), *attribute, flagsAndValues, target.offset);
+    applyValue(scene_.node(node), *attribute, tokens, target.offset);
 }
 
 // Adds token to the statement being kept; false, with the statement skipped, when that
@@ -326,7 +325,7 @@ void SceneBuilder::applyValue(Node& node, Attribute& attribute, const std::vecto
                               std::uint64_t offset) {
     Arguments arguments;
     std::string problem;
-    if (!parseArguments(tokens, 0, kSetAttrFlags, arguments, problem)) {
+    if (!parseArguments(tokens, 1, kSetAttrFlags, arguments, problem)) {
         events_.warn(offset, "setAttr: " + problem);
         return;
     }

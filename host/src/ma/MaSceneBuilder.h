@@ -51,6 +51,7 @@ private:
     bool keep(Lexer& lexer, std::vector<Token>& tokens, Token token);
     bool skipWithWarning(Lexer& lexer, std::uint64_t offset, const std::string& text);
     void file(const std::vector<Token>& tokens);
+    // tokens: the whole statement but its attribute.
     void applyValue(Node& node, Attribute& attribute, const std::vector<Token>& tokens,
                     std::uint64_t offset);
     std::size_t resolveNode(const std::string& written) const;

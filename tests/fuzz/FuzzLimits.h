@@ -1,0 +1,14 @@
+#pragma once
+// The limits the fuzz harness reads with, small enough that budgets are reached; the
+// corpus replay uses the same.
+
+#include "MayaAsciiReader.h"
+
+inline host::MayaAsciiLimits fuzzLimits() {
+    host::MayaAsciiLimits limits;
+    limits.maxStringBytes = 1 << 12;
+    limits.maxNodes = 2000;
+    limits.maxReferenceDepth = 4;
+    limits.maxReferenceFiles = 8;
+    return limits;
+}
