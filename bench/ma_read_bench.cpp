@@ -6,7 +6,7 @@
 // Without a scene it writes one of about 200 MB (bench-mesh-heavy.ma in the current folder)
 // first. Run it twice so that the file is in the page cache for both readers.
 
-#include "MayaAsciiReader.h"
+#include "SceneFiles.h"
 
 #include <sys/resource.h>
 

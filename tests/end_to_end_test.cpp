@@ -71,11 +71,13 @@ TEST_F(EndToEnd, UnreadableScenesAreNotDocumentedUnderTheirName) {
     writeFile("good.ma", "//Maya ASCII 2024 scene\ncreateNode transform -n \"a\";\n\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n"
                          "\tsetAttr \".nts\" -type \"string\" \"\\\\todo keep\";\n");
     writeFile("cut.ma", "//Maya ASCII 2024 scene\ncreateNode transform -n \"b\";\n\tsetAttr \".nts\" -type \"string\" \"cut");
+    writeFile("old.mb", "FOR4");
     const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-od", "site", "-f", "good.ma", "-f", "cut.ma", "-f", "gone.ma", "-f", "old.mb"});
     EXPECT_EQ(1, run.exitStatus);
     EXPECT_EQ("cut.ma:3: file ends inside a string\nERROR opening scene file cut.ma\n"
               "gone.ma: cannot open: No such file or directory\nERROR opening scene file gone.ma\n"
-              "old.mb: binary scene files are not read yet\nERROR opening scene file old.mb\n",
+              "old.mb: offset 0: not a Maya binary scene file (\"Maya\" does not follow its first header)\n"
+              "ERROR opening scene file old.mb\n",
               run.standardError);
     EXPECT_EQ((std::vector<std::string>{"files.html", "good.ma.html", "good.ma.html_a.html", "index.html", "todo.html"}),
               filesIn("site"));

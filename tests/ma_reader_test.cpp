@@ -1,18 +1,9 @@
 // The Maya ASCII reader: real sample scenes, lexing, references, bad files and budgets.
 // Scenes are read back through the SDK surface the plug-in uses.
 
-#include "HostPlugins.h"
-#include "MayaAsciiReader.h"
+#include "SceneFiles.h"
+#include "SceneView.h"
 #include "fuzz/FuzzLimits.h"
-#include "SceneReaders.h"
-#include "TestSupport.h"
-
-#include <maya/MFileIO.h>
-#include <maya/MFnDependencyNode.h>
-#include <maya/MFnMesh.h>
-#include <maya/MItDependencyNodes.h>
-#include <maya/MPlug.h>
-#include <maya/MStringArray.h>
 
 #include <cstdlib>
 #include <map>
@@ -22,75 +13,12 @@ namespace {
 
 using namespace testing_support;
 
-const fs::path kScenes = fs::path(TELVORIN_SHARED_DIR) / "scenes";
 const std::string kHeader = "//Maya ASCII 2019 scene\n";
 
-// What the current scene holds, read through the SDK surface.
-struct SceneView {
-    std::vector<std::string> names;
-    std::map<std::string, int> typeCounts;  // by type name
-    int intermediateShapes = 0;
-    std::map<std::string, std::string> notes;  // node name to notes value
-    std::map<std::string, std::string> textures;  // file node name to ftn
-    std::vector<std::string> references;
-
-    static SceneView current() {
-        SceneView view;
-        for (MItDependencyNodes it(0); !it.isDone(); it.next()) {
-            MFnDependencyNode node(it.item());
-            const std::string name = node.name().asChar();
-            view.names.push_back(name);
-            ++view.typeCounts[node.typeName().asChar()];
-            const int code = it.item().apiType();
-            if ((code == 290 || code == 288) && MFnMesh(it.item()).isIntermediateObject()) ++view.intermediateShapes;
-            MStatus status;
-            MPlug notes = node.findPlug("notes", &status);
-            MString value;
-            if (status && notes.getValue(value)) view.notes[name] = value.asChar();
-            if (code == 483 && node.findPlug("ftn").getValue(value)) view.textures[name] = value.asChar();
-        }
-        MStringArray references;
-        MFileIO::getReferences(references);
-        for (unsigned i = 0; i < references.length(); ++i) view.references.push_back(references[i].asChar());
-        return view;
-    }
-    int count(const std::string& typeName) const {
-        auto found = typeCounts.find(typeName);
-        return found == typeCounts.end() ? 0 : found->second;
-    }
-    int named(const std::string& name) const { return static_cast<int>(std::count(names.begin(), names.end(), name)); }
-};
-
-class ReaderTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (usesSampleScenes() && std::string(TELVORIN_SHARED_DIR).empty()) GTEST_SKIP() << "sample scenes not found";
-    }
-    virtual bool usesSampleScenes() const { return false; }
-    ReaderTest() { host::registerBuiltinReaders(); }
-    ~ReaderTest() override {
-        host::unregisterReader(".ma");
-        host::unregisterReader(".mb");
-        host::setCurrentScene(nullptr);
-        unsetenv("MAYAFILEBASE");
-    }
-    // Opens path as the plug-in would; the host's messages land in messages.
-    bool open(const fs::path& path) {
-        messages.clear();
-        return static_cast<bool>(MFileIO::open(path.string().c_str()));
-    }
-    ScratchFolder folder;
-    CapturedMessages messages;
-};
-
-class SampleReaderTest : public ReaderTest {
-    bool usesSampleScenes() const override { return true; }
-};
-
 TEST_F(SampleReaderTest, EverySampleSceneOpens) {
-    setenv("MAYAFILEBASE", (kScenes / "mrv").c_str(), 1);
+    setenv("MAYAFILEBASE", (kSampleScenes / "mrv").c_str(), 1);
     std::vector<fs::path> scenes;
-    for (const fs::path& folderOfScenes : {kScenes, kScenes / "mrv" / "ma"}) {
+    for (const fs::path& folderOfScenes : {kSampleScenes, kSampleScenes / "mrv" / "ma"}) {
         for (const auto& entry : fs::directory_iterator(folderOfScenes)) {
             if (entry.path().extension() == ".ma") scenes.push_back(entry.path());
         }
@@ -128,7 +56,7 @@ struct SampleCase {
 // Established by reading the files: createNode counts, ".io yes" lines, notes and ftn values,
 // file -r lines. Each scene also holds the host's default nodes (lambert1 among them).
 TEST_F(SampleReaderTest, SampleScenesHoldWhatTheirFilesSay) {
-    setenv("MAYAFILEBASE", (kScenes / "mrv").c_str(), 1);
+    setenv("MAYAFILEBASE", (kSampleScenes / "mrv").c_str(), 1);
     const std::vector<SampleCase> cases{
         {"TrevisanGMW__gt-tools__plane_skinned.ma", 4, 0, 2, 1, 0, 0, {}, {}, {}, {}},
         {"mrv/ma/shadertest.ma", 4, 3, 2, 4, 0, 0, {}, {}, {}, {}},
@@ -152,7 +80,7 @@ TEST_F(SampleReaderTest, SampleScenesHoldWhatTheirFilesSay) {
     };
     for (const SampleCase& row : cases) {
         SCOPED_TRACE(row.file);
-        ASSERT_TRUE(open(kScenes / row.file)) << messages.joined();
+        ASSERT_TRUE(open(kSampleScenes / row.file)) << messages.joined();
         const SceneView view = SceneView::current();
         EXPECT_EQ(row.meshes, view.count("mesh"));
         EXPECT_EQ(row.surfaces, view.count("nurbsSurface"));
@@ -170,7 +98,7 @@ TEST_F(SampleReaderTest, SampleScenesHoldWhatTheirFilesSay) {
 }
 
 TEST_F(SampleReaderTest, LongNotesKeepEveryByte) {
-    ASSERT_TRUE(open(kScenes / "patwooky__fpsr__fpsr_algorithms.ma"));
+    ASSERT_TRUE(open(kSampleScenes / "patwooky__fpsr__fpsr_algorithms.ma"));
     const std::string notes = SceneView::current().notes.at("FPSR_readme_grp_see_notes_in_attribute_editor");
     EXPECT_EQ(11958u, notes.size());
     EXPECT_EQ(0u, notes.find("// SPDX-License-Identifier: MIT \x97 See LICENSE for full terms"));
@@ -357,22 +285,17 @@ TEST_F(ReaderTest, BudgetsStopHostileFiles) {
     struct Case {
         const char* label;
         std::string content;
-        host::MayaAsciiLimits limits;
+        host::SceneFileLimits limits;
         bool opens;
         std::string messages;
     };
-    host::MayaAsciiLimits tight;
-    tight.maxStringBytes = 10;
-    host::MayaAsciiLimits fewNodes;
     host::Scene defaults;
     defaults.addDefaultNodes();
-    fewNodes.maxNodes = defaults.nodeCount() + 2;
-    host::MayaAsciiLimits shallow;
-    shallow.maxReferenceDepth = 1;
-    host::MayaAsciiLimits fewFiles;
-    fewFiles.maxReferenceFiles = 1;
-    host::MayaAsciiLimits fewWarnings;
-    fewWarnings.maxWarningsPerFile = 1;
+    const auto tight = limitsWith(&host::SceneFileLimits::maxStringBytes, std::size_t(10));
+    const auto fewNodes = limitsWith(&host::SceneFileLimits::maxNodes, defaults.nodeCount() + 2);
+    const auto shallow = limitsWith(&host::SceneFileLimits::maxReferenceDepth, 1u);
+    const auto fewFiles = limitsWith(&host::SceneFileLimits::maxReferenceFiles, 1u);
+    const auto fewWarnings = limitsWith(&host::SceneFileLimits::maxWarningsPerFile, 1u);
 
     writeFile("leaf.ma", kHeader + "createNode transform -n \"leaf\";\n");
     writeFile("middle.ma", kHeader + "file -r -ns \"leaf\" -dr 1 -rfn \"leafRN\" \"leaf.ma\";\n");
@@ -392,7 +315,7 @@ TEST_F(ReaderTest, BudgetsStopHostileFiles) {
              for (int i = 0; i < 5000; ++i) flags += " -s -ss";
              return flags;
          }() + ";\ncreateNode transform -n \"b\";\n",
-         host::MayaAsciiLimits{}, true, "warning: budget.ma:2: createNode: statement too long; statement skipped\n"},
+         host::SceneFileLimits{}, true, "warning: budget.ma:2: createNode: statement too long; statement skipped\n"},
         {"ManyWarnings", kHeader + "createNode transform;\ncreateNode transform;\ncreateNode transform;\n", fewWarnings, true,
          "warning: budget.ma:2: createNode: needs a name (-n)\nwarning: budget.ma: 2 more warnings not shown\n"},
     };
@@ -411,7 +334,7 @@ TEST_F(ReaderTest, BudgetsStopHostileFiles) {
 }
 
 TEST_F(ReaderTest, SixteenMebibyteStringsAreTheLimit) {
-    const std::size_t limit = host::MayaAsciiLimits{}.maxStringBytes;
+    const std::size_t limit = host::SceneFileLimits{}.maxStringBytes;
     EXPECT_EQ(std::size_t(16) << 20, limit);
     writeFile("big.ma", kHeader + kNoted + "\tsetAttr \".nts\" -type \"string\" \"" + std::string(limit, 'x') + "\";\n");
     EXPECT_TRUE(open("big.ma"));
@@ -434,7 +357,7 @@ TEST_F(ReaderTest, LongLinesAndManyNodesAreOrdinary) {
 // Every cut of a real scene either opens or fails with a message; none crashes or hangs.
 TEST_F(SampleReaderTest, CutScenesFailCleanly) {
     for (const char* sample : {"iimachines__Maya2glTF__CameraCalibration1.ma", "patwooky__fpsr__fpsr_algorithms.ma"}) {
-        const std::string whole = readFile(kScenes / sample);
+        const std::string whole = readFile(kSampleScenes / sample);
         for (std::size_t cut = 0; cut < whole.size(); cut += whole.size() / 97 + 1) {
             writeFile("cut.ma", whole.substr(0, cut));
             if (!open("cut.ma")) {
@@ -443,12 +366,6 @@ TEST_F(SampleReaderTest, CutScenesFailCleanly) {
             }
         }
     }
-}
-
-TEST_F(ReaderTest, BinaryScenesAreNotReadYet) {
-    writeFile("shot.mb", "FOR8");
-    EXPECT_FALSE(open("shot.mb"));
-    EXPECT_EQ("shot.mb: binary scene files are not read yet\n", messages.joined());
 }
 
 // Inputs the fuzzer kept: each must open or fail with an error, under the harness's limits.

@@ -1,6 +1,6 @@
 #include "NodeTypes.h"
 
-#include <cstring>
+#include <cstdint>
 
 namespace host {
 namespace {
@@ -17,6 +17,8 @@ struct StaticAttribute {
 struct NodeType {
     const char* name;
     int code;
+    // The id binary files store for the type, four bytes; nullptr where it is not known.
+    const char* id;
     const StaticAttribute* statics;
     std::size_t staticCount;
 };
@@ -29,25 +31,55 @@ constexpr StaticAttribute kFileTextureStatics[] = {
 };
 
 template <std::size_t N>
-constexpr NodeType withStatics(const char* name, int code, const StaticAttribute (&statics)[N]) {
-    return {name, code, statics, N};
+constexpr NodeType withStatics(const char* name, int code, const char* id, const StaticAttribute (&statics)[N]) {
+    return {name, code, id, statics, N};
 }
-constexpr NodeType plain(const char* name, int code) { return {name, code, nullptr, 0}; }
+constexpr NodeType plain(const char* name, int code, const char* id) { return {name, code, id, nullptr, 0}; }
+// A type whose name binary files need but whose code is the unlisted one.
+constexpr NodeType named(const char* name, const char* id) { return plain(name, kUnlistedTypeCode, id); }
 
 constexpr NodeType kNodeTypes[] = {
-    withStatics("nurbsSurface", 288, kShapeStatics),
-    withStatics("mesh", 290, kShapeStatics),
-    plain("ambientLight", 296),
-    plain("directionalLight", 297),
-    plain("pointLight", 299),
-    plain("spotLight", 302),
-    plain("areaLight", 303),
-    plain("volumeLight", 304),
-    plain("lambert", 357),
-    plain("blinn", 359),
-    plain("phong", 360),
-    plain("phongE", 361),
-    withStatics("file", 483, kFileTextureStatics),
+    withStatics("nurbsSurface", 288, "NSRF", kShapeStatics),
+    withStatics("mesh", 290, "DMSH", kShapeStatics),
+    plain("ambientLight", 296, "AMBL"),
+    plain("directionalLight", 297, "DIRL"),
+    plain("pointLight", 299, "POIT"),
+    plain("spotLight", 302, "SPTL"),
+    plain("areaLight", 303, "ARLT"),
+    plain("volumeLight", 304, nullptr),
+    plain("lambert", 357, "RLAM"),
+    plain("blinn", 359, "RBLN"),
+    plain("phong", 360, "RPHO"),
+    plain("phongE", 361, nullptr),
+    withStatics("file", 483, "RTFT", kFileTextureStatics),
+    named("transform", "XFRM"),
+    named("camera", "DCAM"),
+    named("surfaceShader", "RSSH"),
+    named("layeredShader", "LYRS"),
+    named("shadingEngine", "SHAD"),
+    named("place2dTexture", "RPL2"),
+    named("joint", "JOIN"),
+    named("nurbsCurve", "NCRV"),
+    named("materialInfo", "DMTI"),
+    named("lightLinker", "RLLK"),
+    named("displayLayerManager", "DPLM"),
+    named("displayLayer", "DSPL"),
+    named("renderLayerManager", "RNLM"),
+    named("renderLayer", "RNDL"),
+    named("script", "SCRP"),
+    named("shapeEditorManager", "SDML"),
+    named("poseInterpolatorManager", "PSDM"),
+    named("polyCube", "PCUB"),
+    named("polySphere", "PSPH"),
+    named("polyPlane", "PMES"),
+    named("objectSet", "OBST"),
+    named("groupParts", "GRPP"),
+    named("groupId", "GPID"),
+    named("skinCluster", "FSCL"),
+    named("tweak", "FMPT"),
+    named("dagPose", "FPOS"),
+    named("makeNurbCircle", "NCRC"),
+    named("reference", "REFN"),
 };
 
 const NodeType* findType(const std::string& typeName) {
@@ -57,7 +89,26 @@ const NodeType* findType(const std::string& typeName) {
     return nullptr;
 }
 
+bool hasId(const NodeType& type, std::uint32_t id) {
+    if (!type.id) return false;
+    for (int i = 0; i < 4; ++i) {
+        if (static_cast<unsigned char>(type.id[i]) != ((id >> (24 - 8 * i)) & 0xff)) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+const char* typeNameOfId(std::uint32_t id) {
+    for (const NodeType& type : kNodeTypes) {
+        if (hasId(type, id)) return type.name;
+    }
+    return nullptr;
+}
+
+int unlistedTypeCode() { return kUnlistedTypeCode; }
+
+bool isListedTypeName(const std::string& typeName) { return findType(typeName) != nullptr; }
 
 int typeCodeOf(const std::string& typeName) {
     const NodeType* type = findType(typeName);

@@ -3,9 +3,22 @@
 
 #include "HostScene.h"
 
+#include <cstdint>
+#include <string>
+
 namespace host {
 
 // Gives node the static attributes of its type, with their defaults.
 void addStaticAttributes(Node& node);
+
+// The name of the type a binary file stores as id (four bytes, big-endian), or nullptr
+// when the table does not know the id.
+const char* typeNameOfId(std::uint32_t id);
+
+// The code every type the table does not list shares.
+int unlistedTypeCode();
+
+// Whether the table lists a type of that name.
+bool isListedTypeName(const std::string& typeName);
 
 }  // namespace host

@@ -1,7 +1,7 @@
 #include "SceneReaders.h"
 
 #include "HostAccess.h"
-#include "MayaAsciiReader.h"
+#include "SceneFiles.h"
 
 #include <map>
 #include <memory>
@@ -78,9 +78,8 @@ void registerBuiltinReaders() {
     registerReader(".ma", [](const std::string& path, Scene& scene, Diagnostics& out) {
         return readMayaAscii(path, scene, out);
     });
-    registerReader(".mb", [](const std::string& path, Scene&, Diagnostics& out) {
-        out.push_back({Severity::Error, path + ": binary scene files are not read yet"});
-        return false;
+    registerReader(".mb", [](const std::string& path, Scene& scene, Diagnostics& out) {
+        return readMayaBinary(path, scene, out);
     });
 }
 

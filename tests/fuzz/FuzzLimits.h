@@ -2,10 +2,10 @@
 // The limits the fuzz harness reads with, small enough that budgets are reached; the
 // corpus replay uses the same.
 
-#include "MayaAsciiReader.h"
+#include "SceneFiles.h"
 
-inline host::MayaAsciiLimits fuzzLimits() {
-    host::MayaAsciiLimits limits;
+inline host::SceneFileLimits fuzzLimits() {
+    host::SceneFileLimits limits;
     limits.maxStringBytes = 1 << 12;
     limits.maxNodes = 2000;
     limits.maxReferenceDepth = 4;

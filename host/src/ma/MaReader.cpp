@@ -1,246 +1,34 @@
-#include "MayaAsciiReader.h"
+#include "SceneFileRead.h"
 
 #include "MaLexer.h"
 #include "MaSceneBuilder.h"
 
-#include <sys/stat.h>
+namespace host::files {
 
-#include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <memory>
-#include <system_error>
-
-namespace host {
-namespace {
-
-namespace fs = std::filesystem;
-
-using FileHandle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-// Line numbers are found only when a message needs one: the file is read again from the
-// last line found, so scanning stays free of line counting.
-class LineLocator {
-public:
-    explicit LineLocator(std::string path) : path_(std::move(path)) {}
-
-    std::uint64_t lineAt(std::uint64_t offset) {
-        if (offset < knownOffset_ || !file_) {
-            file_ = FileHandle(std::fopen(path_.c_str(), "rb"), &std::fclose);
-            knownOffset_ = 0;
-            knownLine_ = 1;
-            if (!file_) return 0;
-        }
-        char buffer[1 << 16];
-        while (knownOffset_ < offset) {
-            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, offset - knownOffset_));
-            const std::size_t got = std::fread(buffer, 1, want, file_.get());
-            if (got == 0) break;
-            knownLine_ += static_cast<std::uint64_t>(std::count(buffer, buffer + got, '\n'));
-            knownOffset_ += got;
-        }
-        return knownLine_;
-    }
-
-private:
-    std::string path_;
-    FileHandle file_{nullptr, &std::fclose};
-    std::uint64_t knownOffset_ = 0;
-    std::uint64_t knownLine_ = 1;
-};
-
-struct OpenState {
-    const MayaAsciiLimits& limits;
-    Diagnostics& out;
-    unsigned referenceFilesRead = 0;
-    bool fatal = false;
-};
-
-// One file being read: where it is, what its nodes are prefixed with, and the files that
-// referenced it, outermost first.
-struct FileFrame {
-    std::string path;
-    std::string prefix;
-    unsigned depth = 0;
-    std::vector<std::string> chain;
-};
-
-// The messages of one file, as "PATH:LINE: text", with warnings capped. The errors of a
-// referenced file are only warnings for the scene that references it.
-class FileReport {
-public:
-    FileReport(const FileFrame& frame, OpenState& state)
-        : path_(frame.path), state_(state), referenced_(frame.depth > 0), lines_(frame.path) {}
-    ~FileReport() {
-        if (suppressed_ > 0) {
-            add(Severity::Warning, path_ + ": " + std::to_string(suppressed_) + " more warnings not shown");
-        }
-    }
-
-    void warn(std::uint64_t offset, const std::string& text) {
-        if (warnings_ == state_.limits.maxWarningsPerFile) {
-            ++suppressed_;
-            return;
-        }
-        ++warnings_;
-        add(Severity::Warning, at(offset) + text);
-    }
-    void error(const std::string& where, const std::string& text, bool fatal) {
-        add(referenced_ && !fatal ? Severity::Warning : Severity::Error, where + text);
-    }
-    void errorAt(std::uint64_t offset, const std::string& text, bool fatal = false) {
-        error(at(offset), text, fatal);
-    }
-    void errorInFile(const std::string& text) { error(path_ + ": ", text, false); }
-
-private:
-    std::string at(std::uint64_t offset) { return path_ + ":" + std::to_string(lines_.lineAt(offset)) + ": "; }
-    void add(Severity severity, const std::string& text) { state_.out.push_back({severity, text}); }
-
-    std::string path_;
-    OpenState& state_;
-    bool referenced_;
-    LineLocator lines_;
-    unsigned warnings_ = 0;
-    unsigned suppressed_ = 0;
-};
-
-enum class ReadResult { Read, Unreadable, Fatal };
-
-ReadResult readFileInto(Scene& scene, const FileFrame& frame, OpenState& state);
-
-// "$NAME" and "${NAME}" from the environment; unset variables stay as written.
-std::string expandVariables(const std::string& path) {
-    std::string expanded;
-    for (std::size_t i = 0; i < path.size();) {
-        const bool braced = path[i] == '$' && i + 1 < path.size() && path[i + 1] == '{';
-        std::size_t nameStart = i + (braced ? 2 : 1);
-        std::size_t nameEnd = nameStart;
-        if (path[i] == '$') {
-            while (nameEnd < path.size() && (std::isalnum(static_cast<unsigned char>(path[nameEnd])) || path[nameEnd] == '_')) ++nameEnd;
-        }
-        const bool closed = !braced || (nameEnd < path.size() && path[nameEnd] == '}');
-        const char* value = nameEnd > nameStart && closed ? std::getenv(path.substr(nameStart, nameEnd - nameStart).c_str()) : nullptr;
-        if (value) {
-            expanded += value;
-            i = nameEnd + (braced ? 1 : 0);
-        } else {
-            expanded += path[i++];
-        }
-    }
-    return expanded;
-}
-
-// The path a reference is loaded from: as written (variables expanded), then relative to
-// the referencing file's folder, then by its file name in that folder. Empty when none exists.
-std::string locateReference(const std::string& written, const std::string& referencingFile) {
-    const std::string expanded = expandVariables(written);
-    const fs::path folder = fs::path(referencingFile).parent_path();
-    const std::string fileName = expanded.substr(expanded.find_last_of("/\\") + 1);
-    std::vector<fs::path> candidates{expanded};
-    if (fs::path(expanded).is_relative()) candidates.push_back(folder / expanded);
-    if (!fileName.empty()) candidates.push_back(folder / fileName);
-    for (const fs::path& candidate : candidates) {
-        std::error_code error;
-        if (fs::exists(candidate, error)) return candidate.string();
-    }
-    return "";
-}
-
-bool isRegularFile(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
-void loadReference(const ma::ReferenceStatement& reference, Scene& scene, const FileFrame& parent,
-                   OpenState& state, FileReport& report) {
-    if (parent.depth == 0) scene.addReference(reference.path);
-    if (reference.unloaded) return;
-    const std::string quoted = "\"" + reference.path + "\"";
-    if (parent.depth + 1 > state.limits.maxReferenceDepth) {
-        report.warn(reference.offset, "reference " + quoted + " is nested deeper than " +
-                                          std::to_string(state.limits.maxReferenceDepth) + " levels; not loaded");
-        return;
-    }
-    const std::string found = locateReference(reference.path, parent.path);
-    if (found.empty()) {
-        report.warn(reference.offset, "cannot find referenced file " + quoted + "; not loaded");
-        return;
-    }
-    if (!isRegularFile(found)) {
-        report.warn(reference.offset, "referenced file " + quoted + " is not a regular file; not loaded");
-        return;
-    }
-    std::error_code ignored;
-    const std::string identity = fs::weakly_canonical(found, ignored).string();
-    if (std::find(parent.chain.begin(), parent.chain.end(), identity) != parent.chain.end()) {
-        report.warn(reference.offset, "reference cycle: " + quoted + " is already being read; not loaded");
-        return;
-    }
-    if (state.referenceFilesRead == state.limits.maxReferenceFiles) {
-        report.warn(reference.offset, "more than " + std::to_string(state.limits.maxReferenceFiles) +
-                                          " referenced files; " + quoted + " not loaded");
-        return;
-    }
-    ++state.referenceFilesRead;
-
-    FileFrame child{found, reference.prefix, parent.depth + 1, parent.chain};
-    child.chain.push_back(identity);
-    if (readFileInto(scene, child, state) == ReadResult::Unreadable) {
-        report.warn(reference.offset, "cannot read referenced file " + quoted + " completely");
-    }
-}
-
-ReadResult readFileInto(Scene& scene, const FileFrame& frame, OpenState& state) {
-    FileReport report(frame, state);
-    FileHandle file(std::fopen(frame.path.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        report.errorInFile(std::string("cannot open: ") + std::strerror(errno));
-        return ReadResult::Unreadable;
-    }
-    if (!isRegularFile(frame.path)) {
-        report.errorInFile("not a regular file");
-        return ReadResult::Unreadable;
-    }
-    ma::Lexer lexer(file.get(), state.limits.maxStringBytes);
+ReadResult readAsciiFile(FileRead& read) {
+    ma::Lexer lexer(read.file, read.state.limits.maxStringBytes);
     if (!lexer.startsWithMayaAsciiHeader()) {
-        report.errorAt(0, lexer.failed() ? lexer.error() : "not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")");
+        read.report.errorAt(0, lexer.failed() ? lexer.error() : "not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")");
         return ReadResult::Unreadable;
     }
     ma::BuilderEvents events;
-    events.warn = [&report](std::uint64_t offset, const std::string& text) { report.warn(offset, text); };
-    events.reference = [&](const ma::ReferenceStatement& reference) {
-        loadReference(reference, scene, frame, state, report);
-    };
-    ma::SceneBuilder builder(scene, frame.prefix, state.limits.maxNodes, events);
-    while (!state.fatal && lexer.nextStatement()) {
+    events.warn = [&read](std::uint64_t offset, const std::string& text) { read.report.warn(offset, text); };
+    events.reference = read.reference;
+    ma::SceneBuilder builder(read.scene, read.frame.prefix, read.state.limits.maxNodes, events);
+    while (!read.state.fatal && lexer.nextStatement()) {
         if (!builder.statement(lexer)) break;
     }
-    if (state.fatal) return ReadResult::Fatal;
+    if (read.state.fatal) return ReadResult::Fatal;
     if (builder.exceededNodeBudget()) {
-        report.errorAt(builder.errorOffset(), builder.error(), true);
-        state.fatal = true;
+        read.report.errorAt(builder.errorOffset(), builder.error(), true);
+        read.state.fatal = true;
         return ReadResult::Fatal;
     }
     if (lexer.failed()) {
-        report.errorAt(lexer.errorOffset(), lexer.error());
+        read.report.errorAt(lexer.errorOffset(), lexer.error());
         return ReadResult::Unreadable;
     }
     return ReadResult::Read;
 }
 
-}  // namespace
-
-bool readMayaAscii(const std::string& path, Scene& scene, Diagnostics& out, const MayaAsciiLimits& limits) {
-    scene.addDefaultNodes();
-    OpenState state{limits, out};
-    std::error_code ignored;
-    const FileFrame top{path, "", 0, {fs::weakly_canonical(path, ignored).string()}};
-    return readFileInto(scene, top, state) == ReadResult::Read;
-}
-
-}  // namespace host
+}  // namespace host::files

@@ -1,5 +1,7 @@
 #include "MaSceneBuilder.h"
 
+#include "NodePaths.h"
+
 #include <algorithm>
 #include <map>
 #include <utility>
@@ -110,16 +112,6 @@ bool parseBoolean(const std::string& word, bool& value) {
     return false;
 }
 
-std::vector<std::string> splitPath(const std::string& path) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t bar; (bar = path.find('|', start)) != std::string::npos; start = bar + 1) {
-        parts.push_back(path.substr(start, bar - start));
-    }
-    parts.push_back(path.substr(start));
-    return parts;
-}
-
 }  // namespace
 
 SceneBuilder::SceneBuilder(Scene& scene, std::string prefix, std::size_t maxNodes, BuilderEvents events)
@@ -201,7 +193,7 @@ bool SceneBuilder::createNode(const std::vector<Token>& tokens) {
         if (current_ != kNoNode) return true;
     }
     if (scene_.nodeCount() >= maxNodes_) {
-        error_ = "scene has more than " + std::to_string(maxNodes_) + " nodes";
+        error_ = files::tooManyNodes(maxNodes_);
         exceededNodeBudget_ = true;
         errorOffset_ = tokens[0].offset;
         return false;
@@ -368,7 +360,7 @@ void SceneBuilder::file(const std::vector<Token>& tokens) {
     }
     if (!arguments.has("r")) return;
 
-    ReferenceStatement reference;
+    files::FileReference reference;
     reference.path = arguments.positional[0]->text;
     reference.offset = tokens[0].offset;
     reference.unloaded = unloadedReferenceNodes_.count(referenceNode) != 0;
@@ -383,28 +375,8 @@ void SceneBuilder::file(const std::vector<Token>& tokens) {
     events_.reference(reference);
 }
 
-// Finds a node by short name, by "|"-path, with a leading ":" for the root namespace;
-// names without one are in the namespace of the file being read. kNoNode when none.
 std::size_t SceneBuilder::resolveNode(const std::string& written) const {
-    std::vector<std::string> parts = splitPath(written);
-    const bool fromRoot = parts.size() > 1 && parts[0].empty();
-    if (fromRoot) parts.erase(parts.begin());
-    std::vector<std::size_t> candidates;
-    for (std::size_t depth = 0; depth < parts.size(); ++depth) {
-        const std::string& part = parts[depth];
-        if (part.empty()) return kNoNode;
-        const std::string name = part[0] == ':' ? part.substr(1) : prefix_ + part;
-        std::vector<std::size_t> matches;
-        for (std::size_t index : scene_.nodesNamed(name)) {
-            const std::size_t parent = scene_.node(index).parent;
-            const bool placed = depth == 0 ? (!fromRoot || parent == kNoNode)
-                                           : std::find(candidates.begin(), candidates.end(), parent) != candidates.end();
-            if (placed) matches.push_back(index);
-        }
-        candidates = std::move(matches);
-        if (candidates.empty()) return kNoNode;
-    }
-    return candidates.back();
+    return resolveNodePath(scene_, prefix_, written);
 }
 
 }  // namespace host::ma

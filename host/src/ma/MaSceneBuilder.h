@@ -5,6 +5,7 @@
 
 #include "HostScene.h"
 #include "MaLexer.h"
+#include "SceneFileRead.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,20 +15,11 @@
 
 namespace host::ma {
 
-// A "file -r" statement: a reference of the file being read.
-struct ReferenceStatement {
-    std::string path;
-    // What the referenced file's node names get in front: the namespaces with their ':'.
-    std::string prefix;
-    bool unloaded = false;
-    std::uint64_t offset = 0;
-};
-
 struct BuilderEvents {
     // A problem at a byte offset of the file; reading goes on.
     std::function<void(std::uint64_t offset, const std::string& text)> warn;
     // A reference statement, as it is read.
-    std::function<void(const ReferenceStatement&)> reference;
+    std::function<void(const files::FileReference&)> reference;
 };
 
 class SceneBuilder {

@@ -1,0 +1,232 @@
+#include "ChunkWalker.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace host::mb {
+namespace {
+
+constexpr std::uint32_t kMaya = fourCC("Maya");
+
+std::uint64_t bigEndian(const unsigned char* bytes, std::size_t count) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < count; ++i) value = value << 8 | bytes[i];
+    return value;
+}
+
+std::string quoted(std::uint32_t tag) { return "\"" + fourCCText(tag) + "\""; }
+
+}  // namespace
+
+std::string fourCCText(std::uint32_t code) {
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const unsigned char byte = static_cast<unsigned char>(code >> shift);
+        if (byte >= 0x20 && byte < 0x7f) {
+            text += static_cast<char>(byte);
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            text += escaped;
+        }
+    }
+    return text;
+}
+
+ChunkWalker::ChunkWalker(ByteSource& source, const SceneFileLimits& limits) : source_(source), limits_(limits) {}
+
+bool ChunkWalker::start() {
+    const std::uint64_t fileSize = source_.fileSize();
+    if (source_.failed()) return fail(0, "cannot find the size of the file");
+    if (fileSize == 0) return fail(0, "the file is empty; not a Maya binary scene file");
+    unsigned char head[4] = {};
+    const bool hasTag = fileSize >= 4 && source_.read(head, 4);
+    const std::uint32_t tag = hasTag ? static_cast<std::uint32_t>(bigEndian(head, 4)) : 0;
+    if (tag != fourCC("FOR4") && tag != fourCC("FOR8")) {
+        return fail(0, "not a Maya binary scene file (it does not start with \"FOR4\" or \"FOR8\")");
+    }
+    alignment_ = tag == fourCC("FOR8") ? 8 : 4;
+    headerBytes_ = alignment_ == 8 ? 16 : 8;
+    std::uint32_t ignoredTag = 0;
+    std::uint64_t size = 0;
+    unsigned char type[4] = {};
+    if (fileSize < headerBytes_ + 4 || !readHeader(0, ignoredTag, size) || !source_.read(type, 4) ||
+        bigEndian(type, 4) != kMaya) {
+        return fail(0, "not a Maya binary scene file (\"Maya\" does not follow its first header)");
+    }
+    if (size < 4 || size > fileSize - headerBytes_) {
+        return fail(0, "the scene's top group of " + std::to_string(size) +
+                           " bytes does not fit in the file (" + std::to_string(fileSize) + " bytes); is it truncated?");
+    }
+    topEnd_ = headerBytes_ + size;
+    groups_.push_back({topEnd_});
+    position_ = headerBytes_ + 4;
+    return true;
+}
+
+std::uint64_t ChunkWalker::trailingBytes() const { return source_.fileSize() - topEnd_; }
+
+ChunkWalker::Step ChunkWalker::next(Chunk& chunk) {
+    if (failed()) return Step::Failed;
+    if (groups_.empty()) return Step::EndOfGroup;
+    const std::uint64_t end = groups_.back().end;
+    if (position_ == end) {
+        groups_.pop_back();
+        return Step::EndOfGroup;
+    }
+    chunk = Chunk{};
+    chunk.offset = position_;
+    if (end - position_ < headerBytes_) {
+        fail(position_, "a chunk header does not fit in the " + std::to_string(end - position_) +
+                            " bytes left of its group");
+        return Step::Failed;
+    }
+    if (!readHeader(position_, chunk.tag, chunk.size)) return Step::Failed;
+    chunk.dataOffset = position_ + headerBytes_;
+    const std::string what = quoted(chunk.tag) + " chunk of " + std::to_string(chunk.size) + " bytes";
+    if (chunk.size > end - chunk.dataOffset) {
+        fail(position_, chunk.size > source_.fileSize() - chunk.dataOffset
+                            ? what + " runs past the end of the file (" + std::to_string(source_.fileSize()) + " bytes)"
+                            : what + " overruns its group, which ends at offset " + std::to_string(end));
+        return Step::Failed;
+    }
+    if (++chunks_ > limits_.maxChunks) {
+        fail(position_, "more than " + std::to_string(limits_.maxChunks) + " chunks");
+        return Step::Failed;
+    }
+    chunk.group = isGroupTag(chunk.tag);
+    if (failed()) return Step::Failed;
+    if (chunk.group) {
+        if (chunk.size < 4) {
+            fail(position_, what + " is a group without room for its type");
+            return Step::Failed;
+        }
+        if (groups_.size() >= limits_.maxGroupDepth) {
+            fail(position_, "groups nested deeper than " + std::to_string(limits_.maxGroupDepth) + " levels");
+            return Step::Failed;
+        }
+        unsigned char type[4];
+        if (!source_.read(type, 4)) {
+            fail(chunk.dataOffset, "cannot read the group's type");
+            return Step::Failed;
+        }
+        chunk.groupType = static_cast<std::uint32_t>(bigEndian(type, 4));
+        groups_.push_back({chunk.dataOffset + chunk.size});
+        position_ = chunk.dataOffset + 4;
+    } else {
+        const std::uint64_t padding = (alignment_ - chunk.size % alignment_) % alignment_;
+        if (padding > end - chunk.dataOffset - chunk.size) {
+            fail(position_, what + ": its padding overruns its group, which ends at offset " + std::to_string(end));
+            return Step::Failed;
+        }
+        position_ = chunk.dataOffset + chunk.size + padding;
+        dataEnd_ = chunk.dataOffset + chunk.size;
+    }
+    current_ = chunk;
+    return Step::Chunk;
+}
+
+bool ChunkWalker::readHeader(std::uint64_t offset, std::uint32_t& tag, std::uint64_t& size) {
+    unsigned char header[16];
+    if (!source_.seek(offset) || !source_.read(header, headerBytes_)) {
+        return fail(offset, "cannot read a chunk header: the file ends early or cannot be read");
+    }
+    tag = static_cast<std::uint32_t>(bigEndian(header, 4));
+    // The 64-bit header's second word is left-over memory in real files: never looked at.
+    size = headerBytes_ == 16 ? bigEndian(header + 8, 8) : bigEndian(header + 4, 4);
+    return true;
+}
+
+bool ChunkWalker::isGroupTag(std::uint32_t tag) {
+    static constexpr std::uint32_t kGroups4[] = {fourCC("FOR4"), fourCC("LIS4"), fourCC("CAT4"), fourCC("PRO4")};
+    static constexpr std::uint32_t kGroups8[] = {fourCC("FOR8"), fourCC("LIS8"), fourCC("CAT8"), fourCC("PRO8")};
+    const auto& own = alignment_ == 8 ? kGroups8 : kGroups4;
+    const auto& other = alignment_ == 8 ? kGroups4 : kGroups8;
+    for (std::uint32_t group : other) {
+        if (tag == group) {
+            fail(position_, "a " + quoted(tag) + " group cannot appear in a " + (alignment_ == 8 ? "FOR8" : "FOR4") + " file");
+            return false;
+        }
+    }
+    for (std::uint32_t group : own) {
+        if (tag == group) return true;
+    }
+    return false;
+}
+
+bool ChunkWalker::truncated(std::uint64_t count) {
+    if (count <= remaining()) return false;
+    problem_ = quoted(current_.tag) + " chunk of " + std::to_string(current_.size) + " bytes is too short for what it holds";
+    return true;
+}
+
+bool ChunkWalker::readBytes(std::size_t count, std::string& out) {
+    if (failed() || truncated(count)) return false;
+    out.resize(count);
+    if (count > 0 && !source_.read(&out[0], count)) return fail(source_.position(), "cannot read: the file ends early or cannot be read");
+    return true;
+}
+
+bool ChunkWalker::readByte(unsigned char& out) {
+    if (failed() || truncated(1)) return false;
+    if (!source_.read(&out, 1)) return fail(source_.position(), "cannot read: the file ends early or cannot be read");
+    return true;
+}
+
+bool ChunkWalker::readU32(std::uint32_t& out) {
+    std::string bytes;
+    if (!readBytes(4, bytes)) return false;
+    out = static_cast<std::uint32_t>(bigEndian(reinterpret_cast<const unsigned char*>(bytes.data()), 4));
+    return true;
+}
+
+bool ChunkWalker::readDouble(double& out) {
+    std::string bytes;
+    if (!readBytes(8, bytes)) return false;
+    const std::uint64_t bits = bigEndian(reinterpret_cast<const unsigned char*>(bytes.data()), 8);
+    std::memcpy(&out, &bits, sizeof out);
+    return true;
+}
+
+bool ChunkWalker::readCString(std::string& out) {
+    out.clear();
+    const std::uint64_t start = source_.position();
+    for (;;) {
+        if (remaining() == 0) {
+            problem_ = "a string runs past the end of its " + quoted(current_.tag) + " chunk";
+            return false;
+        }
+        unsigned char byte = 0;
+        if (!readByte(byte)) return false;
+        if (byte == 0) return true;
+        if (out.size() == limits_.maxStringBytes) {
+            return fail(start, "a string longer than " + std::to_string(limits_.maxStringBytes) + " bytes");
+        }
+        out += static_cast<char>(byte);
+    }
+}
+
+bool ChunkWalker::readRest(std::string& out) {
+    if (failed()) return false;
+    if (remaining() > limits_.maxStringBytes) {
+        return fail(current_.offset, quoted(current_.tag) + " chunk of " + std::to_string(current_.size) +
+                                         " bytes is longer than the " + std::to_string(limits_.maxStringBytes) +
+                                         "-byte limit for the data the reader keeps");
+    }
+    return readBytes(static_cast<std::size_t>(remaining()), out);
+}
+
+bool ChunkWalker::skip(std::uint64_t count) {
+    if (count > remaining()) return false;
+    return source_.seek(source_.position() + count);
+}
+
+bool ChunkWalker::fail(std::uint64_t offset, const std::string& text) {
+    if (error_.empty()) {
+        error_ = text;
+        errorOffset_ = offset;
+    }
+    return false;
+}
+
+}  // namespace host::mb

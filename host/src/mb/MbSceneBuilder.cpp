@@ -1,0 +1,327 @@
+#include "MbSceneBuilder.h"
+
+#include "NodePaths.h"
+#include "NodeTypes.h"
+
+#include <cstdio>
+
+namespace host::mb {
+namespace {
+
+constexpr std::uint32_t kHead = fourCC("HEAD");
+constexpr std::uint32_t kReferences = fourCC("FREF");
+constexpr std::uint32_t kSelect = fourCC("SLCT");
+constexpr std::uint32_t kCreate = fourCC("CREA");
+constexpr std::uint32_t kPlugin = fourCC("PLUG");
+constexpr std::uint32_t kString = fourCC("STR ");
+constexpr std::uint32_t kDouble = fourCC("DBLE");
+constexpr std::uint32_t kAddAttribute = fourCC("ATTR");
+
+// CREA flag bits: the node has no parent (files of 2016 and later), and the node is shared
+// (reused when the scene has one of that name, as "createNode -s").
+constexpr unsigned char kNoParent = 0x80;
+constexpr unsigned char kShared = 0x01;
+constexpr std::size_t kUuidBytes = 16;
+
+bool isForm(std::uint32_t tag) { return tag == fourCC("FOR4") || tag == fourCC("FOR8"); }
+
+// The NUL-terminated field of data that starts at at, which moves past it; false when
+// data ends first.
+bool takeField(const std::string& data, std::size_t& at, std::string& field) {
+    const std::size_t end = data.find('\0', at);
+    if (end == std::string::npos) return false;
+    field = data.substr(at, end - at);
+    at = end + 1;
+    return true;
+}
+
+std::string withoutControlBytes(const std::string& field) {
+    std::size_t start = 0;
+    while (start < field.size() && static_cast<unsigned char>(field[start]) < 0x20) ++start;
+    return field.substr(start);
+}
+
+// The type name of an id neither table knows: its four bytes when they are printable,
+// otherwise its hex value. Never a name the type table lists, so no type is guessed.
+std::string unknownTypeName(std::uint32_t id) {
+    std::string text;
+    bool printable = true;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const unsigned char byte = static_cast<unsigned char>(id >> shift);
+        printable = printable && byte >= 0x20 && byte < 0x7f;
+        text += static_cast<char>(byte);
+    }
+    if (printable && !isListedTypeName(text)) return text;
+    char hex[11];
+    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(id));
+    return hex;
+}
+
+// Finds the long and short names of a string attribute in an ATTR chunk by their place
+// after the "STR " data type rather than field by field, since the fields before them
+// differ between versions of the format.
+enum class AttributeNames { NotString, Malformed, Found };
+
+AttributeNames stringAttributeNames(const std::string& data, std::string& longName, std::string& shortName) {
+    if (data.size() < 4 || data.compare(0, 4, "aTYP") != 0) return AttributeNames::NotString;
+    const std::size_t type = data.find("STR ", 4);
+    if (type == std::string::npos) return AttributeNames::NotString;
+    std::size_t at = type + 4;
+    if (!takeField(data, at, longName) || !takeField(data, at, shortName) || longName.empty()) {
+        return AttributeNames::Malformed;
+    }
+    return AttributeNames::Found;
+}
+
+}  // namespace
+
+SceneBuilder::SceneBuilder(files::FileRead& read, ChunkWalker& walker) : read_(read), walker_(walker) {}
+
+template <typename OnChunk>
+bool SceneBuilder::eachDataChunk(OnChunk onChunk) {
+    Chunk chunk;
+    for (;;) {
+        switch (walker_.next(chunk)) {
+            case ChunkWalker::Step::EndOfGroup:
+                return true;
+            case ChunkWalker::Step::Failed:
+                return false;
+            case ChunkWalker::Step::Chunk:
+                if (chunk.group ? !walkGroup() : !onChunk(chunk)) return false;
+        }
+    }
+}
+
+// Nested groups hold nothing the scene keeps, but their sizes and nesting are checked all
+// the same, so that no part of a file escapes the budgets.
+bool SceneBuilder::walkGroup() {
+    return eachDataChunk([](const Chunk&) { return true; });
+}
+
+bool SceneBuilder::malformed(const Chunk& chunk) {
+    if (walker_.failed()) return false;
+    read_.report.warn(chunk.offset, walker_.problem() + "; chunk skipped");
+    return true;
+}
+
+void SceneBuilder::readTopGroup() {
+    Chunk chunk;
+    while (!read_.state.fatal && walker_.next(chunk) == ChunkWalker::Step::Chunk) {
+        if (!chunk.group) continue;  // nothing the scene keeps sits directly in the top group
+        bool more = true;
+        if (!isForm(chunk.tag)) {
+            more = walkGroup();  // lists: the connections
+        } else if (chunk.groupType == kHead) {
+            more = readHeaderGroup();
+        } else if (chunk.groupType == kReferences) {
+            more = readReferenceGroup();
+        } else {
+            more = readNodeForm(chunk);
+        }
+        if (!more) return;
+    }
+}
+
+bool SceneBuilder::readHeaderGroup() {
+    return eachDataChunk([this](const Chunk& chunk) {
+        if (chunk.tag != kPlugin) return true;
+        std::string data;
+        if (!walker_.readRest(data)) return malformed(chunk);
+        readPluginTypes(chunk, data);
+        return true;
+    });
+}
+
+// A plug-in requirement: name, version and options, then (type name, four-byte id) pairs
+// naming the plug-in's node types.
+void SceneBuilder::readPluginTypes(const Chunk& chunk, const std::string& data) {
+    std::size_t at = 0;
+    std::string field;
+    for (int skipped = 0; skipped < 3; ++skipped) {
+        if (!takeField(data, at, field)) {
+            read_.report.warn(chunk.offset, "\"PLUG\" chunk without its name, version and options; ignored");
+            return;
+        }
+    }
+    while (at < data.size()) {
+        if (!takeField(data, at, field) || data.size() - at < 4) {
+            read_.report.warn(chunk.offset, "\"PLUG\" chunk ends inside its node type table; the rest is ignored");
+            return;
+        }
+        std::uint32_t id = 0;
+        for (int i = 0; i < 4; ++i) id = id << 8 | static_cast<unsigned char>(data[at++]);
+        pluginTypes_[id] = field;
+    }
+}
+
+// Each chunk of a reference group is one reference: its path first, then its namespace,
+// each possibly behind control bytes.
+bool SceneBuilder::readReferenceGroup() {
+    return eachDataChunk([this](const Chunk& chunk) {
+        if (chunk.tag != kReferences) return true;
+        std::string data;
+        if (!walker_.readRest(data)) return malformed(chunk);
+        std::size_t at = 0;
+        std::string path;
+        std::string ns;
+        if (!takeField(data, at, path)) path = data;
+        path = withoutControlBytes(path);
+        if (takeField(data, at, ns)) ns = withoutControlBytes(ns);
+        if (path.empty()) {
+            read_.report.warn(chunk.offset, "\"FREF\" chunk without a file path; ignored");
+            return true;
+        }
+        files::FileReference reference;
+        reference.path = path;
+        reference.prefix = read_.frame.prefix + (ns.empty() || ns == ":" ? "" : ns + ":");
+        reference.offset = chunk.offset;
+        read_.reference(reference);
+        return !read_.state.fatal;
+    });
+}
+
+bool SceneBuilder::readNodeForm(const Chunk& form) {
+    current_ = kNoNode;
+    bool first = true;
+    return eachDataChunk([&](const Chunk& chunk) {
+        if (first) {
+            first = false;
+            const std::uint32_t expected = form.groupType == kSelect ? kSelect : kCreate;
+            if (chunk.tag != expected) {
+                read_.report.warn(form.offset, "\"" + fourCCText(form.groupType) + "\" form does not start with a \"" +
+                                                   fourCCText(expected) + "\" chunk; skipped");
+                return true;
+            }
+            return expected == kSelect ? select(chunk) : create(form, chunk);
+        }
+        if (current_ == kNoNode) return true;
+        if (chunk.tag == kString) return setString(chunk);
+        if (chunk.tag == kDouble) return setNumber(chunk);
+        if (chunk.tag == kAddAttribute) return addAttribute(chunk);
+        return true;  // FLGS keeps the default; other values are nothing the scene keeps
+    });
+}
+
+std::string SceneBuilder::typeNameOf(std::uint32_t id, int& code) const {
+    if (const char* listed = typeNameOfId(id)) {
+        code = typeCodeOf(listed);
+        return listed;
+    }
+    code = unlistedTypeCode();
+    auto plugin = pluginTypes_.find(id);
+    if (plugin != pluginTypes_.end() && !plugin->second.empty() && !isListedTypeName(plugin->second)) {
+        return plugin->second;
+    }
+    return unknownTypeName(id);
+}
+
+bool SceneBuilder::create(const Chunk& form, const Chunk& chunk) {
+    unsigned char flags = 0;
+    std::string name;
+    std::string parent;
+    if (!walker_.readByte(flags) || !walker_.readCString(name)) return malformed(chunk);
+    // Without the no-parent bit, a parent follows unless nothing does (files before 2016).
+    const bool hasParent = !(flags & kNoParent) && walker_.remaining() > 0;
+    if (hasParent && !walker_.readCString(parent)) return malformed(chunk);
+    if (walker_.remaining() != 0 && walker_.remaining() != kUuidBytes) {
+        read_.report.warn(chunk.offset, "\"CREA\" chunk holds " + std::to_string(walker_.remaining()) +
+                                            " bytes after the node's names, neither none nor a 16-byte id; node not created");
+        return true;
+    }
+    if (!isValidNodeName(name)) {
+        read_.report.warn(chunk.offset, "invalid node name \"" + name +
+                                            "\" (letters, digits, '_' and ':' only); node not created");
+        return true;
+    }
+    if (flags & kShared) {
+        current_ = read_.scene.findNode(name);
+        if (current_ != kNoNode) return true;
+    }
+    if (read_.scene.nodeCount() >= read_.state.limits.maxNodes) {
+        exceededNodeBudget_ = true;
+        budgetOffset_ = chunk.offset;
+        return false;
+    }
+    std::size_t parentNode = kNoNode;
+    if (hasParent) {
+        parentNode = resolveNodePath(read_.scene, read_.frame.prefix, parent);
+        if (parentNode == kNoNode) read_.report.warn(chunk.offset, "unknown parent \"" + parent + "\" of node \"" + name + "\"");
+    }
+    int code = 0;
+    const std::string typeName = typeNameOf(form.groupType, code);
+    current_ = read_.scene.createNode(read_.frame.prefix + name, typeName, code);
+    read_.scene.node(current_).parent = parentNode;
+    return true;
+}
+
+// The name of an existing node, not NUL-terminated, usually behind ':' for the root namespace.
+bool SceneBuilder::select(const Chunk& chunk) {
+    std::string name;
+    if (!walker_.readRest(name)) return malformed(chunk);
+    while (!name.empty() && name.back() == '\0') name.pop_back();
+    current_ = resolveNodePath(read_.scene, read_.frame.prefix, name);
+    return true;
+}
+
+Attribute* SceneBuilder::valueTarget(const Chunk& chunk, AttributeKind kind, bool& ok) {
+    std::string path;
+    unsigned char flags = 0;
+    ok = walker_.readCString(path) && walker_.readByte(flags);
+    if (!ok) {
+        ok = malformed(chunk);
+        return nullptr;
+    }
+    Node& node = read_.scene.node(current_);
+    Attribute* attribute = node.findAttribute(path);
+    if (attribute && attribute->kind != kind) {
+        read_.report.warn(chunk.offset, "\"" + fourCCText(chunk.tag) + "\" chunk cannot set " + node.name + "." +
+                                            attribute->longName + ", which holds " +
+                                            (attribute->kind == AttributeKind::String ? "a string" : "a boolean") +
+                                            "; ignored");
+        return nullptr;
+    }
+    return attribute;
+}
+
+bool SceneBuilder::setString(const Chunk& chunk) {
+    bool ok = true;
+    Attribute* attribute = valueTarget(chunk, AttributeKind::String, ok);
+    if (!attribute) return ok;
+    std::string value;
+    if (!walker_.readCString(value)) return malformed(chunk);
+    attribute->text = value;
+    return true;
+}
+
+// Booleans are stored as doubles, non-zero for true. Some writers put a 32-bit count in
+// front of the value; it is passed over.
+bool SceneBuilder::setNumber(const Chunk& chunk) {
+    bool ok = true;
+    Attribute* attribute = valueTarget(chunk, AttributeKind::Boolean, ok);
+    if (!attribute) return ok;
+    if (walker_.remaining() % 8 == 4) walker_.skip(4);
+    double value = 0;
+    if (!walker_.readDouble(value)) return malformed(chunk);
+    attribute->flag = value != 0;
+    return true;
+}
+
+bool SceneBuilder::addAttribute(const Chunk& chunk) {
+    std::string data;
+    if (!walker_.readRest(data)) return malformed(chunk);
+    std::string longName;
+    std::string shortName;
+    switch (stringAttributeNames(data, longName, shortName)) {
+        case AttributeNames::NotString:
+            return true;
+        case AttributeNames::Malformed:
+            read_.report.warn(chunk.offset, "\"ATTR\" chunk of a string attribute without its long and short names; ignored");
+            return true;
+        case AttributeNames::Found:
+            read_.scene.node(current_).addAttribute(longName, shortName, AttributeKind::String);
+            return true;
+    }
+    return true;
+}
+
+}  // namespace host::mb

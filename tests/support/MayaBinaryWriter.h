@@ -1,0 +1,56 @@
+#pragma once
+// Writes Maya binary scene files for tests, in either container variant, the way the
+// application lays them out: stale bytes in padding and in the 64-bit header's spare word,
+// node forms of a CREA chunk and attribute chunks, SLCT forms, reference groups.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testing_support {
+
+class MayaBinaryWriter {
+public:
+    enum class Variant { Iff32, Iff64 };
+
+    // Opens the top group, of type "Maya".
+    explicit MayaBinaryWriter(Variant variant);
+
+    MayaBinaryWriter& form(const std::string& type);  // FOR4 / FOR8 group
+    MayaBinaryWriter& list(const std::string& type);  // LIS4 / LIS8 group
+    MayaBinaryWriter& end();                          // closes the innermost group
+    MayaBinaryWriter& chunk(const std::string& tag, const std::string& data);
+
+    // A node form with its CREA chunk, left open for attribute chunks.
+    MayaBinaryWriter& node(const std::string& typeId, const std::string& name, const std::string& parent = "",
+                           bool shared = false);
+    // An SLCT form selecting an existing node, left open.
+    MayaBinaryWriter& select(const std::string& name);
+    MayaBinaryWriter& stringAttribute(const std::string& longName, const std::string& shortName);
+    MayaBinaryWriter& setString(const std::string& attribute, const std::string& value);
+    MayaBinaryWriter& setDouble(const std::string& attribute, double value);
+    // A FREF form with one FREF chunk: path, namespace, reference node.
+    MayaBinaryWriter& reference(const std::string& path, const std::string& ns, const std::string& referenceNode);
+
+    // Offsets of every group's header, in the order they were opened.
+    const std::vector<std::uint64_t>& groupOffsets() const { return groupOffsets_; }
+    // Closes every open group and returns the file's bytes.
+    std::string bytes();
+
+private:
+    MayaBinaryWriter& group(const std::string& tag, const std::string& type);
+    void header(const std::string& tag, std::uint64_t size);
+
+    Variant variant_;
+    bool uuids_;
+    std::string out_;
+    std::vector<std::size_t> open_;  // header offsets of open groups
+    std::vector<std::uint64_t> groupOffsets_;
+    unsigned nextUuid_ = 0;
+};
+
+// Chunk data for a four-byte id or tag.
+std::string fourBytes(std::uint32_t value);
+
+}  // namespace testing_support
