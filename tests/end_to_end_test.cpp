@@ -1,6 +1,7 @@
 // Whole runs as a user makes them: the telvorin program, with the real plug-in module in the
-// real host, on .ma files from disk.
+// real host, on scene files from disk.
 
+#include "MayaBinaryWriter.h"
 #include "TestSupport.h"
 
 #include <regex>
@@ -84,6 +85,68 @@ TEST_F(EndToEnd, UnreadableScenesAreNotDocumentedUnderTheirName) {
     const std::string files = readFile("site/files.html");
     EXPECT_EQ(std::string::npos, files.find("cut.ma"));
     EXPECT_NE(std::string::npos, readFile("site/todo.html").find("<i>keep \n"));
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    return text;
+}
+
+// One scene, written once in each format: nodes of types the binary type table knows,
+// notes on created and on default nodes, a texture, an intermediate shape, a reference.
+TEST_F(EndToEnd, BinaryAndAsciiScenesGiveTheSamePages) {
+    const std::string notes = "\\brief The hull\n\\author Ana\n\\date 2026-12-01\n\\todo seal the seams\n"
+                              "\\notes oak\nplanks\n\\requires crate.ma";
+    const std::string escapedNotes = replaced(replaced(notes, "\\", "\\\\"), "\n", "\\n");
+    const std::string addNotes = "\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n";
+    writeFile("crate.ma", "//Maya ASCII 2024 scene\ncreateNode transform -n \"crate\";\n" + addNotes +
+                              "\tsetAttr \".nts\" -type \"string\" \"\\\\todo paint the crate\";\n");
+    writeFile("scene.ma",
+              "//Maya ASCII 2024 scene\n"
+              "file -r -ns \"crate\" -dr 1 -rfn \"crateRN\" \"crate.ma\";\n"
+              "createNode transform -n \"hull\";\n"
+              "createNode mesh -n \"hullShape\" -p \"hull\";\n" + addNotes +
+              "\tsetAttr \".nts\" -type \"string\" \"" + escapedNotes + "\";\n"
+              "createNode mesh -n \"hullShapeOrig\" -p \"hull\";\n\tsetAttr \".io\" yes;\n"
+              "createNode nurbsSurface -n \"sailShape\" -p \"hull\";\n"
+              "createNode pointLight -n \"lampShape\" -p \"hull\";\n"
+              "createNode blinn -n \"paint\";\n"
+              "createNode file -n \"wood\";\n\tsetAttr \".ftn\" -type \"string\" \"tex/oak.png\";\n"
+              "select -ne :time1;\n" + addNotes + "\tsetAttr \".nts\" -type \"string\" \"\\\\todo retime\";\n");
+    MayaBinaryWriter binary(MayaBinaryWriter::Variant::Iff64);
+    binary.reference("crate.ma", "crate", "crateRN");
+    binary.node("XFRM", "hull").end();
+    binary.node("DMSH", "hullShape", "hull").stringAttribute("notes", "nts").setString("nts", notes).end();
+    binary.node("DMSH", "hullShapeOrig", "hull").setDouble("io", 1).end();
+    binary.node("NSRF", "sailShape", "hull").end();
+    binary.node("POIT", "lampShape", "hull").end();
+    binary.node("RBLN", "paint").end();
+    binary.node("RTFT", "wood").setString("ftn", "tex/oak.png").end();
+    binary.select(":time1").stringAttribute("notes", "nts").setString("nts", "\\todo retime").end();
+    writeFile("scene.mb", binary.bytes());
+
+    for (const char* format : {"ma", "mb"}) {
+        const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-od", std::string("site_") + format, "-f", std::string("scene.") + format});
+        EXPECT_EQ(0, run.exitStatus) << format;
+        EXPECT_EQ("", run.standardOutput + run.standardError) << format;
+    }
+    const std::vector<std::string> asciiPages = filesIn("site_ma");
+    EXPECT_EQ((std::vector<std::string>{"files.html", "index.html", "scene.ma.html", "scene.ma.html_crate-crate.html",
+                                        "scene.ma.html_hullShape.html", "scene.ma.html_time1.html", "todo.html"}),
+              asciiPages);
+    std::vector<std::string> binaryPages;
+    for (const std::string& page : asciiPages) binaryPages.push_back(replaced(page, "scene.ma", "scene.mb"));
+    EXPECT_EQ(binaryPages, filesIn("site_mb"));
+    for (const std::string& page : asciiPages) {
+        EXPECT_EQ(replaced(readFile(fs::path("site_ma") / page), "scene.ma", "scene.mb"),
+                  readFile(fs::path("site_mb") / replaced(page, "scene.ma", "scene.mb")))
+            << page;
+    }
+    const std::string scenePage = readFile("site_mb/scene.mb.html");
+    for (const char* expected : {"Number Of Meshes         = 1", "Number Of Nurbs Surfaces = 1", "Number Of Materials      = 2",
+                                 "Number Of Lights         = 1", "tex/oak.png", "crate.ma"}) {
+        EXPECT_NE(std::string::npos, scenePage.find(expected)) << expected << "\n" << scenePage;
+    }
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include "SceneFiles.h"
 #include "SceneView.h"
-#include "fuzz/FuzzLimits.h"
 
 #include <cstdlib>
 #include <map>
@@ -368,19 +367,6 @@ TEST_F(SampleReaderTest, CutScenesFailCleanly) {
     }
 }
 
-// Inputs the fuzzer kept: each must open or fail with an error, under the harness's limits.
-TEST_F(ReaderTest, FuzzCorpusOpensOrFails) {
-    const fs::path corpus = fs::path(TELVORIN_SOURCE_DIR) / "tests" / "fuzz" / "corpus" / "ma_reader";
-    ASSERT_FALSE(filesIn(corpus).empty());
-    for (const std::string& name : filesIn(corpus)) {
-        fs::copy_file(corpus / name, "case.ma", fs::copy_options::overwrite_existing);
-        host::Scene scene;
-        host::Diagnostics diagnostics;
-        if (host::readMayaAscii("case.ma", scene, diagnostics, fuzzLimits())) continue;
-        const bool reported = std::any_of(diagnostics.begin(), diagnostics.end(),
-                                          [](const host::Diagnostic& d) { return d.severity == host::Severity::Error; });
-        EXPECT_TRUE(reported) << name;
-    }
-}
+TEST_F(ReaderTest, FuzzCorpusOpensOrFails) { expectCorpusOpensOrFails("ma_reader", ".ma", host::readMayaAscii); }
 
 }  // namespace

@@ -334,4 +334,6 @@ TEST_F(ReaderTest, BudgetsStopHostileBinaryFiles) {
     }
 }
 
+TEST_F(ReaderTest, BinaryFuzzCorpusOpensOrFails) { expectCorpusOpensOrFails("mb_reader", ".mb", host::readMayaBinary); }
+
 }  // namespace

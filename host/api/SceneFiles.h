@@ -32,4 +32,8 @@ bool readMayaAscii(const std::string& path, Scene& scene, Diagnostics& out,
 bool readMayaBinary(const std::string& path, Scene& scene, Diagnostics& out,
                     const SceneFileLimits& limits = {});
 
+// What both readers are.
+using SceneFileReader = bool (*)(const std::string& path, Scene& scene, Diagnostics& out,
+                                 const SceneFileLimits& limits);
+
 }  // namespace host

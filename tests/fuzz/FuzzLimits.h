@@ -10,5 +10,6 @@ inline host::SceneFileLimits fuzzLimits() {
     limits.maxNodes = 2000;
     limits.maxReferenceDepth = 4;
     limits.maxReferenceFiles = 8;
+    limits.maxChunks = 100000;
     return limits;
 }

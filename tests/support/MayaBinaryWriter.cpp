@@ -17,7 +17,10 @@ std::string cString(const std::string& text) { return text + '\0'; }
 
 std::string fourBytes(std::uint32_t value) { return bigEndian(value, 4); }
 
-MayaBinaryWriter::MayaBinaryWriter(Variant variant) : variant_(variant), uuids_(variant == Variant::Iff64) {
+MayaBinaryWriter::MayaBinaryWriter(Variant variant) : MayaBinaryWriter(variant, memory_) {}
+
+MayaBinaryWriter::MayaBinaryWriter(Variant variant, std::ostream& out)
+    : variant_(variant), uuids_(variant == Variant::Iff64), out_(out) {
     group(variant == Variant::Iff64 ? "FOR8" : "FOR4", "Maya");
     form("HEAD").chunk("VERS", variant == Variant::Iff64 ? "2024" : "8.0").end();
 }
@@ -31,38 +34,40 @@ MayaBinaryWriter& MayaBinaryWriter::list(const std::string& type) {
 }
 
 MayaBinaryWriter& MayaBinaryWriter::group(const std::string& tag, const std::string& type) {
-    open_.push_back(out_.size());
-    groupOffsets_.push_back(out_.size());
+    open_.push_back(position());
+    groupOffsets_.push_back(position());
     header(tag, 0);
-    out_ += type.substr(0, 4);
+    out_ << type.substr(0, 4);
     return *this;
 }
 
 MayaBinaryWriter& MayaBinaryWriter::end() {
-    const std::size_t start = open_.back();
+    const std::uint64_t start = open_.back();
     open_.pop_back();
-    const std::size_t headerBytes = variant_ == Variant::Iff64 ? 16 : 8;
-    const std::uint64_t size = out_.size() - start - headerBytes;
+    const std::uint64_t headerBytes = variant_ == Variant::Iff64 ? 16 : 8;
+    const std::uint64_t end = position();
+    const std::uint64_t size = end - start - headerBytes;
     const std::string sizeBytes = variant_ == Variant::Iff64 ? bigEndian(size, 8) : bigEndian(size, 4);
-    out_.replace(start + headerBytes - sizeBytes.size(), sizeBytes.size(), sizeBytes);
+    out_.seekp(static_cast<std::streamoff>(start + headerBytes - sizeBytes.size()));
+    out_ << sizeBytes;
+    out_.seekp(static_cast<std::streamoff>(end));
     return *this;
 }
 
 void MayaBinaryWriter::header(const std::string& tag, std::uint64_t size) {
-    out_ += tag.substr(0, 4);
+    out_ << tag.substr(0, 4);
     if (variant_ == Variant::Iff64) {
-        out_ += std::string("\xfd\x7f\x00\x00", 4);  // left-over memory, as in real files
-        out_ += bigEndian(size, 8);
+        out_ << std::string("\xfd\x7f\x00\x00", 4) << bigEndian(size, 8);  // left-over memory, as in real files
     } else {
-        out_ += bigEndian(size, 4);
+        out_ << bigEndian(size, 4);
     }
 }
 
 MayaBinaryWriter& MayaBinaryWriter::chunk(const std::string& tag, const std::string& data) {
     header(tag, data.size());
-    out_ += data;
+    out_ << data;
     const std::size_t alignment = variant_ == Variant::Iff64 ? 8 : 4;
-    out_.append((alignment - data.size() % alignment) % alignment, '(');  // stale padding
+    out_ << std::string((alignment - data.size() % alignment) % alignment, '(');  // stale padding
     return *this;
 }
 
@@ -113,9 +118,15 @@ MayaBinaryWriter& MayaBinaryWriter::reference(const std::string& path, const std
     return end();
 }
 
-std::string MayaBinaryWriter::bytes() {
+std::uint64_t MayaBinaryWriter::position() { return static_cast<std::uint64_t>(out_.tellp()); }
+
+void MayaBinaryWriter::finish() {
     while (!open_.empty()) end();
-    return out_;
+}
+
+std::string MayaBinaryWriter::bytes() {
+    finish();
+    return memory_.str();
 }
 
 }  // namespace testing_support

@@ -4,6 +4,8 @@
 // node forms of a CREA chunk and attribute chunks, SLCT forms, reference groups.
 
 #include <cstdint>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,8 +16,11 @@ class MayaBinaryWriter {
 public:
     enum class Variant { Iff32, Iff64 };
 
-    // Opens the top group, of type "Maya".
+    // Opens the top group, of type "Maya", and a header group. The first writes into memory
+    // (see bytes()); the second into a seekable stream, so that files of any size can be
+    // written with little memory.
     explicit MayaBinaryWriter(Variant variant);
+    MayaBinaryWriter(Variant variant, std::ostream& out);
 
     MayaBinaryWriter& form(const std::string& type);  // FOR4 / FOR8 group
     MayaBinaryWriter& list(const std::string& type);  // LIS4 / LIS8 group
@@ -35,17 +40,22 @@ public:
 
     // Offsets of every group's header, in the order they were opened.
     const std::vector<std::uint64_t>& groupOffsets() const { return groupOffsets_; }
-    // Closes every open group and returns the file's bytes.
+    // Closes every open group.
+    void finish();
+    // Closes every open group and returns the bytes written into memory.
     std::string bytes();
 
 private:
     MayaBinaryWriter& group(const std::string& tag, const std::string& type);
     void header(const std::string& tag, std::uint64_t size);
 
+    std::uint64_t position();
+
     Variant variant_;
     bool uuids_;
-    std::string out_;
-    std::vector<std::size_t> open_;  // header offsets of open groups
+    std::ostringstream memory_;
+    std::ostream& out_;
+    std::vector<std::uint64_t> open_;  // header offsets of open groups
     std::vector<std::uint64_t> groupOffsets_;
     unsigned nextUuid_ = 0;
 };
