@@ -195,7 +195,11 @@ TEST_P(BinaryVariants, ReferencesFoundMissingAndCyclic) {
     crate.node("XFRM", "crate").stringAttribute("notes", "nts").setString("nts", "\\brief a crate").end();
     crate.node("DMSH", "crateShape", "crate").end();
     writeFile("props/crate.mb", crate.bytes());
-    writeFile("props/rope.ma", "//Maya ASCII 2024 scene\ncreateNode transform -n \"rope\";\n");
+    MayaBinaryWriter knot(GetParam());
+    knot.node("XFRM", "knot").end();
+    writeFile("props/knot.mb", knot.bytes());
+    writeFile("props/rope.ma", "//Maya ASCII 2024 scene\nfile -r -ns \"knot\" -dr 1 -rfn \"knotRN\" \"knot.mb\";\n"
+                               "createNode transform -n \"rope\";\n");
 
     MayaBinaryWriter cycleA(GetParam());
     cycleA.reference("cycleB.mb", "b", "bRN");
@@ -211,6 +215,7 @@ TEST_P(BinaryVariants, ReferencesFoundMissingAndCyclic) {
     shot.reference("props/rope.ma", "", "ropeRN");
     shot.reference("/nowhere/gone.mb", "gone", "goneRN");
     shot.reference("cycleA.mb", "cyc", "cycRN");
+    shot.form("FRDI").chunk("FRDI", std::string("\x02" "leaf.mb\0leaf\0\x01\x01" "leafRN\0\0mayaBinary\0", 35)).end();
     shot.node("XFRM", "deck").end();
     writeFile("shot.mb", shot.bytes());
 
@@ -220,6 +225,7 @@ TEST_P(BinaryVariants, ReferencesFoundMissingAndCyclic) {
     EXPECT_EQ(1, view.named("crate:crate"));
     EXPECT_EQ(1, view.named("crate:crateShape"));
     EXPECT_EQ(1, view.named("rope"));
+    EXPECT_EQ(1, view.named("knot:knot"));
     EXPECT_EQ(1, view.named("cyc:a"));
     EXPECT_EQ(1, view.named("cyc:b:b"));
     EXPECT_EQ("\\brief a crate", view.notes.at("crate:crate"));

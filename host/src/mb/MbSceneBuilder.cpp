@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::uint32_t kHead = fourCC("HEAD");
 constexpr std::uint32_t kReferences = fourCC("FREF");
+constexpr std::uint32_t kReferenceDepths = fourCC("FRDI");
 constexpr std::uint32_t kSelect = fourCC("SLCT");
 constexpr std::uint32_t kCreate = fourCC("CREA");
 constexpr std::uint32_t kPlugin = fourCC("PLUG");
@@ -109,8 +110,10 @@ void SceneBuilder::readTopGroup() {
     while (!read_.state.fatal && walker_.next(chunk) == ChunkWalker::Step::Chunk) {
         if (!chunk.group) continue;  // nothing the scene keeps sits directly in the top group
         bool more = true;
-        if (!isForm(chunk.tag)) {
-            more = walkGroup();  // lists: the connections
+        if (!isForm(chunk.tag) || chunk.groupType == kReferenceDepths) {
+            // Lists hold the connections. Depth records describe the references of referenced
+            // files, which are read from those files themselves.
+            more = walkGroup();
         } else if (chunk.groupType == kHead) {
             more = readHeaderGroup();
         } else if (chunk.groupType == kReferences) {
