@@ -8,10 +8,13 @@
 namespace bench {
 
 int runReaderBench(const ReaderBench& bench, int argc, char** argv) {
-    const std::string path = argc > 1 ? argv[1] : bench.defaultPath;
+    const std::string folder = "bench-mesh-heavy";
+    const std::string path = argc > 1 ? argv[1] : folder + "/scene" + extensionOf(bench.format);
     if (argc <= 1 && !std::filesystem::exists(path)) {
         std::printf("writing %s ...\n", path.c_str());
-        bench.writeScene(path, std::uintmax_t(200) << 20);
+        SceneSpec spec;
+        spec.geometryBytes = std::uintmax_t(200) << 20;
+        writeScene(folder, spec, bench.format);
     }
     const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
 

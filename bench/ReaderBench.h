@@ -1,18 +1,17 @@
 #pragma once
-// The frame of a reader benchmark: writes the default scene when none is given, times the
-// reader beside a shell command on the same file, and prints both throughputs and the peak
-// resident memory.
+// The frame of a reader benchmark: writes a 200 MB mesh-heavy scene into the current folder
+// (bench-mesh-heavy/scene.EXT) when none is given, times the reader beside a shell command
+// on the same file, and prints both throughputs and the peak resident memory.
 
 #include "SceneFiles.h"
+#include "SceneGenerator.h"
 
-#include <cstdint>
 #include <string>
 
 namespace bench {
 
 struct ReaderBench {
-    std::string defaultPath;  // written by writeScene when no scene is given
-    void (*writeScene)(const std::string& path, std::uintmax_t targetBytes);
+    SceneFormat format;        // of the scene written when none is given
     std::string floorName;     // "cat", "wc -l"
     std::string floorCommand;  // run as: floorCommand 'PATH' > /dev/null
     host::SceneFileReader reader;

@@ -1,0 +1,170 @@
+#include "SceneGenerator.h"
+
+#include "MayaBinaryWriter.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace bench {
+namespace {
+
+using testing_support::MayaBinaryWriter;
+
+constexpr unsigned kDocumentedNodesPerChild = 10;
+constexpr int kVerticesPerMesh = 20000;
+
+std::string notesFor(const std::string& name) {
+    return "\\brief Crate " + name + " for the harbour set, stacked by the north quay.\n"
+           "\\author Jo Marsh\n\\date 2026-12-01\n\\requires crate.ma\n"
+           "\\notes Weathered planks; the lid shares one UV set with the body.\n"
+           "\\todo weld the seam on " + name;
+}
+
+// What both formats can write; each call is one node (a mesh with its transform).
+class SceneSink {
+public:
+    virtual ~SceneSink() = default;
+    virtual void reference(const std::string& path, const std::string& ns) = 0;
+    virtual void mesh(const std::string& name, bool intermediate) = 0;
+    virtual void documented(const std::string& name, const std::string& notes) = 0;
+    virtual void texture(const std::string& name, const std::string& fileName) = 0;
+    virtual void light(const std::string& name) = 0;
+    virtual std::uintmax_t bytesWritten() = 0;
+};
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\' || c == '"') out += '\\';
+        out += c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
+    return out;
+}
+
+class AsciiSink : public SceneSink {
+public:
+    explicit AsciiSink(const std::string& path) : out_(path, std::ios::binary) {
+        out_ << "//Maya ASCII 2024 scene\n//Codeset: UTF-8\nrequires maya \"2024\";\n"
+                "currentUnit -l centimeter -a degree -t film;\n";
+    }
+    void reference(const std::string& path, const std::string& ns) override {
+        out_ << "file -r -ns \"" << ns << "\" -dr 1 -rfn \"" << ns << "RN\" -typ \"mayaAscii\" \"" << path << "\";\n";
+    }
+    // Vertex and face arrays as the application writes them.
+    void mesh(const std::string& name, bool intermediate) override {
+        out_ << "createNode transform -n \"" << name << "\";\n"
+             << "createNode mesh -n \"" << name << "Shape\" -p \"" << name << "\";\n"
+             << "\tsetAttr -k off \".v\";\n\tsetAttr \".io\" " << (intermediate ? "yes" : "no") << ";\n"
+             << "\tsetAttr -s " << kVerticesPerMesh << " \".vt\";\n";
+        for (int first = 0; first < kVerticesPerMesh; first += 1000) {
+            out_ << "\tsetAttr \".vt[" << first << ":" << first + 999 << "]\"";
+            for (int v = first; v < first + 1000; ++v) {
+                out_ << ((v % 7) ? " " : "\n\t\t") << -0.5 + (v % 97) * 0.0123 << " " << 0.25 * (v % 13) << " "
+                     << -1.0 * (v % 31) / 7.0;
+            }
+            out_ << ";\n";
+        }
+        out_ << "\tsetAttr -s " << kVerticesPerMesh / 4 << " -ch " << kVerticesPerMesh << " \".fc[0:"
+             << kVerticesPerMesh / 4 - 1 << "]\" -type \"polyFaces\" ";
+        for (int f = 0; f < kVerticesPerMesh / 4; ++f) {
+            out_ << "\n\t\tf 4 " << 4 * f << " " << 4 * f + 1 << " " << 4 * f + 2 << " " << 4 * f + 3;
+        }
+        out_ << ";\n";
+    }
+    void documented(const std::string& name, const std::string& notes) override {
+        out_ << "createNode transform -n \"" << name << "\";\n"
+             << "\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n"
+             << "\tsetAttr \".nts\" -type \"string\" \"" << escaped(notes) << "\";\n";
+    }
+    void texture(const std::string& name, const std::string& fileName) override {
+        out_ << "createNode file -n \"" << name << "\";\n\tsetAttr \".ftn\" -type \"string\" \"" << fileName << "\";\n";
+    }
+    void light(const std::string& name) override {
+        out_ << "createNode transform -n \"" << name << "\";\ncreateNode pointLight -n \"" << name << "Shape\" -p \""
+             << name << "\";\n";
+    }
+    std::uintmax_t bytesWritten() override { return static_cast<std::uintmax_t>(out_.tellp()); }
+
+private:
+    std::ofstream out_;
+};
+
+class BinarySink : public SceneSink {
+public:
+    explicit BinarySink(const std::string& path)
+        : out_(path, std::ios::binary), file_(MayaBinaryWriter::Variant::Iff64, out_), meshData_(256 << 10, '\x3f') {}
+    ~BinarySink() override { file_.finish(); }
+    void reference(const std::string& path, const std::string& ns) override { file_.reference(path, ns, ns + "RN"); }
+    // One large mesh-data chunk and many small array chunks, flags and strings.
+    void mesh(const std::string& name, bool intermediate) override {
+        file_.node("XFRM", name).end();
+        file_.node("DMSH", name + "Shape", name).setDouble("io", intermediate ? 1 : 0);
+        file_.chunk("FLGS", std::string("vt\0\x28\0\0\x4e\x20", 8));
+        const std::string uvs(16 * 2 * 4, '\x01');
+        for (int first = 0; first < 64 * 16; first += 16) {
+            file_.chunk("FLT2", "uvst[0].uvsp[" + std::to_string(first) + ":" + std::to_string(first + 15) + "]" +
+                                    std::string("\0\x20", 2) + uvs);
+        }
+        file_.setString("cuvs", "map1").chunk("MESH", meshData_).end();
+    }
+    void documented(const std::string& name, const std::string& notes) override {
+        file_.node("XFRM", name).stringAttribute("notes", "nts").setString("nts", notes).end();
+    }
+    void texture(const std::string& name, const std::string& fileName) override {
+        file_.node("RTFT", name).setString("ftn", fileName).end();
+    }
+    void light(const std::string& name) override {
+        file_.node("XFRM", name).end();
+        file_.node("POIT", name + "Shape", name).end();
+    }
+    std::uintmax_t bytesWritten() override { return static_cast<std::uintmax_t>(out_.tellp()); }
+
+private:
+    std::ofstream out_;
+    MayaBinaryWriter file_;
+    std::string meshData_;
+};
+
+std::unique_ptr<SceneSink> sinkFor(const std::string& path, SceneFormat format) {
+    if (format == SceneFormat::Binary) return std::make_unique<BinarySink>(path);
+    return std::make_unique<AsciiSink>(path);
+}
+
+}  // namespace
+
+const char* extensionOf(SceneFormat format) { return format == SceneFormat::Binary ? ".mb" : ".ma"; }
+
+std::vector<std::string> writeScene(const std::string& folder, const SceneSpec& spec, SceneFormat format) {
+    std::filesystem::create_directories(folder);
+    const std::string extension = extensionOf(format);
+    std::vector<std::string> paths{folder + "/scene" + extension};
+    unsigned documentedInChildren = 0;
+    for (unsigned child = 0; child < spec.childFiles; ++child) {
+        const std::string name = "child_" + std::to_string(child) + extension;
+        paths.push_back(folder + "/" + name);
+        auto sink = sinkFor(paths.back(), format);
+        sink->mesh("prop", false);
+        sink->texture("propTexture", "textures/prop_" + std::to_string(child) + ".png");
+        for (unsigned i = 0; i < kDocumentedNodesPerChild && documentedInChildren < spec.documentedNodes; ++i, ++documentedInChildren) {
+            const std::string node = "part" + std::to_string(i);
+            sink->documented(node, notesFor(node));
+        }
+    }
+    auto sink = sinkFor(paths.front(), format);
+    for (unsigned child = 0; child < spec.childFiles; ++child) {
+        sink->reference("child_" + std::to_string(child) + extension, "child" + std::to_string(child));
+    }
+    for (unsigned i = 0; i < spec.lights; ++i) sink->light("lamp" + std::to_string(i));
+    for (unsigned i = 0; i < spec.textures; ++i) {
+        sink->texture("texture" + std::to_string(i), "sourceimages/texture_" + std::to_string(i) + ".png");
+    }
+    for (unsigned i = documentedInChildren; i < spec.documentedNodes; ++i) {
+        const std::string node = "crate" + std::to_string(i);
+        sink->documented(node, notesFor(node));
+    }
+    for (int mesh = 0; sink->bytesWritten() < spec.geometryBytes; ++mesh) sink->mesh("mesh" + std::to_string(mesh), mesh % 5 == 0);
+    return paths;
+}
+
+}  // namespace bench

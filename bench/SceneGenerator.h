@@ -1,0 +1,29 @@
+#pragma once
+// Writes benchmark scenes in either format: mesh-heavy geometry laid out as the application
+// saves it, documented nodes with notes of about 200 bytes, file textures, lights, and
+// referenced child files.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+enum class SceneFormat { Ascii, Binary };
+
+struct SceneSpec {
+    std::uintmax_t geometryBytes = 0;  // mesh data in the main file, about
+    unsigned documentedNodes = 0;      // across the main file and its children
+    unsigned textures = 0;
+    unsigned lights = 0;
+    unsigned childFiles = 0;           // referenced by the main file; a few documented nodes each
+};
+
+// The extension of a format's files: ".ma" or ".mb".
+const char* extensionOf(SceneFormat format);
+
+// Writes folder/scene.EXT and its children folder/child_K.EXT; returns every path written,
+// the main file first.
+std::vector<std::string> writeScene(const std::string& folder, const SceneSpec& spec, SceneFormat format);
+
+}  // namespace bench
