@@ -1,5 +1,7 @@
 #include "Survey.h"
 
+#include <utility>
+
 namespace telvorin {
 namespace {
 
@@ -22,6 +24,7 @@ bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 }  // namespace
 
 NotesTag lookupNotesTag(const std::string& word) {
+    if (word.empty() || word[0] != '\\') return kNoTag;
     for (int tag = kAuthorTag; tag < kNoTag; ++tag) {
         if (word == kTagWords[tag]) return static_cast<NotesTag>(tag);
     }
@@ -49,17 +52,18 @@ void collectNodeNotes(SceneRecord& record, const MObject& node) {
         }
         std::size_t end = i;
         while (end < text.size() && !isSeparator(text[end])) ++end;
-        const std::string word = text.substr(i, end - i);
-        i = end;
-        const NotesTag tag = lookupNotesTag(word);
+        // Only a word that starts with a backslash can be a tag: the others are copied
+        // without being looked up.
+        const NotesTag tag = text[i] == '\\' ? lookupNotesTag(text.substr(i, end - i)) : kNoTag;
         if (tag != kNoTag) {
             section = &sectionOf(notes, tag);
         } else {
-            *section += word;
+            section->append(text, i, end - i);
             *section += ' ';
         }
+        i = end;
     }
-    record.insertNode(notes);
+    record.insertNode(std::move(notes));
 }
 
 }  // namespace telvorin

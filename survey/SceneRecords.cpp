@@ -1,11 +1,13 @@
 #include "Survey.h"
 
+#include <utility>
+
 namespace telvorin {
 
 std::vector<std::unique_ptr<SceneRecord>> sceneList;
 std::string outputDirectory;
 
-void SceneRecord::insertNode(const NodeNotes& node) { nodes.insert(node); }
+void SceneRecord::insertNode(NodeNotes node) { nodes.insert(std::move(node)); }
 
 void SceneRecord::insertTexture(const std::string& name, const std::string& fileName) {
     textures.emplace(name, fileName);

@@ -43,7 +43,7 @@ struct SceneRecord {
     std::uint32_t materialCount = 0;
     std::uint32_t lightCount = 0;
 
-    void insertNode(const NodeNotes& node);
+    void insertNode(NodeNotes node);
     void insertTexture(const std::string& name, const std::string& fileName);
     void insertReference(const std::string& path);
 };

@@ -3,7 +3,10 @@
 #include "NodePaths.h"
 
 #include <algorithm>
+#include <cstring>
+#include <initializer_list>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 namespace host::ma {
@@ -20,7 +23,25 @@ struct FlagSpec {
     bool takesValue;
 };
 
-using FlagTable = std::vector<FlagSpec>;
+// A command's flags, found by either name in one lookup: statements of a large scene go
+// through here millions of times.
+class FlagTable {
+public:
+    FlagTable(std::initializer_list<FlagSpec> flags) : flags_(flags) {
+        for (const FlagSpec& flag : flags_) {
+            byName_.emplace(flag.shortName, &flag);
+            byName_.emplace(flag.longName, &flag);
+        }
+    }
+    const FlagSpec* find(const std::string& name) const {
+        auto found = byName_.find(name);
+        return found == byName_.end() ? nullptr : found->second;
+    }
+
+private:
+    std::vector<FlagSpec> flags_;
+    std::unordered_map<std::string, const FlagSpec*> byName_;
+};
 
 const FlagTable kCreateNodeFlags{
     {"n", "name", true}, {"p", "parent", true}, {"s", "shared", false}, {"ss", "skipSelect", false}};
@@ -56,22 +77,33 @@ const FlagTable kFileFlags{
     {"lrd", "loadReferenceDepth", true}, {"lck", "lockReference", true},  {"pmt", "prompt", true},
     {"gr", "groupReference", false}, {"gl", "groupLocator", false},      {"srf", "sharedReferenceFile", false}};
 
-const FlagSpec* findFlag(const FlagTable& table, const std::string& name) {
-    for (const FlagSpec& flag : table) {
-        if (name == flag.shortName || name == flag.longName) return &flag;
-    }
-    return nullptr;
-}
-
-// Flags by short name, with their values ("" for flags without one), and the other tokens.
+// Flags by short name, with their values ("" for flags without one), and the other tokens;
+// values point into the statement's tokens.
 struct Arguments {
-    std::map<std::string, std::string> flags;
+    // A handful per statement: a list is cheaper than a map. A flag given twice keeps its
+    // last value.
+    std::vector<std::pair<const char*, const std::string*>> flags;
     std::vector<const Token*> positional;
 
-    bool has(const char* flag) const { return flags.count(flag) != 0; }
+    void set(const char* flag, const std::string* value) {
+        for (auto& entry : flags) {
+            if (std::strcmp(entry.first, flag) == 0) {
+                entry.second = value;
+                return;
+            }
+        }
+        flags.emplace_back(flag, value);
+    }
+    const std::string* find(const char* flag) const {
+        for (const auto& entry : flags) {
+            if (std::strcmp(entry.first, flag) == 0) return entry.second;
+        }
+        return nullptr;
+    }
+    bool has(const char* flag) const { return find(flag) != nullptr; }
     std::string value(const char* flag) const {
-        auto found = flags.find(flag);
-        return found == flags.end() ? std::string() : found->second;
+        const std::string* found = find(flag);
+        return found ? *found : std::string();
     }
 };
 
@@ -84,20 +116,21 @@ bool parseArguments(const std::vector<Token>& tokens, std::size_t first, const F
             out.positional.push_back(&tokens[i]);
             continue;
         }
-        const FlagSpec* flag = findFlag(table, tokens[i].flagName());
+        const FlagSpec* flag = table.find(tokens[i].flagName());
         if (!flag) {
             problem = "unknown flag " + tokens[i].text;
             return false;
         }
-        std::string value;
+        static const std::string kNoValue;
+        const std::string* value = &kNoValue;
         if (flag->takesValue) {
             if (++i == tokens.size()) {
                 problem = "flag " + tokens[i - 1].text + " lacks its value";
                 return false;
             }
-            value = tokens[i].text;
+            value = &tokens[i].text;
         }
-        out.flags[flag->shortName] = value;
+        out.set(flag->shortName, value);
     }
     return true;
 }
@@ -254,7 +287,7 @@ bool SceneBuilder::readSetAttrTarget(Lexer& lexer, std::vector<Token>& tokens, T
             target = std::move(token);
             return true;
         }
-        const FlagSpec* flag = findFlag(kSetAttrFlags, token.flagName());
+        const FlagSpec* flag = kSetAttrFlags.find(token.flagName());
         if (!flag) return skipWithWarning(lexer, token.offset, "setAttr: unknown flag " + token.text);
         if (!keep(lexer, tokens, std::move(token))) return false;
         if (!flag->takesValue) continue;

@@ -1,0 +1,19 @@
+#pragma once
+// Runs a program as a child process, its output thrown away, and measures it.
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct ChildRun {
+    int exitStatus = -1;
+    double seconds = 0;
+    double peakResidentMegabytes = 0;  // of the child alone
+};
+
+ChildRun runChild(const std::vector<std::string>& argv);
+// The folder of the running program, for its sibling programs.
+std::string programFolder();
+
+}  // namespace bench

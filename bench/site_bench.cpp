@@ -1,0 +1,186 @@
+// The whole documentation run measured against the machine's floor. For each scene size it
+// writes a scene (in both formats), then times, side by side:
+//   1. the run: bin/telvorin -od OUT/ -f scene.EXT
+//   2. the read floor: cat of the scene and its referenced files to /dev/null
+//   3. the write floor: bin/write_floor creating the same files (names and sizes) in a fresh folder
+// and prints a table (also written to RESULTS, by default bench/results.md of the sources).
+//
+//   site_bench [--quick] [--results RESULTS]
+//
+// Scenes and outputs go to site-bench/ in the current folder; scenes are kept for the next run.
+
+#include "ChildProcess.h"
+#include "SceneGenerator.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using bench::SceneFormat;
+using bench::SceneSpec;
+
+constexpr int kRuns = 5;
+
+struct Size {
+    const char* label;
+    const char* folder;
+    SceneSpec spec;
+};
+
+SceneSpec spec(std::uintmax_t megabytes, unsigned nodes, unsigned textures, unsigned lights, unsigned children) {
+    SceneSpec scene;
+    scene.geometryBytes = megabytes << 20;
+    scene.documentedNodes = nodes;
+    scene.textures = textures;
+    scene.lights = lights;
+    scene.childFiles = children;
+    return scene;
+}
+
+struct Measured {
+    std::string size;
+    std::string format;
+    double megabytes = 0;
+    unsigned documentedNodes = 0;
+    std::uintmax_t pages = 0;
+    std::uintmax_t pageBytes = 0;
+    double runSeconds = 0;
+    double readFloorSeconds = 0;
+    double writeFloorSeconds = 0;
+    double peakResidentMegabytes = 0;
+    bool failed = false;
+};
+
+// The best of kRuns runs; prepare runs before each, untimed. Peak memory is the largest seen.
+bench::ChildRun bestOf(const std::vector<std::string>& argv, const std::function<void()>& prepare, bool& failed) {
+    bench::ChildRun best;
+    best.seconds = 1e9;
+    double peak = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        prepare();
+        const bench::ChildRun child = bench::runChild(argv);
+        if (child.exitStatus != 0) {
+            std::fprintf(stderr, "failed (status %d): %s\n", child.exitStatus, argv[0].c_str());
+            failed = true;
+        }
+        peak = std::max(peak, child.peakResidentMegabytes);
+        if (child.seconds < best.seconds) best = child;
+    }
+    best.peakResidentMegabytes = peak;
+    return best;
+}
+
+Measured measure(const Size& size, SceneFormat format, const fs::path& work) {
+    const std::string folder = (work / size.folder / (bench::extensionOf(format) + 1)).string();
+    std::vector<std::string> files;
+    const std::string scene = folder + "/scene" + bench::extensionOf(format);
+    if (!fs::exists(scene)) {
+        std::printf("writing %s ...\n", scene.c_str());
+        std::fflush(stdout);
+        files = bench::writeScene(folder, size.spec, format);
+    } else {
+        files.push_back(scene);
+        for (unsigned child = 0; child < size.spec.childFiles; ++child) {
+            files.push_back(folder + "/child_" + std::to_string(child) + bench::extensionOf(format));
+        }
+    }
+    Measured result;
+    result.size = size.label;
+    result.format = bench::extensionOf(format);
+    result.documentedNodes = size.spec.documentedNodes;
+    for (const std::string& file : files) result.megabytes += static_cast<double>(fs::file_size(file)) / 1e6;
+
+    const std::string bin = bench::programFolder();
+    const fs::path out = work / "out";
+    const auto fresh = [](const fs::path& path) { return [path] { fs::remove_all(path); }; };
+    const bench::ChildRun run = bestOf({bin + "/telvorin", "-od", out.string() + "/", "-f", scene}, fresh(out), result.failed);
+    result.runSeconds = run.seconds;
+    result.peakResidentMegabytes = run.peakResidentMegabytes;
+    const fs::path manifest = work / "pages.txt";
+    std::ofstream pages(manifest);
+    for (const auto& entry : fs::directory_iterator(out)) {
+        ++result.pages;
+        result.pageBytes += entry.file_size();
+        pages << entry.file_size() << ' ' << entry.path().filename().string() << '\n';
+    }
+    pages.close();
+
+    std::vector<std::string> cat{"cat"};
+    cat.insert(cat.end(), files.begin(), files.end());
+    result.readFloorSeconds = bestOf(cat, [] {}, result.failed).seconds;
+    const fs::path floorOut = work / "floor";
+    result.writeFloorSeconds = bestOf({bin + "/write_floor", floorOut.string(), manifest.string()}, fresh(floorOut), result.failed).seconds;
+    fs::remove_all(out);
+    fs::remove_all(floorOut);
+    return result;
+}
+
+std::string table(const std::vector<Measured>& rows) {
+    std::ostringstream text;
+    char line[512];
+    text << "| scene | format | MB | documented nodes | pages | run s | read floor s | write floor s | run / floors "
+            "| MB/s | pages/s | ms per MB | µs per page | peak RSS MB | RSS target MB |\n"
+            "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    for (const Measured& row : rows) {
+        std::snprintf(line, sizeof line,
+                      "| %s | %s | %.1f | %u | %ju | %.3f | %.3f | %.3f | %.2f%s | %.0f | %.0f | %.2f | %.1f | %.1f | %.1f |\n",
+                      row.size.c_str(), row.format.c_str(), row.megabytes, row.documentedNodes, row.pages, row.runSeconds,
+                      row.readFloorSeconds, row.writeFloorSeconds,
+                      row.runSeconds / (row.readFloorSeconds + row.writeFloorSeconds), row.failed ? " (FAILED)" : "",
+                      row.megabytes / row.runSeconds, static_cast<double>(row.pages) / row.runSeconds,
+                      1000 * row.runSeconds / row.megabytes, 1e6 * row.runSeconds / static_cast<double>(row.pages),
+                      row.peakResidentMegabytes, 32 + row.documentedNodes / 1024.0);
+        text << line;
+    }
+    return text.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool quick = false;
+    std::string results = TELVORIN_SOURCE_DIR "/bench/results.md";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            quick = true;
+        } else if (std::strcmp(argv[i], "--results") == 0 && i + 1 < argc) {
+            results = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: site_bench [--quick] [--results RESULTS]\n");
+            return 2;
+        }
+    }
+    const std::vector<Size> sizes =
+        quick ? std::vector<Size>{{"5 MB, 500 nodes", "5mb-500", spec(5, 500, 10, 5, 2)}}
+              : std::vector<Size>{{"25 MB, 2k nodes", "25mb-2k", spec(25, 2000, 20, 10, 4)},
+                                  {"100 MB, 10k nodes", "100mb-10k", spec(100, 10000, 100, 20, 8)},
+                                  {"200 MB, 20k nodes", "200mb-20k", spec(200, 20000, 200, 40, 16)},
+                                  {"1 MB, 50k nodes", "1mb-50k", spec(1, 50000, 50, 10, 4)}};
+    const fs::path work = fs::absolute("site-bench");
+    std::vector<Measured> rows;
+    for (const Size& size : sizes) {
+        for (SceneFormat format : {SceneFormat::Ascii, SceneFormat::Binary}) rows.push_back(measure(size, format, work));
+    }
+    const std::string text = table(rows);
+    std::printf("\n%s", text.c_str());
+    std::ofstream file(results);
+    file << "# Whole-run benchmark\n\nMeasured by `scripts/bench.sh` (`build/bin/site_bench`) on a machine with "
+         << std::thread::hardware_concurrency() << " cores. Each figure is the best of " << kRuns
+         << " runs with the files in the page cache; peak RSS is the run's largest. The floors are `cat` of the "
+            "scene and its referenced files, and `write_floor` creating the run's pages again (same names, same sizes) "
+            "in a fresh folder.\n\n"
+         << text;
+    std::printf("\nwritten to %s\n", results.c_str());
+    const bool failed = std::any_of(rows.begin(), rows.end(), [](const Measured& row) { return row.failed; });
+    return failed ? 1 : 0;
+}
