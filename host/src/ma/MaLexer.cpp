@@ -30,19 +30,19 @@ bool Token::isFlag() const {
 std::string Token::flagName() const { return isFlag() ? text.substr(1) : std::string(); }
 
 Lexer::Lexer(std::FILE* file, std::size_t maxTokenBytes)
-    : file_(file), maxTokenBytes_(maxTokenBytes), buffer_(kBufferBytes) {}
+    : file_(file), maxTokenBytes_(maxTokenBytes), buffer_(new char[kBufferBytes]) {}
 
 // Makes at least count bytes available from pos_, moving the unread tail to the front;
 // false when the file ends first.
 bool Lexer::ensure(std::size_t count) {
     if (end_ - pos_ >= count) return true;
     if (atEnd_) return false;
-    std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+    std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
     base_ += pos_;
     end_ -= pos_;
     pos_ = 0;
     while (end_ < count && !atEnd_) {
-        const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+        const std::size_t got = std::fread(buffer_.get() + end_, 1, kBufferBytes - end_, file_);
         end_ += got;
         if (got == 0) {
             atEnd_ = true;
@@ -71,10 +71,10 @@ bool Lexer::endsInsideStatement() {
 
 bool Lexer::startsWithMayaAsciiHeader() {
     static const char kByteOrderMark[] = "\xEF\xBB\xBF";
-    if (ensure(3) && std::memcmp(buffer_.data() + pos_, kByteOrderMark, 3) == 0) pos_ += 3;
+    if (ensure(3) && std::memcmp(buffer_.get() + pos_, kByteOrderMark, 3) == 0) pos_ += 3;
     static const char kHeader[] = "//Maya ASCII";
     const std::size_t length = sizeof kHeader - 1;
-    return ensure(length) && std::memcmp(buffer_.data() + pos_, kHeader, length) == 0;
+    return ensure(length) && std::memcmp(buffer_.get() + pos_, kHeader, length) == 0;
 }
 
 // Skips blanks; false when the file ends first.
@@ -96,9 +96,9 @@ bool Lexer::nextStatement() {
         }
         if (c == '/' && ensure(2) && buffer_[pos_ + 1] == '/') {
             for (;;) {
-                const void* lineEnd = std::memchr(buffer_.data() + pos_, '\n', end_ - pos_);
+                const void* lineEnd = std::memchr(buffer_.get() + pos_, '\n', end_ - pos_);
                 if (lineEnd) {
-                    pos_ = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - buffer_.data()) + 1;
+                    pos_ = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - buffer_.get()) + 1;
                     break;
                 }
                 pos_ = end_;
@@ -122,7 +122,7 @@ bool Lexer::readString(std::string* text, std::uint64_t start) {
         std::size_t run = pos_;
         while (run < end_ && buffer_[run] != '"' && buffer_[run] != '\\') ++run;
         length += run - pos_;
-        if (text) text->append(buffer_.data() + pos_, run - pos_);
+        if (text) text->append(buffer_.get() + pos_, run - pos_);
         pos_ = run;
         if (length > maxTokenBytes_) return tooLong("string", start);
         if (pos_ == end_) continue;
@@ -190,7 +190,7 @@ bool Lexer::readWord(std::string& text, std::uint64_t start, bool inList) {
         while (run < end_ && !endsWord(buffer_[run]) && !(inList && (buffer_[run] == '}' || buffer_[run] == ','))) {
             ++run;
         }
-        text.append(buffer_.data() + pos_, run - pos_);
+        text.append(buffer_.get() + pos_, run - pos_);
         pos_ = run;
         if (text.size() > maxTokenBytes_) return tooLong("word", start);
         if (pos_ < end_ || !ensure(1)) return true;
@@ -234,7 +234,7 @@ Lexer::Result Lexer::nextToken(Token& token) {
 bool Lexer::skipStatement() {
     while (inStatement_) {
         if (!ensure(1)) return endsInsideStatement();
-        const char* from = buffer_.data() + pos_;
+        const char* from = buffer_.get() + pos_;
         const std::size_t available = end_ - pos_;
         const char* semicolon = static_cast<const char*>(std::memchr(from, ';', available));
         const std::size_t span = semicolon ? static_cast<std::size_t>(semicolon - from) : available;

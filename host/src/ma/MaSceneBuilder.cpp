@@ -171,6 +171,7 @@ bool SceneBuilder::readRest(Lexer& lexer, std::vector<Token>& tokens) {
 bool SceneBuilder::statement(Lexer& lexer) {
     statementBytes_ = 0;
     std::vector<Token> tokens(1);
+    tokens.reserve(16);
     const Lexer::Result first = lexer.nextToken(tokens[0]);
     if (first == Lexer::Result::Token && tokens[0].kind == Token::Kind::Word) {
         const std::string command = tokens[0].text;

@@ -26,7 +26,7 @@ std::uint64_t tellFile(std::FILE* file) {
 
 }  // namespace
 
-ByteSource::ByteSource(std::FILE* file) : file_(file), buffer_(kBufferBytes) {
+ByteSource::ByteSource(std::FILE* file) : file_(file), buffer_(new unsigned char[kBufferBytes]) {
     failed_ = !seekFile(file_, 0, SEEK_END);
     fileSize_ = failed_ ? 0 : tellFile(file_);
     failed_ = failed_ || !seekFile(file_, 0, SEEK_SET);
@@ -52,7 +52,7 @@ bool ByteSource::read(void* out, std::size_t count) {
     while (count > 0) {
         if (cursor_ == filled_ && !refill()) return false;
         const std::size_t piece = count < filled_ - cursor_ ? count : filled_ - cursor_;
-        std::memcpy(target, buffer_.data() + cursor_, piece);
+        std::memcpy(target, buffer_.get() + cursor_, piece);
         cursor_ += piece;
         target += piece;
         count -= piece;
@@ -63,7 +63,7 @@ bool ByteSource::read(void* out, std::size_t count) {
 bool ByteSource::refill() {
     bufferStart_ += filled_;
     cursor_ = 0;
-    filled_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    filled_ = std::fread(buffer_.get(), 1, kBufferBytes, file_);
     if (filled_ == 0 && std::ferror(file_)) failed_ = true;
     return filled_ > 0;
 }

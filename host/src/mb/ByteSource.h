@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <memory>
 
 namespace host::mb {
 
@@ -26,7 +26,7 @@ private:
     bool refill();
 
     std::FILE* file_;
-    std::vector<unsigned char> buffer_;
+    std::unique_ptr<unsigned char[]> buffer_;  // left uninitialised: filled before use
     std::uint64_t fileSize_ = 0;
     std::uint64_t bufferStart_ = 0;  // file offset of buffer_[0]
     std::size_t filled_ = 0;
