@@ -1,5 +1,7 @@
 #include "SceneDocCommand.h"
 
+#include "CommandArguments.h"
+
 #include "Site.h"
 #include "Survey.h"
 
@@ -11,27 +13,6 @@ namespace telvorin {
 namespace {
 
 constexpr const char kArgumentError[] = "ERROR specifying arguments\n";
-
-// Reads "-f PATH" (repeatable) and "-od DIR" (last one wins) into scenePaths and
-// outputDirectory; false when a flag has no value. Anything else is skipped, one argument
-// at a time.
-bool readArguments(const MArgList& arguments, std::vector<std::string>& scenePaths) {
-    for (unsigned i = 0; i < arguments.length(); ++i) {
-        const std::string argument = arguments.asString(i).asChar();
-        const bool isScene = argument == "-f";
-        if (!isScene && argument != "-od") continue;
-        if (++i == arguments.length()) return false;
-        const std::string value = arguments.asString(i).asChar();
-        if (isScene) {
-            scenePaths.push_back(value);
-        } else {
-            // Empty means the current directory; anything else is used as a prefix.
-            outputDirectory = value;
-            if (!value.empty() && value.back() != '/') outputDirectory += '/';
-        }
-    }
-    return true;
-}
 
 // Pages go into outputDirectory, which is made when missing; if that fails the pages
 // themselves report it.
@@ -60,15 +41,17 @@ bool documentScene(const std::string& path) {
 SceneDocCommand::~SceneDocCommand() = default;
 
 MStatus SceneDocCommand::execute(const MArgList& arguments) {
-    std::vector<std::string> scenePaths;
-    if (!readArguments(arguments, scenePaths)) {
+    CommandArguments read;
+    const bool complete = readArguments(arguments, read);
+    if (read.hasOutputDirectory) outputDirectory = read.outputDirectory;
+    if (!complete) {
         showError(kArgumentError);
         return MStatus::kFailure;
     }
     prepareOutputDirectory();
 
     bool succeeded = true;
-    for (const std::string& path : scenePaths) {
+    for (const std::string& path : read.scenePaths) {
         if (isSceneFileName(path)) succeeded &= documentScene(path);
     }
     succeeded &= writeIndexPage();

@@ -31,19 +31,7 @@ NotesTag lookupNotesTag(const std::string& word) {
     return kNoTag;
 }
 
-void collectNodeNotes(SceneRecord& record, const MObject& node) {
-    MFnDependencyNode dependencyNode(node);
-    MStatus status;
-    MPlug notesPlug = dependencyNode.findPlug("notes", &status);
-    if (!status) return;
-
-    NodeNotes notes;
-    notes.name = dependencyNode.name().asChar();
-    notes.typeName = dependencyNode.typeName().asChar();
-    MString value;
-    notesPlug.getValue(value, MDGContext::fsNormal);
-    const std::string text = value.asChar();
-
+void parseNotesText(const std::string& text, NodeNotes& notes) {
     std::string* section = &notes.brief;
     for (std::size_t i = 0; i < text.size();) {
         if (isSeparator(text[i])) {
@@ -63,6 +51,20 @@ void collectNodeNotes(SceneRecord& record, const MObject& node) {
         }
         i = end;
     }
+}
+
+void collectNodeNotes(SceneRecord& record, const MObject& node) {
+    MFnDependencyNode dependencyNode(node);
+    MStatus status;
+    MPlug notesPlug = dependencyNode.findPlug("notes", &status);
+    if (!status) return;
+
+    NodeNotes notes;
+    notes.name = dependencyNode.name().asChar();
+    notes.typeName = dependencyNode.typeName().asChar();
+    MString value;
+    notesPlug.getValue(value, MDGContext::fsNormal);
+    parseNotesText(value.asChar(), notes);
     record.insertNode(std::move(notes));
 }
 

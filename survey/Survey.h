@@ -62,6 +62,10 @@ enum NotesTag { kAuthorTag = 0, kDateTag, kTodoTag, kBriefTag, kNotesTag, kRequi
 // The tag that word is exactly (same bytes, same case), or kNoTag.
 NotesTag lookupNotesTag(const std::string& word);
 
+// Files the words of a notes text into the sections of notes: the words before the first
+// tag into the brief, each later word into the section of the tag before it.
+void parseNotesText(const std::string& text, NodeNotes& notes);
+
 // Files the node's notes, split into sections by their tags, in record.nodes; a node
 // without a "notes" attribute is passed over.
 void collectNodeNotes(SceneRecord& record, const MObject& node);

@@ -367,6 +367,4 @@ TEST_F(SampleReaderTest, CutScenesFailCleanly) {
     }
 }
 
-TEST_F(ReaderTest, FuzzCorpusOpensOrFails) { expectCorpusOpensOrFails("ma_reader", ".ma", host::readMayaAscii); }
-
 }  // namespace

@@ -340,6 +340,4 @@ TEST_F(ReaderTest, BudgetsStopHostileBinaryFiles) {
     }
 }
 
-TEST_F(ReaderTest, BinaryFuzzCorpusOpensOrFails) { expectCorpusOpensOrFails("mb_reader", ".mb", host::readMayaBinary); }
-
 }  // namespace

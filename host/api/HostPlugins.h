@@ -1,6 +1,7 @@
 #pragma once
 // Plug-in modules and the commands they register.
 
+#include <maya/MArgList.h>
 #include <maya/MStatus.h>
 
 #include <string>
@@ -19,6 +20,9 @@ void unloadAllPlugins();
 bool isCommand(const std::string& name);
 // Runs a registered command once with a fresh command object.
 MStatus runCommand(const std::string& name, const std::vector<std::string>& arguments);
+
+// The argument list a command gets for these words.
+MArgList argumentList(const std::vector<std::string>& words);
 
 // The description a failing status carries.
 std::string describe(const MStatus& status);

@@ -32,6 +32,13 @@ bool readMayaAscii(const std::string& path, Scene& scene, Diagnostics& out,
 bool readMayaBinary(const std::string& path, Scene& scene, Diagnostics& out,
                     const SceneFileLimits& limits = {});
 
+// Parse a file's bytes from memory, named name in messages; its references are recorded
+// but never loaded, and nothing outside bytes is read.
+bool parseMayaAscii(const std::string& name, const std::string& bytes, Scene& scene, Diagnostics& out,
+                    const SceneFileLimits& limits = {});
+bool parseMayaBinary(const std::string& name, const std::string& bytes, Scene& scene, Diagnostics& out,
+                     const SceneFileLimits& limits = {});
+
 // What both readers are.
 using SceneFileReader = bool (*)(const std::string& path, Scene& scene, Diagnostics& out,
                                  const SceneFileLimits& limits);

@@ -122,7 +122,7 @@ MStatus runCommand(const std::string& name, const std::vector<std::string>& argu
     std::unique_ptr<MPxCommand> command(entry->second.creator());
     if (!command) return HostAccess::failure("command \"" + name + "\" could not be created");
     try {
-        return command->execute(HostAccess::argList(arguments));
+        return command->execute(argumentList(arguments));
     } catch (const std::exception& error) {
         return HostAccess::failure("command \"" + name + "\" failed: " + error.what());
     } catch (...) {
@@ -135,5 +135,7 @@ std::string describe(const MStatus& status) {
     if (!text.empty()) return text;
     return status ? "success" : "failure";
 }
+
+MArgList argumentList(const std::vector<std::string>& words) { return HostAccess::argList(words); }
 
 }  // namespace host

@@ -4,9 +4,9 @@
 // A format reader reads one file; references it finds are loaded through FileRead.
 
 #include "SceneFiles.h"
+#include "SceneInput.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +23,8 @@ struct OpenState {
     const SceneFileLimits& limits;
     Diagnostics& out;
     unsigned referenceFilesRead = 0;
+    // Off when reading from memory: references are then recorded, never loaded.
+    bool loadReferences = true;
     // Set when the whole open must fail (the node budget); every reader stops.
     bool fatal = false;
 };
@@ -35,19 +37,23 @@ struct FileFrame {
     std::string prefix;
     unsigned depth = 0;
     std::vector<std::string> chain;
+    // The file's bytes when it is read from memory; nullptr for a file on disk.
+    const std::string* bytes = nullptr;
 };
+
+// The frame's bytes from their start; nullptr with error set when the file cannot be opened.
+std::unique_ptr<SceneInput> openInput(const FileFrame& frame, std::string& error);
 
 // Finds the line of a byte offset by reading the file again from the last line found, so
 // that scanning stays free of line counting.
 class LineLocator {
 public:
-    explicit LineLocator(std::string path);
-    ~LineLocator();
+    explicit LineLocator(const FileFrame& frame);
     std::uint64_t lineAt(std::uint64_t offset);
 
 private:
-    std::string path_;
-    std::FILE* file_ = nullptr;
+    const FileFrame& frame_;
+    std::unique_ptr<SceneInput> input_;
     std::uint64_t knownOffset_ = 0;
     std::uint64_t knownLine_ = 1;
 };
@@ -71,7 +77,7 @@ private:
     void error(const std::string& where, const std::string& text, bool fatal);
     void add(Severity severity, const std::string& text);
 
-    std::string path_;
+    const FileFrame& frame_;
     OpenState& state_;
     bool referenced_;
     std::unique_ptr<LineLocator> lines_;
@@ -90,9 +96,9 @@ struct FileReference {
 
 enum class ReadResult { Read, Unreadable, Fatal };
 
-// The file a format reader reads, already open and known to be a regular file.
+// The file a format reader reads, already open (and, on disk, known to be a regular file).
 struct FileRead {
-    std::FILE* file;
+    SceneInput& input;
     Scene& scene;
     const FileFrame& frame;
     OpenState& state;

@@ -63,7 +63,7 @@ bool isRegularFile(const std::string& path) {
 void loadReference(const FileReference& reference, Scene& scene, const FileFrame& parent,
                    OpenState& state, FileReport& report) {
     if (parent.depth == 0) scene.addReference(reference.path);
-    if (reference.unloaded) return;
+    if (reference.unloaded || !state.loadReferences) return;
     const std::string quoted = "\"" + reference.path + "\"";
     if (parent.depth + 1 > state.limits.maxReferenceDepth) {
         report.warn(reference.offset, "reference " + quoted + " is nested deeper than " +
@@ -101,27 +101,32 @@ void loadReference(const FileReference& reference, Scene& scene, const FileFrame
 
 ReadResult readFileInto(Scene& scene, const FileFrame& frame, OpenState& state) {
     FileReport report(frame, state);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(frame.path.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        report.errorInFile(std::string("cannot open: ") + std::strerror(errno));
+    std::string error;
+    const std::unique_ptr<SceneInput> input = openInput(frame, error);
+    if (!input) {
+        report.errorInFile("cannot open: " + error);
         return ReadResult::Unreadable;
     }
-    if (!isRegularFile(frame.path)) {
+    if (!frame.bytes && !isRegularFile(frame.path)) {
         report.errorInFile("not a regular file");
         return ReadResult::Unreadable;
     }
-    FileRead read{file.get(), scene, frame, state, report, [&](const FileReference& reference) {
+    FileRead read{*input, scene, frame, state, report, [&](const FileReference& reference) {
                       loadReference(reference, scene, frame, state, report);
                   }};
     return frame.format == Format::Binary ? readBinaryFile(read) : readAsciiFile(read);
 }
 
-bool readTopFile(const std::string& path, Format format, Scene& scene, Diagnostics& out,
+// bytes: nullptr to read path from disk, loading references; otherwise the file's bytes,
+// whose references are only recorded.
+bool readTopFile(const std::string& path, const std::string* bytes, Format format, Scene& scene, Diagnostics& out,
                  const SceneFileLimits& limits) {
     scene.addDefaultNodes();
     OpenState state{limits, out};
+    state.loadReferences = bytes == nullptr;
     std::error_code ignored;
-    const FileFrame top{path, format, "", 0, {fs::weakly_canonical(path, ignored).string()}};
+    FileFrame top{path, format, "", 0, {bytes ? path : fs::weakly_canonical(path, ignored).string()}};
+    top.bytes = bytes;
     return readFileInto(scene, top, state) == ReadResult::Read;
 }
 
@@ -138,24 +143,24 @@ std::string tooManyNodes(std::size_t maxNodes) {
     return "scene has more than " + std::to_string(maxNodes) + " nodes";
 }
 
-LineLocator::LineLocator(std::string path) : path_(std::move(path)) {}
-
-LineLocator::~LineLocator() {
-    if (file_) std::fclose(file_);
+std::unique_ptr<SceneInput> openInput(const FileFrame& frame, std::string& error) {
+    return frame.bytes ? memoryInput(*frame.bytes) : openFileInput(frame.path, error);
 }
 
+LineLocator::LineLocator(const FileFrame& frame) : frame_(frame) {}
+
 std::uint64_t LineLocator::lineAt(std::uint64_t offset) {
-    if (offset < knownOffset_ || !file_) {
-        if (file_) std::fclose(file_);
-        file_ = std::fopen(path_.c_str(), "rb");
+    if (offset < knownOffset_ || !input_) {
+        std::string ignored;
+        input_ = openInput(frame_, ignored);
         knownOffset_ = 0;
         knownLine_ = 1;
-        if (!file_) return 0;
+        if (!input_) return 0;
     }
     char buffer[1 << 16];
     while (knownOffset_ < offset) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, offset - knownOffset_));
-        const std::size_t got = std::fread(buffer, 1, want, file_);
+        const std::size_t got = input_->read(buffer, want);
         if (got == 0) break;
         knownLine_ += static_cast<std::uint64_t>(std::count(buffer, buffer + got, '\n'));
         knownOffset_ += got;
@@ -164,12 +169,12 @@ std::uint64_t LineLocator::lineAt(std::uint64_t offset) {
 }
 
 FileReport::FileReport(const FileFrame& frame, OpenState& state)
-    : path_(frame.path), state_(state), referenced_(frame.depth > 0),
-      lines_(frame.format == Format::Ascii ? std::make_unique<LineLocator>(frame.path) : nullptr) {}
+    : frame_(frame), state_(state), referenced_(frame.depth > 0),
+      lines_(frame.format == Format::Ascii ? std::make_unique<LineLocator>(frame) : nullptr) {}
 
 FileReport::~FileReport() {
     if (suppressed_ > 0) {
-        add(Severity::Warning, path_ + ": " + std::to_string(suppressed_) + " more warnings not shown");
+        add(Severity::Warning, frame_.path + ": " + std::to_string(suppressed_) + " more warnings not shown");
     }
 }
 
@@ -184,11 +189,11 @@ void FileReport::warn(std::uint64_t offset, const std::string& text) {
 
 void FileReport::errorAt(std::uint64_t offset, const std::string& text, bool fatal) { error(at(offset), text, fatal); }
 
-void FileReport::errorInFile(const std::string& text) { error(path_ + ": ", text, false); }
+void FileReport::errorInFile(const std::string& text) { error(frame_.path + ": ", text, false); }
 
 std::string FileReport::at(std::uint64_t offset) {
-    if (lines_) return path_ + ":" + std::to_string(lines_->lineAt(offset)) + ": ";
-    return path_ + ": offset " + std::to_string(offset) + ": ";
+    if (lines_) return frame_.path + ":" + std::to_string(lines_->lineAt(offset)) + ": ";
+    return frame_.path + ": offset " + std::to_string(offset) + ": ";
 }
 
 void FileReport::error(const std::string& where, const std::string& text, bool fatal) {
@@ -202,11 +207,21 @@ void FileReport::add(Severity severity, const std::string& text) { state_.out.pu
 namespace host {
 
 bool readMayaAscii(const std::string& path, Scene& scene, Diagnostics& out, const SceneFileLimits& limits) {
-    return files::readTopFile(path, files::Format::Ascii, scene, out, limits);
+    return files::readTopFile(path, nullptr, files::Format::Ascii, scene, out, limits);
 }
 
 bool readMayaBinary(const std::string& path, Scene& scene, Diagnostics& out, const SceneFileLimits& limits) {
-    return files::readTopFile(path, files::Format::Binary, scene, out, limits);
+    return files::readTopFile(path, nullptr, files::Format::Binary, scene, out, limits);
+}
+
+bool parseMayaAscii(const std::string& name, const std::string& bytes, Scene& scene, Diagnostics& out,
+                    const SceneFileLimits& limits) {
+    return files::readTopFile(name, &bytes, files::Format::Ascii, scene, out, limits);
+}
+
+bool parseMayaBinary(const std::string& name, const std::string& bytes, Scene& scene, Diagnostics& out,
+                     const SceneFileLimits& limits) {
+    return files::readTopFile(name, &bytes, files::Format::Binary, scene, out, limits);
 }
 
 }  // namespace host

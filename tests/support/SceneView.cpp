@@ -1,6 +1,5 @@
 #include "SceneView.h"
 
-#include "../fuzz/FuzzLimits.h"
 #include "SceneReaders.h"
 
 #include <maya/MFileIO.h>
@@ -59,21 +58,6 @@ bool SceneView::stringValue(const std::string& nodeName, const std::string& attr
         return true;
     }
     return false;
-}
-
-void expectCorpusOpensOrFails(const std::string& corpusName, const char* extension, host::SceneFileReader read) {
-    const fs::path corpus = fs::path(TELVORIN_SOURCE_DIR) / "tests" / "fuzz" / "corpus" / corpusName;
-    ASSERT_FALSE(filesIn(corpus).empty()) << corpus;
-    const std::string copy = std::string("case") + extension;
-    for (const std::string& name : filesIn(corpus)) {
-        fs::copy_file(corpus / name, copy, fs::copy_options::overwrite_existing);
-        host::Scene scene;
-        host::Diagnostics diagnostics;
-        if (read(copy, scene, diagnostics, fuzzLimits())) continue;
-        const bool reported = std::any_of(diagnostics.begin(), diagnostics.end(),
-                                          [](const host::Diagnostic& d) { return d.severity == host::Severity::Error; });
-        EXPECT_TRUE(reported) << name;
-    }
 }
 
 ReaderTest::ReaderTest() { host::registerBuiltinReaders(); }

@@ -37,10 +37,6 @@ host::SceneFileLimits limitsWith(Field host::SceneFileLimits::*field, Field valu
     return limits;
 }
 
-// Replays the inputs a fuzz harness kept (tests/fuzz/corpus/NAME): each, copied to a file
-// with the extension, must open or fail with an error, under the harness's limits.
-void expectCorpusOpensOrFails(const std::string& corpusName, const char* extension, host::SceneFileReader read);
-
 class ReaderTest : public ::testing::Test {
 protected:
     ReaderTest();

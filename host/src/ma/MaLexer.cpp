@@ -29,8 +29,8 @@ bool Token::isFlag() const {
 
 std::string Token::flagName() const { return isFlag() ? text.substr(1) : std::string(); }
 
-Lexer::Lexer(std::FILE* file, std::size_t maxTokenBytes)
-    : file_(file), maxTokenBytes_(maxTokenBytes), buffer_(new char[kBufferBytes]) {}
+Lexer::Lexer(files::SceneInput& input, std::size_t maxTokenBytes)
+    : input_(input), maxTokenBytes_(maxTokenBytes), buffer_(new char[kBufferBytes]) {}
 
 // Makes at least count bytes available from pos_, moving the unread tail to the front;
 // false when the file ends first.
@@ -42,11 +42,11 @@ bool Lexer::ensure(std::size_t count) {
     end_ -= pos_;
     pos_ = 0;
     while (end_ < count && !atEnd_) {
-        const std::size_t got = std::fread(buffer_.get() + end_, 1, kBufferBytes - end_, file_);
+        const std::size_t got = input_.read(buffer_.get() + end_, kBufferBytes - end_);
         end_ += got;
         if (got == 0) {
             atEnd_ = true;
-            if (std::ferror(file_)) fail(std::string("read error: ") + std::strerror(errno), offset());
+            if (!input_.failure().empty()) fail(input_.failure(), offset());
         }
     }
     return end_ - pos_ >= count;

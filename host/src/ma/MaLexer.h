@@ -4,8 +4,9 @@
 // outside strings, strings decode five escapes, "( "a" + "b" )" joins into one string,
 // "{ ... }" is one list token, and "//" comments out a line where a statement could start.
 
+#include "SceneInput.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ public:
     enum class Result { Token, EndOfStatement, Malformed, Failed };
 
     // maxTokenBytes bounds every string and word, whether kept or skipped.
-    Lexer(std::FILE* file, std::size_t maxTokenBytes);
+    Lexer(files::SceneInput& input, std::size_t maxTokenBytes);
 
     // Skips a UTF-8 byte-order mark and tells whether the file starts with "//Maya ASCII".
     bool startsWithMayaAsciiHeader();
@@ -63,7 +64,7 @@ private:
     bool endsInsideStatement();
     bool tooLong(const char* what, std::uint64_t start);
 
-    std::FILE* file_;
+    files::SceneInput& input_;
     std::size_t maxTokenBytes_;
     std::unique_ptr<char[]> buffer_;  // left uninitialised: it is always filled before use
     std::size_t pos_ = 0;

@@ -6,7 +6,7 @@
 namespace host::files {
 
 ReadResult readAsciiFile(FileRead& read) {
-    ma::Lexer lexer(read.file, read.state.limits.maxStringBytes);
+    ma::Lexer lexer(read.input, read.state.limits.maxStringBytes);
     if (!lexer.startsWithMayaAsciiHeader()) {
         read.report.errorAt(0, lexer.failed() ? lexer.error() : "not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")");
         return ReadResult::Unreadable;

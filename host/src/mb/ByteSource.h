@@ -2,32 +2,31 @@
 // Reads a file front to back through one fixed buffer; jumps past what the buffer holds
 // become seeks, so data nobody wants is never read.
 
+#include "SceneInput.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 
 namespace host::mb {
 
 class ByteSource {
 public:
-    explicit ByteSource(std::FILE* file);
+    explicit ByteSource(files::SceneInput& input);
 
-    // The file's size in bytes, found once by seeking to its end.
-    std::uint64_t fileSize() const { return fileSize_; }
+    std::uint64_t fileSize() const { return input_.size(); }
     std::uint64_t position() const { return bufferStart_ + cursor_; }
     // False when the file cannot be positioned there.
     bool seek(std::uint64_t offset);
     // False when the file ends (or fails) before count bytes.
     bool read(void* out, std::size_t count);
-    bool failed() const { return failed_; }
+    bool failed() const { return failed_ || !input_.failure().empty(); }
 
 private:
     bool refill();
 
-    std::FILE* file_;
+    files::SceneInput& input_;
     std::unique_ptr<unsigned char[]> buffer_;  // left uninitialised: filled before use
-    std::uint64_t fileSize_ = 0;
     std::uint64_t bufferStart_ = 0;  // file offset of buffer_[0]
     std::size_t filled_ = 0;
     std::size_t cursor_ = 0;

@@ -7,7 +7,7 @@
 namespace host::files {
 
 ReadResult readBinaryFile(FileRead& read) {
-    mb::ByteSource source(read.file);
+    mb::ByteSource source(read.input);
     mb::ChunkWalker walker(source, read.state.limits);
     if (!walker.start()) {
         read.report.errorAt(walker.errorOffset(), walker.error());
