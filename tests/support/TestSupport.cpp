@@ -4,11 +4,13 @@
 #include "SceneReaders.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -127,7 +129,8 @@ std::string drain(int descriptor) {
 }  // namespace
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& standardInput, const std::string& workingDirectory) {
+                         const std::string& standardInput, const std::string& workingDirectory,
+                         std::uint64_t fileSizeLimit) {
     // Output goes through files so that neither pipe can fill while the other is read.
     const fs::path outPath = fs::temp_directory_path() / ("telvorin-out-" + std::to_string(getpid()));
     const fs::path errPath = fs::temp_directory_path() / ("telvorin-err-" + std::to_string(getpid()));
@@ -150,6 +153,12 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
         dup2(out, 1);
         dup2(err, 2);
         if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
+        if (fileSizeLimit > 0) {
+            // An ignored SIGXFSZ stays ignored across exec, so writes fail with EFBIG.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit limit {static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        }
         execv(program.c_str(), argv.data());
         _exit(127);
     }

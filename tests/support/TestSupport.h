@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -80,8 +81,11 @@ struct ProgramResult {
     std::string standardError;
 };
 // Runs a program with arguments (no shell), optionally feeding standardInput, in
-// workingDirectory (empty: the current one).
+// workingDirectory (empty: the current one). A fileSizeLimit above 0 caps every file the
+// program writes at that many bytes, as a full disk would: writes past it fail (EFBIG)
+// instead of killing the program.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& standardInput = "", const std::string& workingDirectory = "");
+                         const std::string& standardInput = "", const std::string& workingDirectory = "",
+                         std::uint64_t fileSizeLimit = 0);
 
 }  // namespace testing_support

@@ -1,0 +1,200 @@
+// Bad input, one table: each row runs the telvorin command in the real host program with
+// the real plug-in module, on files made for the row, and states the messages, the exit
+// status and what must be on disk afterwards. No row may crash, write outside its output
+// directory or report success for a failure; a page left by a failed run is complete or
+// reported.
+
+#include "TestSupport.h"
+
+#include <unistd.h>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+using namespace testing_support;
+
+const std::string kHeader = "//Maya ASCII 2024 scene\n";
+const std::string kNotes = "\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n";
+const std::vector<std::string> kSitePages{"files.html", "index.html", "todo.html"};
+
+std::string documented(const std::string& name, const std::string& notes = "\\\\brief kept") {
+    return "createNode transform -n \"" + name + "\";\n" + kNotes + "\tsetAttr \".nts\" -type \"string\" \"" + notes + "\";\n";
+}
+
+std::vector<std::string> withSitePages(std::vector<std::string> pages) {
+    pages.insert(pages.end(), kSitePages.begin(), kSitePages.end());
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
+struct BadInput {
+    const char* name;
+    std::function<void()> makeFiles;
+    std::string scene;
+    std::string outputDirectory;
+    int exitStatus;
+    std::string messages;  // standard error, exactly; "" when silent
+    std::vector<std::string> pages;  // what the output directory holds afterwards
+    std::uint64_t fileSizeLimit = 0;
+};
+
+// How each kind of page ends when it was written to its end.
+bool isComplete(const std::string& pageName, const std::string& text) {
+    const std::string ending = pageName == "index.html" ? "Scene File List</a></center></h2><br><br>\n"
+                               : pageName == "files.html" || pageName == "todo.html" ? "</PRE>\n"
+                                                                                     : "</body></html>\n";
+    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+std::set<std::string> filesUnder(const fs::path& folder) {
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) files.insert(fs::relative(entry.path(), folder).string());
+    return files;
+}
+
+std::string nested(int depth) {
+    return kHeader + (depth < 50 ? "file -r -ns \"n\" -rfn \"nRN\" \"level" + std::to_string(depth + 1) + ".ma\";\n" : "") +
+           documented("level" + std::to_string(depth));
+}
+
+TEST(BadInput, EveryRowFailsOrSucceedsAsStated) {
+    const std::string longName(300, 'n');
+    const bool root = geteuid() == 0;
+    std::vector<BadInput> rows{
+        {"scene missing", [] {}, "gone.ma", "out/", 1,
+         "gone.ma: cannot open: No such file or directory\nERROR opening scene file gone.ma\n", kSitePages},
+        {"empty scene", [] { writeFile("empty.ma", ""); }, "empty.ma", "out/", 1,
+         "empty.ma:1: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n"
+         "ERROR opening scene file empty.ma\n",
+         kSitePages},
+        {"not a scene file", [] { writeFile("notes.ma", "shopping list: planks, rope\n"); }, "notes.ma", "out/", 1,
+         "notes.ma:1: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n"
+         "ERROR opening scene file notes.ma\n",
+         kSitePages},
+        {"binary garbage named .ma",
+         [] {
+             std::string bytes;
+             for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 73) & 0xff);
+             writeFile("garbage.ma", bytes);
+         },
+         "garbage.ma", "out/", 1,
+         "garbage.ma:1: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n"
+         "ERROR opening scene file garbage.ma\n",
+         kSitePages},
+        {"truncated inside a string",
+         [] { writeFile("cut.ma", kHeader + "createNode transform -n \"a\";\n\tsetAttr \".nts\" -type \"string\" \"cut off"); },
+         "cut.ma", "out/", 1, "cut.ma:3: file ends inside a string\nERROR opening scene file cut.ma\n", kSitePages},
+        {"a 1 MB line and 100 000 nodes",
+         [] {
+             std::string body = kHeader + "createNode mesh -n \"m\";\n\tsetAttr \".vt[0:99999]\"";
+             for (int i = 0; i < 100000; ++i) body += " -0.25 1.5";
+             body += ";\n" + documented("hero");
+             for (int i = 0; i < 100000; ++i) body += "createNode transform -n \"t" + std::to_string(i) + "\";\n";
+             writeFile("large.ma", body);
+         },
+         "large.ma", "out/", 0, "", withSitePages({"large.ma.html", "large.ma.html_hero.html"})},
+        {"reference cycle",
+         [] {
+             writeFile("a.ma", kHeader + "file -r -ns \"b\" -rfn \"bRN\" \"b.ma\";\n" + documented("a"));
+             writeFile("b.ma", kHeader + "file -r -ns \"a\" -rfn \"aRN\" \"a.ma\";\n" + documented("b"));
+         },
+         "a.ma", "out/", 0, "warning: b.ma:2: reference cycle: \"a.ma\" is already being read; not loaded\n",
+         withSitePages({"a.ma.html", "a.ma.html_a.html", "a.ma.html_b-b.html"})},
+        {"reference 50 levels deep",
+         [] {
+             for (int depth = 0; depth <= 50; ++depth) writeFile("level" + std::to_string(depth) + ".ma", nested(depth));
+         },
+         "level0.ma", "out/", 0,
+         "warning: level32.ma:2: reference \"level33.ma\" is nested deeper than 32 levels; not loaded\n",
+         [] {
+             std::vector<std::string> pages{"level0.ma.html"};
+             std::string prefix;
+             for (int depth = 0; depth <= 32; ++depth, prefix += "n-") {
+                 pages.push_back("level0.ma.html_" + prefix + "level" + std::to_string(depth) + ".html");
+             }
+             return withSitePages(pages);
+         }()},
+        {"node name with /",
+         [] { writeFile("slash.ma", kHeader + documented("up/out") + documented("kept")); }, "slash.ma", "out/", 0,
+         "warning: slash.ma:2: createNode: invalid node name \"up/out\" (letters, digits, '_' and ':' only); node not created\n",
+         withSitePages({"slash.ma.html", "slash.ma.html_kept.html"})},
+        {"node name with \\",
+         [] { writeFile("backslash.ma", kHeader + documented("up\\\\out") + documented("kept")); }, "backslash.ma", "out/", 0,
+         "warning: backslash.ma:2: createNode: invalid node name \"up\\out\" (letters, digits, '_' and ':' only); node not created\n",
+         withSitePages({"backslash.ma.html", "backslash.ma.html_kept.html"})},
+        {"node name with ..",
+         [] { writeFile("dots.ma", kHeader + documented("..") + documented("kept")); }, "dots.ma", "out/", 0,
+         "warning: dots.ma:2: createNode: invalid node name \"..\" (letters, digits, '_' and ':' only); node not created\n",
+         withSitePages({"dots.ma.html", "dots.ma.html_kept.html"})},
+        {"a node name too long for a page file",
+         [&] { writeFile("long.ma", kHeader + documented(longName) + documented("kept")); }, "long.ma", "out/", 1,
+         "ERROR writing out/long.ma.html_" + longName + ".html\n",
+         withSitePages({"long.ma.html", "long.ma.html_kept.html"})},
+        {"output directory missing", [] { writeFile("ok.ma", kHeader + documented("a")); }, "ok.ma", "made/for/it/", 0, "",
+         withSitePages({"ok.ma.html", "ok.ma.html_a.html"})},
+        {"output path through a regular file",
+         [] {
+             writeFile("ok.ma", kHeader + documented("a"));
+             writeFile("plain", "a file, not a folder\n");
+         },
+         "ok.ma", "plain/out/", 1,
+         // A scene page that cannot be opened takes its node pages with it, unattempted.
+         "ERROR writing plain/out/ok.ma.html\n"
+         "ERROR writing plain/out/index.html\nERROR writing plain/out/files.html\nERROR writing plain/out/todo.html\n",
+         {}},
+        // Permissions do not stop root, so as root the row writes into /proc/, a folder that
+        // takes no new files from anyone.
+        {"output directory without write permission",
+         [root] {
+             writeFile("ok.ma", kHeader + documented("a"));
+             if (!root) {
+                 fs::create_directory("locked");
+                 fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec);
+             }
+         },
+         "ok.ma", root ? "/proc/" : "locked/", 1, "", {}},
+        {"disk full while writing pages",
+         [] { writeFile("full.ma", kHeader + documented("big", std::string(5000, 'w')) + documented("small")); }, "full.ma",
+         "out/", 1, "ERROR writing out/full.ma.html_big.html\nERROR writing out/full.ma.html\n",
+         withSitePages({"full.ma.html", "full.ma.html_big.html", "full.ma.html_small.html"}), 4096},
+    };
+    for (BadInput& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchFolder folder;
+        row.makeFiles();
+        const std::set<std::string> before = filesUnder(folder.path());
+        const ProgramResult run = runProgram(SCENEHOST_PATH,
+                                             {"--load", TELVORIN_PLUGIN_PATH, "telvorin", "-od", row.outputDirectory, "-f", row.scene},
+                                             "", "", row.fileSizeLimit);
+        EXPECT_EQ(row.exitStatus, run.exitStatus);
+        if (row.outputDirectory == "locked/" || row.outputDirectory == "/proc/") {
+            for (const char* page : {"ok.ma.html", "index.html", "files.html", "todo.html"}) {
+                EXPECT_NE(std::string::npos, run.standardError.find("ERROR writing " + row.outputDirectory + page + "\n")) << page;
+            }
+        } else {
+            EXPECT_EQ(row.messages, run.standardError);
+        }
+        EXPECT_EQ("", run.standardOutput);
+
+        // Nothing outside the output directory; every page there complete or reported.
+        const bool local = row.outputDirectory[0] != '/';
+        for (const std::string& file : filesUnder(folder.path())) {
+            if (before.count(file) || !local) continue;
+            EXPECT_EQ(0u, file.find(row.outputDirectory.substr(0, row.outputDirectory.find('/')))) << file;
+        }
+        if (!local || !fs::is_directory(row.outputDirectory)) {
+            EXPECT_TRUE(row.pages.empty());
+            continue;
+        }
+        EXPECT_EQ(row.pages, filesIn(row.outputDirectory));
+        for (const std::string& page : filesIn(row.outputDirectory)) {
+            const std::string path = row.outputDirectory + page;
+            EXPECT_TRUE(isComplete(page, readFile(path)) || run.standardError.find("ERROR writing " + path + "\n") != std::string::npos) << path;
+        }
+        if (!root && row.outputDirectory == "locked/") fs::permissions("locked", fs::perms::owner_all);
+    }
+}
+
+}  // namespace
