@@ -1,0 +1,110 @@
+// The demo site in a real browser: Debian's Chromium, headless, opens every page from disk
+// and the checks read the DOM it built. Skipped when Chromium is not installed; nothing is
+// installed here. Screenshots of a scene page and of the to-do page go to build/screenshots/.
+
+#include "TestSupport.h"
+
+#include <unistd.h>
+
+#include <map>
+#include <regex>
+
+namespace {
+
+using namespace testing_support;
+
+const fs::path kSource = TELVORIN_SOURCE_DIR;
+const fs::path kBrowser = "/usr/bin/chromium";
+
+class Browser {
+public:
+    explicit Browser(const fs::path& profile) : profile_(profile) {}
+
+    // The page's DOM, serialised after Chromium loaded it.
+    std::string dom(const fs::path& page) { return run({"--dump-dom", url(page)}).standardOutput; }
+    bool screenshot(const fs::path& page, const fs::path& png) {
+        return run({"--window-size=1280,900", "--screenshot=" + png.string(), url(page)}).exitStatus == 0 && fs::exists(png);
+    }
+
+private:
+    static std::string url(const fs::path& page) { return "file://" + fs::absolute(page).string(); }
+    ProgramResult run(std::vector<std::string> arguments) {
+        std::vector<std::string> flags{"--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                                       "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile_.string()};
+        if (geteuid() == 0) flags.push_back("--no-sandbox");
+        flags.insert(flags.end(), arguments.begin(), arguments.end());
+        return runProgram(kBrowser.string(), flags);
+    }
+    fs::path profile_;
+};
+
+// The text of a serialised DOM: tags dropped, runs of blanks made one space.
+std::string textOf(const std::string& dom) {
+    const std::string text = std::regex_replace(std::regex_replace(dom, std::regex("<[^>]*>"), " "), std::regex("\\s+"), " ");
+    return text;
+}
+
+class BrowserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kBrowser)) GTEST_SKIP() << kBrowser << " is not installed";
+        const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH,
+                                             {"-od", (folder.path() / "site").string(), "-f", "examples/ship.ma", "-f", "examples/crate.ma"},
+                                             "", kSource.string());
+        ASSERT_EQ(0, run.exitStatus) << run.standardError;
+    }
+    ScratchFolder folder;
+    Browser browser{folder.path() / "profile"};
+};
+
+TEST_F(BrowserTest, EveryLinkLeadsToAPageThatLoads) {
+    std::map<std::string, std::string> doms;
+    for (const std::string& page : filesIn("site")) {
+        doms[page] = browser.dom(fs::path("site") / page);
+        ASSERT_NE(std::string::npos, doms[page].find("<title>")) << page << " did not load:\n" << doms[page];
+    }
+    const std::regex link("<a [^>]*href=\"([^\"]*)\"", std::regex::icase);
+    int links = 0;
+    for (const auto& [page, dom] : doms) {
+        for (auto it = std::sregex_iterator(dom.begin(), dom.end(), link); it != std::sregex_iterator(); ++it) {
+            const std::string target = (*it)[1];
+            if (target == "examples/ship.ma" || target == "examples/crate.ma") continue;  // the scene file itself
+            ++links;
+            ASSERT_TRUE(doms.count(target)) << page << " links to " << target << ", which is no page of the site";
+            EXPECT_NE(std::string::npos, doms[target].find("</title>")) << target;
+        }
+    }
+    EXPECT_GT(links, 40);
+}
+
+TEST_F(BrowserTest, ToDoPageListsEveryToDoOfTheDemoScenes) {
+    const std::string text = textOf(browser.dom("site/todo.html"));
+    struct ToDo {
+        const char* scene;
+        const char* node;
+        const char* what;
+    };
+    // In page order: each scene's heading, then its to-dos.
+    std::size_t at = 0;
+    std::string scene;
+    for (const ToDo& todo : std::vector<ToDo>{
+             {"examples/ship.ma", "crate:crate", "bake an ambient occlusion map"},
+             {"examples/ship.ma", "sail", "add a wind deformer"},
+             {"examples/ship.ma", "ship", "weld the stern seam re-check the sail normals"},
+             {"examples/crate.ma", "crate", "bake an ambient occlusion map"}}) {
+        if (scene != todo.scene) {
+            scene = todo.scene;
+            at = text.find(scene, at);
+            ASSERT_NE(std::string::npos, at) << scene << " in\n" << text;
+        }
+        at = text.find(std::string(todo.node) + " " + todo.what, at);
+        ASSERT_NE(std::string::npos, at) << todo.node << ": " << todo.what << " in\n" << text;
+    }
+
+    const fs::path shots = fs::path(TELVORIN_BUILD_DIR) / "screenshots";
+    fs::create_directories(shots);
+    EXPECT_TRUE(browser.screenshot("site/ship.ma.html", shots / "ship.ma.html.png"));
+    EXPECT_TRUE(browser.screenshot("site/todo.html", shots / "todo.html.png"));
+}
+
+}  // namespace
