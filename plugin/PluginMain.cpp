@@ -20,6 +20,12 @@ MPxCommand* createCommand() { return new telvorin::SceneDocCommand(); }
 
 TELVORIN_EXPORT const char MApiVersion[] = "600";
 
+#if defined(_WIN32)
+// The library's own load-time entry: it accepts the load and does nothing else. Declared
+// here rather than through the platform's headers, which the plug-in's code does not use.
+extern "C" int __stdcall DllMain(void*, unsigned long, void*) { return 1; }
+#endif
+
 TELVORIN_EXPORT MStatus initializePlugin(MObject plugin) {
     MFnPlugin pluginFn(plugin, "telvorin", "1.0", "Any");
     MStatus status = pluginFn.registerCommand(kCommandName, createCommand);

@@ -17,6 +17,10 @@ MStatus unloadPlugin(const std::string& name);
 // Unloads every plug-in, newest first.
 void unloadAllPlugins();
 
+// The plug-in module called name in the plugins folder beside the program's folder
+// (bin/../plugins/NAME.so, or .mll on Windows).
+std::string pluginBesideProgram(const std::string& name);
+
 bool isCommand(const std::string& name);
 // Runs a registered command once with a fresh command object.
 MStatus runCommand(const std::string& name, const std::vector<std::string>& arguments);

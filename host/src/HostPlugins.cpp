@@ -1,12 +1,13 @@
 #include "HostPlugins.h"
 
 #include "HostAccess.h"
+#include "ModuleLoader.h"
 #include "PluginRegistry.h"
 
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <memory>
 
 namespace host {
@@ -26,7 +27,7 @@ namespace {
 using EntryPoint = MStatus (*)(MObject);
 
 std::string pluginNameOf(const std::string& path) {
-    std::string name = path.substr(path.find_last_of('/') + 1);
+    std::string name = path.substr(path.find_last_of("/\\") + 1);
     const std::size_t dot = name.find('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
@@ -42,12 +43,12 @@ void forgetCommandsOf(const PluginRecord* plugin) {
 // creator outlives its code.
 void closePlugin(PluginRecord* plugin) {
     forgetCommandsOf(plugin);
-    void* module = plugin->module;
+    ModuleHandle module = plugin->module;
     auto& plugins = loadedPlugins();
     plugins.erase(std::remove_if(plugins.begin(), plugins.end(),
                                  [plugin](const auto& held) { return held.get() == plugin; }),
                   plugins.end());
-    dlclose(module);
+    closeModule(module);
 }
 
 PluginRecord* findPlugin(const std::string& name) {
@@ -64,18 +65,14 @@ MStatus loadPlugin(const std::string& path) {
     if (findPlugin(name)) {
         return HostAccess::failure(path + ": a plug-in named \"" + name + "\" is already loaded");
     }
-    // Without a slash dlopen would search the library path instead of opening this file.
-    const std::string openPath = path.find('/') == std::string::npos ? "./" + path : path;
-    void* module = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
-        const char* why = dlerror();
-        return HostAccess::failure(path + ": cannot load plug-in: " + (why ? why : "unknown error"));
-    }
-    auto initialize = reinterpret_cast<EntryPoint>(dlsym(module, "initializePlugin"));
-    auto uninitialize = reinterpret_cast<EntryPoint>(dlsym(module, "uninitializePlugin"));
-    auto apiVersion = static_cast<const char*>(dlsym(module, "MApiVersion"));
+    std::string error;
+    ModuleHandle module = openModule(path, error);
+    if (!module) return HostAccess::failure(path + ": cannot load plug-in: " + error);
+    auto initialize = reinterpret_cast<EntryPoint>(moduleSymbol(module, "initializePlugin"));
+    auto uninitialize = reinterpret_cast<EntryPoint>(moduleSymbol(module, "uninitializePlugin"));
+    auto apiVersion = static_cast<const char*>(moduleSymbol(module, "MApiVersion"));
     if (!initialize || !uninitialize || !apiVersion) {
-        dlclose(module);
+        closeModule(module);
         return HostAccess::failure(path +
                                    ": not a plug-in: it lacks initializePlugin, uninitializePlugin "
                                    "or MApiVersion");
@@ -137,5 +134,11 @@ std::string describe(const MStatus& status) {
 }
 
 MArgList argumentList(const std::vector<std::string>& words) { return HostAccess::argList(words); }
+
+std::string pluginBesideProgram(const std::string& name) {
+    const std::string self = programPath();
+    const std::filesystem::path folder = self.empty() ? std::filesystem::path(".") : std::filesystem::path(self).parent_path();
+    return (folder / ".." / "plugins" / (name + pluginExtension())).lexically_normal().string();
+}
 
 }  // namespace host

@@ -1,10 +1,7 @@
 #include "SceneFileRead.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -56,8 +53,8 @@ std::string locateReference(const std::string& written, const std::string& refer
 }
 
 bool isRegularFile(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    std::error_code error;
+    return fs::is_regular_file(path, error);
 }
 
 void loadReference(const FileReference& reference, Scene& scene, const FileFrame& parent,

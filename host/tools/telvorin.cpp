@@ -6,9 +6,7 @@
 #include "SceneReaders.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -38,13 +36,6 @@ constexpr const char kUsage[] =
     "scenes share a page (each is reported on standard error; the other scenes and pages\n"
     "are still done), 2 when the plug-in cannot be loaded.\n";
 
-std::string pluginPath() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path folder = error ? std::filesystem::path(".") : self.parent_path();
-    return (folder / ".." / "plugins" / "telvorin.so").lexically_normal().string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,7 +45,7 @@ int main(int argc, char** argv) {
         return host::kExitSucceeded;
     }
     host::registerBuiltinReaders();
-    const MStatus loaded = host::loadPlugin(pluginPath());
+    const MStatus loaded = host::loadPlugin(host::pluginBesideProgram("telvorin"));
     if (!loaded) {
         host::report(host::Severity::Error, host::describe(loaded));
         return host::kExitUsage;
