@@ -173,13 +173,6 @@ bool ChunkWalker::readByte(unsigned char& out) {
     return true;
 }
 
-bool ChunkWalker::readU32(std::uint32_t& out) {
-    std::string bytes;
-    if (!readBytes(4, bytes)) return false;
-    out = static_cast<std::uint32_t>(bigEndian(reinterpret_cast<const unsigned char*>(bytes.data()), 4));
-    return true;
-}
-
 bool ChunkWalker::readDouble(double& out) {
     std::string bytes;
     if (!readBytes(8, bytes)) return false;

@@ -46,16 +46,12 @@ public:
     // The next chunk of the innermost open group. A group is entered: its chunks come next,
     // then EndOfGroup. Reading a data chunk's bytes is up to the caller, within its size.
     Step next(Chunk& chunk);
-    // Groups open, the top group included.
-    std::size_t depth() const { return groups_.size(); }
-
     // Read from the data chunk that next() returned last. Each returns false when the walk
     // failed or, with problem() saying why, when the chunk holds less than asked for: the
     // chunk is then malformed but the walk can go on.
     std::uint64_t remaining() const { return dataEnd_ - source_.position(); }
     bool readBytes(std::size_t count, std::string& out);
     bool readByte(unsigned char& out);
-    bool readU32(std::uint32_t& out);
     bool readDouble(double& out);
     // A NUL-terminated string (the NUL is read, not kept); fails the walk when the string is
     // longer than the string limit.
