@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,24 +62,29 @@ struct Measured {
     bool failed = false;
 };
 
-// The best of kRuns runs; prepare runs before each, untimed. Peak memory is the largest seen.
-bench::ChildRun bestOf(const std::vector<std::string>& argv, const std::function<void()>& prepare, bool& failed) {
-    bench::ChildRun best;
-    best.seconds = 1e9;
-    double peak = 0;
-    for (int run = 0; run < kRuns; ++run) {
+// The best time and the largest peak memory of a program's runs.
+class Timing {
+public:
+    explicit Timing(std::vector<std::string> argv) : argv_(std::move(argv)) {}
+    // One run, after prepare (untimed).
+    void run(const std::function<void()>& prepare, bool& failed) {
         prepare();
-        const bench::ChildRun child = bench::runChild(argv);
+        const bench::ChildRun child = bench::runChild(argv_);
         if (child.exitStatus != 0) {
-            std::fprintf(stderr, "failed (status %d): %s\n", child.exitStatus, argv[0].c_str());
+            std::fprintf(stderr, "failed (status %d): %s\n", child.exitStatus, argv_[0].c_str());
             failed = true;
         }
-        peak = std::max(peak, child.peakResidentMegabytes);
-        if (child.seconds < best.seconds) best = child;
+        best_ = std::min(best_, child.seconds);
+        peak_ = std::max(peak_, child.peakResidentMegabytes);
     }
-    best.peakResidentMegabytes = peak;
-    return best;
-}
+    double best() const { return best_; }
+    double peak() const { return peak_; }
+
+private:
+    std::vector<std::string> argv_;
+    double best_ = 1e9;
+    double peak_ = 0;
+};
 
 Measured measure(const Size& size, SceneFormat format, const fs::path& work) {
     const std::string folder = (work / size.folder / (bench::extensionOf(format) + 1)).string();
@@ -102,11 +108,18 @@ Measured measure(const Size& size, SceneFormat format, const fs::path& work) {
 
     const std::string bin = bench::programFolder();
     const fs::path out = work / "out";
-    const auto fresh = [](const fs::path& path) { return [path] { fs::remove_all(path); }; };
-    const bench::ChildRun run = bestOf({bin + "/telvorin", "-od", out.string() + "/", "-f", scene}, fresh(out), result.failed);
-    result.runSeconds = run.seconds;
-    result.peakResidentMegabytes = run.peakResidentMegabytes;
+    const fs::path floorOut = work / "floor";
     const fs::path manifest = work / "pages.txt";
+    const auto fresh = [](const fs::path& path) { return [path] { fs::remove_all(path); }; };
+    std::vector<std::string> cat{"cat"};
+    cat.insert(cat.end(), files.begin(), files.end());
+    Timing run({bin + "/telvorin", "-od", out.string() + "/", "-f", scene});
+    Timing readFloor(cat);
+    Timing writeFloor({bin + "/write_floor", floorOut.string(), manifest.string()});
+
+    // The first run tells the write floor which pages to write; then the three take turns,
+    // so that a slow spell of the machine falls on all of them alike.
+    run.run(fresh(out), result.failed);
     std::ofstream pages(manifest);
     for (const auto& entry : fs::directory_iterator(out)) {
         ++result.pages;
@@ -114,12 +127,15 @@ Measured measure(const Size& size, SceneFormat format, const fs::path& work) {
         pages << entry.file_size() << ' ' << entry.path().filename().string() << '\n';
     }
     pages.close();
-
-    std::vector<std::string> cat{"cat"};
-    cat.insert(cat.end(), files.begin(), files.end());
-    result.readFloorSeconds = bestOf(cat, [] {}, result.failed).seconds;
-    const fs::path floorOut = work / "floor";
-    result.writeFloorSeconds = bestOf({bin + "/write_floor", floorOut.string(), manifest.string()}, fresh(floorOut), result.failed).seconds;
+    for (int round = 0; round < kRuns; ++round) {
+        if (round > 0) run.run(fresh(out), result.failed);
+        readFloor.run([] {}, result.failed);
+        writeFloor.run(fresh(floorOut), result.failed);
+    }
+    result.runSeconds = run.best();
+    result.peakResidentMegabytes = run.peak();
+    result.readFloorSeconds = readFloor.best();
+    result.writeFloorSeconds = writeFloor.best();
     fs::remove_all(out);
     fs::remove_all(floorOut);
     return result;
@@ -176,7 +192,7 @@ int main(int argc, char** argv) {
     std::ofstream file(results);
     file << "# Whole-run benchmark\n\nMeasured by `scripts/bench.sh` (`build-bench/bin/site_bench`) on a machine with "
          << std::thread::hardware_concurrency() << " cores. Each figure is the best of " << kRuns
-         << " runs with the files in the page cache; peak RSS is the run's largest. The floors are `cat` of the "
+         << " runs, the three programs taking turns, with the files in the page cache; peak RSS is the run's largest. The floors are `cat` of the "
             "scene and its referenced files, and `write_floor` creating the run's pages again (same names, same sizes) "
             "in a fresh folder.\n\n"
          << text;
