@@ -4,6 +4,7 @@
 // directory or report success for a failure; a page left by a failed run is complete or
 // reported.
 
+#include "MayaBinaryWriter.h"
 #include "TestSupport.h"
 
 #include <unistd.h>
@@ -82,6 +83,21 @@ TEST(BadInput, EveryRowFailsOrSucceedsAsStated) {
          "garbage.ma", "out/", 1,
          "garbage.ma:1: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n"
          "ERROR opening scene file garbage.ma\n",
+         kSitePages},
+        {"text named .mb", [] { writeFile("text.mb", kHeader + documented("a")); }, "text.mb", "out/", 1,
+         "text.mb: offset 0: not a Maya binary scene file (it does not start with \"FOR4\" or \"FOR8\")\n"
+         "ERROR opening scene file text.mb\n",
+         kSitePages},
+        {"binary scene cut short",
+         [] {
+             MayaBinaryWriter file(MayaBinaryWriter::Variant::Iff64);
+             file.node("XFRM", "a").stringAttribute("notes", "nts").setString("nts", "\\todo lost").end();
+             const std::string bytes = file.bytes();
+             writeFile("cut.mb", bytes.substr(0, bytes.size() - 10));
+         },
+         "cut.mb", "out/", 1,
+         "cut.mb: offset 0: the scene's top group of 188 bytes does not fit in the file (194 bytes); is it truncated?\n"
+         "ERROR opening scene file cut.mb\n",
          kSitePages},
         {"truncated inside a string",
          [] { writeFile("cut.ma", kHeader + "createNode transform -n \"a\";\n\tsetAttr \".nts\" -type \"string\" \"cut off"); },
