@@ -5,8 +5,9 @@
 namespace telvorin {
 namespace {
 
-void writeSection(std::ostream& page, const char* heading, const std::string& text) {
-    if (!text.empty()) page << "<h3>" << heading << "</h3><br>" << text << "<br><br>\n";
+void appendSection(std::string& page, const char* heading, const std::string& text) {
+    if (text.empty()) return;
+    page.append("<h3>").append(heading).append("</h3><br>").append(text).append("<br><br>\n");
 }
 
 }  // namespace
@@ -20,18 +21,23 @@ bool writeNodePage(const NodeNotes& node, const std::string& pagePath, const std
         return false;
     }
     return writePageFile(path, [&](std::ostream& page) {
-        page << "<html><head><title>" << node.name << "</title></head>\n";
-        writeBarWithLink(page, scenePage, scenePath);
-        page << "<h1><center><font COLOR=\"#880011\">" << node.name << "</font></center></h1>\n"
-             << "<h3>Type</h3><br>" << node.typeName << "<br><br>\n";
-        writeSection(page, "Brief", node.brief);
-        writeSection(page, "Author", node.author);
-        writeSection(page, "Date", node.date);
-        writeSection(page, "Requires", node.requirements);
-        writeSection(page, "Notes", node.notes);
-        writeSection(page, "ToDo", node.todo);
-        writeBarWithLink(page, scenePage, scenePath);
-        page << "</body></html>\n";
+        // Node pages are most of a site: the page is put together in memory and handed to
+        // the stream in one piece, which costs a fraction of a stream insert per piece.
+        const std::string bar = barWithLink(scenePage, scenePath);
+        std::string text;
+        text.reserve(512 + 2 * bar.size() + node.brief.size() + node.author.size() + node.date.size() +
+                     node.requirements.size() + node.notes.size() + node.todo.size());
+        text.append("<html><head><title>").append(node.name).append("</title></head>\n").append(bar);
+        text.append("<h1><center><font COLOR=\"#880011\">").append(node.name).append("</font></center></h1>\n");
+        text.append("<h3>Type</h3><br>").append(node.typeName).append("<br><br>\n");
+        appendSection(text, "Brief", node.brief);
+        appendSection(text, "Author", node.author);
+        appendSection(text, "Date", node.date);
+        appendSection(text, "Requires", node.requirements);
+        appendSection(text, "Notes", node.notes);
+        appendSection(text, "ToDo", node.todo);
+        text.append(bar).append("</body></html>\n");
+        page.write(text.data(), static_cast<std::streamsize>(text.size()));
     });
 }
 

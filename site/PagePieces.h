@@ -11,8 +11,11 @@ constexpr const char kBarLinks[] =
     "<a HREF=\"todo.html\">To Do</a>    <a HREF=\"files.html\">Files</a>";
 
 // Index, To Do, Files, and a fourth link to target, shown as text.
+inline std::string barWithLink(const std::string& target, const std::string& text) {
+    return std::string(kBarStart) + kBarLinks + "    <a HREF=\"" + target + "\">" + text + "</a>\n</PRE>\n";
+}
 inline void writeBarWithLink(std::ostream& page, const std::string& target, const std::string& text) {
-    page << kBarStart << kBarLinks << "    <a HREF=\"" << target << "\">" << text << "</a>\n</PRE>\n";
+    page << barWithLink(target, text);
 }
 
 }  // namespace telvorin
