@@ -13,7 +13,7 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$site" "$prefix"' EXIT
 
 WINEDEBUG=-all WINEPREFIX="$prefix" "$wine" "$build/bin/telvorin.exe" -od "$site/" \
-  -f examples/ship.ma -f examples/crate.ma > /dev/null 2>&1 || { echo "telvorin.exe failed under $wine" >&2; exit 1; }
+  -f examples/ship.ma -f examples/crate.ma -f examples/dock.mb > /dev/null 2>&1 || { echo "telvorin.exe failed under $wine" >&2; exit 1; }
 
 status=0
 [[ "$(ls "$site")" == "$(ls "$expected")" ]] || { echo "the Windows run wrote other pages than the Linux run" >&2; status=1; }

@@ -10,7 +10,7 @@ cmake --build build -j "$(nproc 2>/dev/null || echo 2)"
 site=build/demo-site
 rm -rf "$site"
 scenes=()
-for scene in examples/*.ma; do
+for scene in examples/*.ma examples/*.mb; do
   [[ -e "$scene" ]] && scenes+=(-f "$scene")
 done
 build/bin/telvorin -od "$site/" "${scenes[@]}"

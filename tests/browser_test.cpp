@@ -49,7 +49,8 @@ protected:
     void SetUp() override {
         if (!fs::exists(kBrowser)) GTEST_SKIP() << kBrowser << " is not installed";
         const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH,
-                                             {"-od", (folder.path() / "site").string(), "-f", "examples/ship.ma", "-f", "examples/crate.ma"},
+                                             {"-od", (folder.path() / "site").string(), "-f", "examples/ship.ma", "-f", "examples/crate.ma",
+                                              "-f", "examples/dock.mb"},
                                              "", kSource.string());
         ASSERT_EQ(0, run.exitStatus) << run.standardError;
     }
@@ -68,13 +69,13 @@ TEST_F(BrowserTest, EveryLinkLeadsToAPageThatLoads) {
     for (const auto& [page, dom] : doms) {
         for (auto it = std::sregex_iterator(dom.begin(), dom.end(), link); it != std::sregex_iterator(); ++it) {
             const std::string target = (*it)[1];
-            if (target == "examples/ship.ma" || target == "examples/crate.ma") continue;  // the scene file itself
+            if (target.compare(0, 9, "examples/") == 0) continue;  // the scene file itself
             ++links;
             ASSERT_TRUE(doms.count(target)) << page << " links to " << target << ", which is no page of the site";
             EXPECT_NE(std::string::npos, doms[target].find("</title>")) << target;
         }
     }
-    EXPECT_GT(links, 40);
+    EXPECT_GT(links, 60);
 }
 
 TEST_F(BrowserTest, ToDoPageListsEveryToDoOfTheDemoScenes) {
@@ -91,7 +92,10 @@ TEST_F(BrowserTest, ToDoPageListsEveryToDoOfTheDemoScenes) {
              {"examples/ship.ma", "crate:crate", "bake an ambient occlusion map"},
              {"examples/ship.ma", "sail", "add a wind deformer"},
              {"examples/ship.ma", "ship", "weld the stern seam re-check the sail normals"},
-             {"examples/crate.ma", "crate", "bake an ambient occlusion map"}}) {
+             {"examples/crate.ma", "crate", "bake an ambient occlusion map"},
+             {"examples/dock.mb", "crate:crate", "bake an ambient occlusion map"},
+             {"examples/dock.mb", "dock", "replace the pile caps"},
+             {"examples/dock.mb", "lanternShape", "animate the flicker"}}) {
         if (scene != todo.scene) {
             scene = todo.scene;
             at = text.find(scene, at);
@@ -104,6 +108,7 @@ TEST_F(BrowserTest, ToDoPageListsEveryToDoOfTheDemoScenes) {
     const fs::path shots = fs::path(TELVORIN_BUILD_DIR) / "screenshots";
     fs::create_directories(shots);
     EXPECT_TRUE(browser.screenshot("site/ship.ma.html", shots / "ship.ma.html.png"));
+    EXPECT_TRUE(browser.screenshot("site/dock.mb.html", shots / "dock.mb.html.png"));
     EXPECT_TRUE(browser.screenshot("site/todo.html", shots / "todo.html.png"));
 }
 

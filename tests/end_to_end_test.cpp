@@ -12,16 +12,50 @@ using namespace testing_support;
 
 const fs::path kSource = TELVORIN_SOURCE_DIR;
 
+// The binary example scene, examples/dock.mb: a dock that references the crate, with
+// notes on its transform and on a light, a texture, a material and an intermediate shape.
+std::string dockScene() {
+    MayaBinaryWriter file(MayaBinaryWriter::Variant::Iff64);
+    file.reference("crate.ma", "crate", "crateRN");
+    file.node("XFRM", "persp", "", true).end();
+    file.node("XFRM", "dock").stringAttribute("notes", "nts")
+        .setString("nts", "Harbour dock, saved as a binary scene.\n\\author Jo Marsh\n\\date 2026-12-20\n"
+                          "\\requires crate.ma\n\\notes Planks and piles share one texture set.\n"
+                          "\\todo replace the pile caps")
+        .end();
+    file.node("DMSH", "dockShape", "dock").setDouble("io", 0).end();
+    file.node("DMSH", "dockShapeOrig", "dock").setDouble("io", 1).end();
+    file.node("RLAM", "dock_wood").end();
+    file.node("RTFT", "dock_planks").setString("ftn", "sourceimages/dock_planks.png").end();
+    file.node("XFRM", "lantern", "dock").end();
+    file.node("POIT", "lanternShape", "lantern").stringAttribute("notes", "nts")
+        .setString("nts", "\\brief Lantern at the end of the pier.\n\\todo animate the flicker")
+        .end();
+    file.select(":time1").chunk("DBLE", std::string("o\0\x20\x3f\xf0\0\0\0\0\0\0", 11)).end();
+    return file.bytes();
+}
+
 class EndToEnd : public ::testing::Test {
 protected:
     // Documents the example scenes as the demo does, from the source folder, into site/.
     ProgramResult documentExamples() {
         return runProgram(TELVORIN_PROGRAM_PATH,
-                          {"-od", (folder.path() / "site").string(), "-f", "examples/ship.ma", "-f", "examples/crate.ma"},
+                          {"-od", (folder.path() / "site").string(), "-f", "examples/ship.ma", "-f", "examples/crate.ma",
+                           "-f", "examples/dock.mb"},
                           "", kSource.string());
     }
     ScratchFolder folder;
 };
+
+// The committed binary example is what its writer above writes: change both together.
+TEST_F(EndToEnd, BinaryExampleIsWhatItsWriterWrites) {
+    const std::string expected = dockScene();
+    if (readFile(kSource / "examples" / "dock.mb") != expected) {
+        writeFile(fs::path(TELVORIN_BUILD_DIR) / "dock.mb", expected);
+        FAIL() << "examples/dock.mb differs from dockScene(); the writer's bytes are in "
+               << TELVORIN_BUILD_DIR << "/dock.mb";
+    }
+}
 
 TEST_F(EndToEnd, ExampleScenesAreDocumentedByteForByte) {
     const ProgramResult run = documentExamples();
@@ -40,7 +74,7 @@ TEST_F(EndToEnd, EveryLinkResolves) {
         const std::string page = readFile(fs::path("site") / name);
         for (auto match = std::sregex_iterator(page.begin(), page.end(), link); match != std::sregex_iterator(); ++match) {
             const std::string target = (*match)[1];
-            if (target == "examples/ship.ma" || target == "examples/crate.ma") continue;
+            if (target.compare(0, 9, "examples/") == 0) continue;  // the scene file
             EXPECT_TRUE(fs::is_regular_file(fs::path("site") / target)) << name << " links to " << target;
             ++links;
         }
@@ -54,7 +88,9 @@ TEST_F(EndToEnd, ScenePageThatCannotBeWrittenIsReportedAndTheRestIsWritten) {
     EXPECT_EQ(1, run.exitStatus);
     EXPECT_EQ("ERROR writing " + (folder.path() / "site" / "ship.ma.html").string() + "\n", run.standardError);
     EXPECT_EQ((std::vector<std::string>{"crate.ma.html", "crate.ma.html_crate.html", "crate.ma.html_crate_wood.html",
-                                        "files.html", "index.html", "ship.ma.html", "todo.html"}),
+                                        "dock.mb.html", "dock.mb.html_crate-crate.html", "dock.mb.html_crate-crate_wood.html",
+                                        "dock.mb.html_dock.html", "dock.mb.html_lanternShape.html", "files.html",
+                                        "index.html", "ship.ma.html", "todo.html"}),
               filesIn("site"));
     EXPECT_NE(std::string::npos, readFile("site/todo.html").find("<a href=\"ship.ma.html_ship.html\">ship</a>"));
 }
