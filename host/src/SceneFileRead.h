@@ -110,7 +110,7 @@ struct FileRead {
 ReadResult readAsciiFile(FileRead& read);
 ReadResult readBinaryFile(FileRead& read);
 
-// The node budget's message.
-std::string tooManyNodes(std::size_t maxNodes);
+// Fails the whole open at offset: the scene would hold more nodes than its budget allows.
+ReadResult exceedNodeBudget(FileRead& read, std::uint64_t offset);
 
 }  // namespace host::files

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -136,8 +135,10 @@ Format formatOf(const std::string& path) {
     return binary ? Format::Binary : Format::Ascii;
 }
 
-std::string tooManyNodes(std::size_t maxNodes) {
-    return "scene has more than " + std::to_string(maxNodes) + " nodes";
+ReadResult exceedNodeBudget(FileRead& read, std::uint64_t offset) {
+    read.report.errorAt(offset, "scene has more than " + std::to_string(read.state.limits.maxNodes) + " nodes", true);
+    read.state.fatal = true;
+    return ReadResult::Fatal;
 }
 
 std::unique_ptr<SceneInput> openInput(const FileFrame& frame, std::string& error) {

@@ -2,7 +2,6 @@
 
 #include "StringEscapes.h"
 
-#include <cerrno>
 #include <cstring>
 
 namespace host::ma {

@@ -19,11 +19,7 @@ ReadResult readAsciiFile(FileRead& read) {
         if (!builder.statement(lexer)) break;
     }
     if (read.state.fatal) return ReadResult::Fatal;
-    if (builder.exceededNodeBudget()) {
-        read.report.errorAt(builder.errorOffset(), builder.error(), true);
-        read.state.fatal = true;
-        return ReadResult::Fatal;
-    }
+    if (builder.exceededNodeBudget()) return exceedNodeBudget(read, builder.errorOffset());
     if (lexer.failed()) {
         read.report.errorAt(lexer.errorOffset(), lexer.error());
         return ReadResult::Unreadable;

@@ -196,12 +196,7 @@ bool SceneBuilder::statement(Lexer& lexer) {
     } else if (first == Lexer::Result::Token || first == Lexer::Result::Malformed) {
         skipWithWarning(lexer, lexer.statementOffset(), "a statement must start with a command");
     }
-    if (lexer.failed()) {
-        error_ = lexer.error();
-        errorOffset_ = lexer.errorOffset();
-        return false;
-    }
-    return true;
+    return !lexer.failed();
 }
 
 bool SceneBuilder::createNode(const std::vector<Token>& tokens) {
@@ -227,7 +222,6 @@ bool SceneBuilder::createNode(const std::vector<Token>& tokens) {
         if (current_ != kNoNode) return true;
     }
     if (scene_.nodeCount() >= maxNodes_) {
-        error_ = files::tooManyNodes(maxNodes_);
         exceededNodeBudget_ = true;
         errorOffset_ = tokens[0].offset;
         return false;

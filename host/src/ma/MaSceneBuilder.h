@@ -26,10 +26,9 @@ class SceneBuilder {
 public:
     SceneBuilder(Scene& scene, std::string prefix, std::size_t maxNodes, BuilderEvents events);
 
-    // Reads and applies one statement; false when reading must stop: the lexer failed or
-    // the scene would exceed its node budget (see error()).
+    // Reads and applies one statement; false when reading must stop: the lexer failed (see
+    // its error) or the scene would exceed its node budget (at errorOffset()).
     bool statement(Lexer& lexer);
-    const std::string& error() const { return error_; }
     bool exceededNodeBudget() const { return exceededNodeBudget_; }
     std::uint64_t errorOffset() const { return errorOffset_; }
 
@@ -55,7 +54,6 @@ private:
     std::size_t current_ = kNoNode;
     std::size_t statementBytes_ = 0;
     std::set<std::string> unloadedReferenceNodes_;
-    std::string error_;
     std::uint64_t errorOffset_ = 0;
     bool exceededNodeBudget_ = false;
 };

@@ -16,11 +16,7 @@ ReadResult readBinaryFile(FileRead& read) {
     mb::SceneBuilder builder(read, walker);
     builder.readTopGroup();
     if (read.state.fatal) return ReadResult::Fatal;
-    if (builder.exceededNodeBudget()) {
-        read.report.errorAt(builder.budgetOffset(), tooManyNodes(read.state.limits.maxNodes), true);
-        read.state.fatal = true;
-        return ReadResult::Fatal;
-    }
+    if (builder.exceededNodeBudget()) return exceedNodeBudget(read, builder.budgetOffset());
     if (walker.failed()) {
         read.report.errorAt(walker.errorOffset(), walker.error());
         return ReadResult::Unreadable;
