@@ -2,7 +2,7 @@
 // The command's argument pass: "-f PATH" (repeatable) and "-od DIR" (last one wins).
 // Reading arguments has no effect of its own; the run applies what was read.
 
-#include "HostInterface.h"
+#include <maya/MArgList.h>
 
 #include <string>
 #include <vector>

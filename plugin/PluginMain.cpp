@@ -1,8 +1,12 @@
 // The module's boundary with the host: the entry points it calls on load and unload, and
 // the API version the module is built for.
 
-#include "HostInterface.h"
 #include "SceneDocCommand.h"
+
+#include <maya/MFnPlugin.h>
+#include <maya/MObject.h>
+#include <maya/MPxCommand.h>
+#include <maya/MStatus.h>
 
 #if defined(_WIN32)
 #define TELVORIN_EXPORT extern "C" __declspec(dllexport)
@@ -26,6 +30,14 @@ TELVORIN_EXPORT const char MApiVersion[] = "600";
 extern "C" int __stdcall DllMain(void*, unsigned long, void*) { return 1; }
 #endif
 
+// The entry points have C linkage, so that the host finds them by their plain names, and
+// return a class, as the host's plug-in interface declares them: both compilers the plug-in
+// is built with give MStatus the same layout on either side. clang warns about the pair.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
+
 TELVORIN_EXPORT MStatus initializePlugin(MObject plugin) {
     MFnPlugin pluginFn(plugin, "telvorin", "1.0", "Any");
     MStatus status = pluginFn.registerCommand(kCommandName, createCommand);
@@ -39,3 +51,7 @@ TELVORIN_EXPORT MStatus uninitializePlugin(MObject plugin) {
     if (!status) status.perror("deregisterCommand");
     return status;
 }
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif

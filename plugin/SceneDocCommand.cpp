@@ -5,14 +5,26 @@
 #include "Site.h"
 #include "Survey.h"
 
+#include <maya/MFileIO.h>
+#include <maya/MString.h>
+
 #include <filesystem>
+#include <memory>
 #include <system_error>
-#include <vector>
+#include <utility>
 
 namespace telvorin {
 namespace {
 
 constexpr const char kArgumentError[] = "ERROR specifying arguments\n";
+
+// The records of the current run, in command-line order; empty between runs.
+SceneList sceneList;
+// Where pages go: empty (the current directory) or ending in "/". Kept between runs, so that
+// a run without -od writes where the last one did.
+std::string outputDirectory;
+
+void showError(const std::string& message) { MPxCommand::displayError(MString(message.c_str())); }
 
 // Pages go into outputDirectory, which is made when missing; if that fails the pages
 // themselves report it.
@@ -22,18 +34,16 @@ void prepareOutputDirectory() {
     std::filesystem::create_directories(outputDirectory, ignored);
 }
 
-// Opens the scene, surveys it and writes its pages; false when the host could not open it
-// (its record is dropped, so that no other scene is documented under its name) or a page
-// could not be written.
+// Opens the scene, surveys it and writes its pages before the next scene is opened; false
+// when the host could not open it (it gets no record, so that no other scene is documented
+// under its name) or a page could not be written.
 bool documentScene(const std::string& path) {
-    sceneList.push_back(std::make_unique<SceneRecord>());
     if (!MFileIO::open(MString(path.c_str()))) {
         showError("ERROR opening scene file " + path + "\n");
-        sceneList.pop_back();
         return false;
     }
-    sceneList.back()->scenePath = path;
-    return surveyScene(*sceneList.back());
+    sceneList.push_back(std::make_unique<SceneRecord>(surveyScene(path)));
+    return writeScenePage(*sceneList.back(), sceneList, outputDirectory);
 }
 
 }  // namespace
@@ -54,10 +64,10 @@ MStatus SceneDocCommand::execute(const MArgList& arguments) {
     for (const std::string& path : read.scenePaths) {
         if (isSceneFileName(path)) succeeded &= documentScene(path);
     }
-    succeeded &= writeIndexPage();
-    succeeded &= writeFilesPage();
-    succeeded &= writeTodoPage();
-    clearSceneList();
+    succeeded &= writeIndexPage(outputDirectory);
+    succeeded &= writeFilesPage(sceneList, outputDirectory);
+    succeeded &= writeTodoPage(sceneList, outputDirectory);
+    clearSceneList(sceneList);
     return succeeded ? MStatus::kSuccess : MStatus::kFailure;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "HostInterface.h"
+#include <maya/MArgList.h>
+#include <maya/MPxCommand.h>
+#include <maya/MStatus.h>
 
 #include <string>
 

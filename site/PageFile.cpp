@@ -1,6 +1,7 @@
 #include "PageFile.h"
 
-#include "HostInterface.h"
+#include <maya/MPxCommand.h>
+#include <maya/MString.h>
 
 #include <fstream>
 
@@ -13,10 +14,12 @@ bool writePageFile(const std::string& path, const std::function<void(std::ostrea
         page.close();
     }
     if (!page) {
-        showError("ERROR writing " + path + "\n");
+        showPageError("ERROR writing " + path + "\n");
         return false;
     }
     return true;
 }
+
+void showPageError(const std::string& message) { MPxCommand::displayError(MString(message.c_str())); }
 
 }  // namespace telvorin

@@ -11,4 +11,7 @@ namespace telvorin {
 // stream failed.
 bool writePageFile(const std::string& path, const std::function<void(std::ostream&)>& writePieces);
 
+// Shows message, which carries its own line end, to the user as an error.
+void showPageError(const std::string& message);
+
 }  // namespace telvorin

@@ -7,9 +7,9 @@ namespace {
 
 // Whether an earlier scene of the run, under another path, has its pages at this page path,
 // so that they are about to be replaced. A scene given again was reported the first time.
-bool replacesAnotherScenesPages(const SceneRecord& record) {
+bool replacesAnotherScenesPages(const SceneRecord& record, const SceneList& run) {
     bool shared = false;
-    for (const auto& earlier : sceneList) {
+    for (const auto& earlier : run) {
         if (earlier.get() == &record) break;
         if (earlier->scenePath == record.scenePath) return false;
         shared |= earlier->pagePath == record.pagePath;
@@ -29,6 +29,8 @@ void writeTextures(std::ostream& page, const SceneRecord& record) {
     if (record.textures.empty()) return;
     page << "<h2>Texture Files</h2>\n<PRE>\n";
     for (const auto& [node, fileName] : record.textures) {
+        // Flushed line by line, as texture and reference lines always were: a page cut short
+        // (a full disk, a killed run) ends on the last whole line.
         page << "    <b>" << node << ":</b>   <i>" << fileName << "</i>" << '\n' << std::flush;
     }
     page << "</PRE>\n";
@@ -43,15 +45,18 @@ void writeReferences(std::ostream& page, const SceneRecord& record) {
 
 }  // namespace
 
-bool writeScenePage(SceneRecord& record, const std::string& directory) {
+bool writeScenePage(SceneRecord& record, const SceneList& run, const std::string& directory) {
     record.pagePath = directory + scenePageFileName(record.scenePath);
     bool written = true;
-    if (replacesAnotherScenesPages(record)) {
-        showError("ERROR two scenes share the page " + record.pagePath + "\n");
+    if (replacesAnotherScenesPages(record, run)) {
+        showPageError("ERROR two scenes share the page " + record.pagePath + "\n");
         written = false;
     }
     const std::string scenePage = scenePageFileName(record.scenePath);
     written &= writePageFile(record.pagePath, [&](std::ostream& page) {
+        // The scene page has its own bars: Index, Files, To Do at the top, and at the foot the
+        // node pages' bar whose fourth link is the scene file itself. The "<body>" after the
+        // heading and the "</br>" tags are what the pages have always held; browsers take them.
         page << "<html><head><title>" << record.scenePath << "</title></head>\n\n"
              << "<PRE>\n"
              << "<a HREF=\"index.html\">Index</a>    <a HREF=\"files.html\">Files</a>"

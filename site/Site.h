@@ -1,5 +1,6 @@
 #pragma once
-// The page writers. Each writes its file and returns false, after showing
+// The page writers. Each writes its file from the records it is given into directory
+// (empty, the current directory, or ending in "/"), and returns false, after showing
 // "ERROR writing PATH\n", when that file could not be written in full.
 
 #include "Survey.h"
@@ -9,15 +10,17 @@
 
 namespace telvorin {
 
-// "index.html", "files.html" and "todo.html" in outputDirectory, from sceneList.
-bool writeIndexPage();
-bool writeFilesPage();
-bool writeTodoPage();
+// "index.html", "files.html" and "todo.html", the last two from every record of run.
+bool writeIndexPage(const std::string& directory);
+bool writeFilesPage(const SceneList& run, const std::string& directory);
+bool writeTodoPage(const SceneList& run, const std::string& directory);
 
 // Sets record.pagePath to directory + the scene's page file name, then writes the scene page
-// and, before each node's entry on it, that node's page. No node page is written when the
+// and, before each node's entry on it, that node's page. run holds the scenes written
+// before this one (and may hold record itself, after them): a page that replaces the pages
+// of an earlier scene under another path is reported. No node page is written when the
 // scene page cannot be.
-bool writeScenePage(SceneRecord& record, const std::string& directory);
+bool writeScenePage(SceneRecord& record, const SceneList& run, const std::string& directory);
 // One node's entry on the scene page whose file name is scenePageFile.
 void writeNodeEntry(std::ostream& page, const NodeNotes& node, const std::string& scenePageFile);
 // The node's own page, at pagePath + "_" + the node's file name part + ".html".

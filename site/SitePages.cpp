@@ -11,9 +11,9 @@ namespace {
 void writeSiteBar(std::ostream& page) { page << kBarStart << kBarLinks << "</PRE>\n"; }
 
 // A page of the site that lists something: its title, the bar, its heading, the list, the bar.
-bool writeListPage(const char* fileName, const char* title, const char* heading,
+bool writeListPage(const std::string& directory, const char* fileName, const char* title, const char* heading,
                    const std::function<void(std::ostream&)>& writeList) {
-    return writePageFile(outputDirectory + fileName, [&](std::ostream& page) {
+    return writePageFile(directory + fileName, [&](std::ostream& page) {
         page << "<html><head><title>" << title << "</title></head>\n";
         writeSiteBar(page);
         page << "<h1><center><font COLOR=\"#880011\">" << heading << "</font></center></h1>\n";
@@ -24,8 +24,8 @@ bool writeListPage(const char* fileName, const char* title, const char* heading,
 
 }  // namespace
 
-bool writeIndexPage() {
-    return writePageFile(outputDirectory + "index.html", [](std::ostream& page) {
+bool writeIndexPage(const std::string& directory) {
+    return writePageFile(directory + "index.html", [](std::ostream& page) {
         page << "<html><head><title>Index</title></head>\n"
              << "<h1><center><font COLOR=\"#880011\">Index</font></center></h1><br><br>\n"
              << "<h2><center><a href=\"todo.html\">To Do List</a></center></h2><br><br>\n"
@@ -33,20 +33,24 @@ bool writeIndexPage() {
     });
 }
 
-bool writeFilesPage() {
-    return writeListPage("files.html", "FileList", "Scene File List", [](std::ostream& page) {
-        for (const auto& record : sceneList) {
+bool writeFilesPage(const SceneList& run, const std::string& directory) {
+    return writeListPage(directory, "files.html", "FileList", "Scene File List", [&](std::ostream& page) {
+        // "</h2></center>" closes its tags out of order, as the page always has: links and
+        // saved copies of the page depend on its bytes, and browsers show it right.
+        for (const auto& record : run) {
             page << "<h2><center><a href=\"" << scenePageFileName(record->scenePath) << "\">"
                  << record->scenePath << "</a>" << "</h2></center><br><br>\n";
         }
     });
 }
 
-bool writeTodoPage() {
-    return writeListPage("todo.html", "To Do List", "To Do List", [](std::ostream& page) {
-        for (const auto& record : sceneList) {
+bool writeTodoPage(const SceneList& run, const std::string& directory) {
+    return writeListPage(directory, "todo.html", "To Do List", "To Do List", [&](std::ostream& page) {
+        for (const auto& record : run) {
             const std::string scenePage = scenePageFileName(record->scenePath);
             page << "<h2><a href=\"" << scenePage << "\">" << record->scenePath << "</a></h2><PRE>\n";
+            // Each to-do's "<i>" is left open, as the page always had it; the "</PRE>"
+            // after the scene's list ends it in every browser.
             for (const NodeNotes& node : record->nodes) {
                 if (node.todo.empty()) continue;
                 page << "    <b><a href=\"" << nodePageFileName(scenePage, node.name) << "\">" << node.name

@@ -1,5 +1,11 @@
 #include "Survey.h"
 
+#include <maya/MDGContext.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MPlug.h>
+#include <maya/MStatus.h>
+#include <maya/MString.h>
+
 #include <utility>
 
 namespace telvorin {

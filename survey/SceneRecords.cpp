@@ -4,9 +4,6 @@
 
 namespace telvorin {
 
-std::vector<std::unique_ptr<SceneRecord>> sceneList;
-std::string outputDirectory;
-
 void SceneRecord::insertNode(NodeNotes node) { nodes.insert(std::move(node)); }
 
 void SceneRecord::insertTexture(const std::string& name, const std::string& fileName) {
@@ -15,9 +12,11 @@ void SceneRecord::insertTexture(const std::string& name, const std::string& file
 
 void SceneRecord::insertReference(const std::string& path) { references.insert(path); }
 
-void clearSceneList() {
-    for (auto& record : sceneList) record.reset();
-    std::vector<std::unique_ptr<SceneRecord>>().swap(sceneList);
+void clearSceneList(SceneList& list) {
+    // Front to back, as the records were made; then the swap with an empty vector gives
+    // back the storage, which clear() would keep for the next run.
+    for (auto& record : list) record.reset();
+    SceneList().swap(list);
 }
 
 }  // namespace telvorin

@@ -1,5 +1,14 @@
-#include "Site.h"
 #include "Survey.h"
+
+#include <maya/MDGContext.h>
+#include <maya/MFileIO.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnMesh.h>
+#include <maya/MFnNurbsSurface.h>
+#include <maya/MItDependencyNodes.h>
+#include <maya/MPlug.h>
+#include <maya/MString.h>
+#include <maya/MStringArray.h>
 
 namespace telvorin {
 namespace {
@@ -37,7 +46,9 @@ void tallyNode(SceneRecord& record, const MObject& node, Tally tally) {
 
 }  // namespace
 
-bool surveyScene(SceneRecord& record) {
+SceneRecord surveyScene(const std::string& scenePath) {
+    SceneRecord record;
+    record.scenePath = scenePath;
     MStringArray references;
     MFileIO::getReferences(references);
     for (unsigned i = 0; i < references.length(); ++i) record.insertReference(references[i].asChar());
@@ -46,7 +57,7 @@ bool surveyScene(SceneRecord& record) {
         collectNodeNotes(record, it.item());
         if (const TypeCodeRule* rule = ruleFor(it.item().apiType())) tallyNode(record, it.item(), rule->tally);
     }
-    return writeScenePage(record, outputDirectory);
+    return record;
 }
 
 }  // namespace telvorin

@@ -1,7 +1,8 @@
 #pragma once
-// What a run learns about its scenes, kept until the pages are written.
+// What a run learns about its scenes: the records, the notes parser, and the survey that
+// walks the host's current scene into a record.
 
-#include "HostInterface.h"
+#include <maya/MObject.h>
 
 #include <cstdint>
 #include <map>
@@ -48,13 +49,11 @@ struct SceneRecord {
     void insertReference(const std::string& path);
 };
 
-// The records of the current run, in command-line order; empty between runs.
-extern std::vector<std::unique_ptr<SceneRecord>> sceneList;
-// Where pages go: empty (the current directory) or ending in "/". Kept between runs.
-extern std::string outputDirectory;
+// The records of one run, in command-line order.
+using SceneList = std::vector<std::unique_ptr<SceneRecord>>;
 
-// Destroys every record front to back and leaves sceneList empty.
-void clearSceneList();
+// Destroys every record front to back and leaves list empty, with no storage kept.
+void clearSceneList(SceneList& list);
 
 // The notes tags, in table order; kNoTag for a word that is no tag.
 enum NotesTag { kAuthorTag = 0, kDateTag, kTodoTag, kBriefTag, kNotesTag, kRequiresTag, kNoTag };
@@ -70,17 +69,37 @@ void parseNotesText(const std::string& text, NodeNotes& notes);
 // without a "notes" attribute is passed over.
 void collectNodeNotes(SceneRecord& record, const MObject& node);
 
+// The host's codes for the node types the survey counts. Neighbouring codes are other
+// light and material kinds, which are not counted.
+namespace typecodes {
+constexpr MObject::TypeCode kNurbsSurface = 288;
+constexpr MObject::TypeCode kMesh = 290;
+constexpr MObject::TypeCode kAmbientLight = 296;
+constexpr MObject::TypeCode kDirectionalLight = 297;
+constexpr MObject::TypeCode kPointLight = 299;
+constexpr MObject::TypeCode kSpotLight = 302;
+constexpr MObject::TypeCode kAreaLight = 303;
+constexpr MObject::TypeCode kVolumeLight = 304;
+constexpr MObject::TypeCode kLambert = 357;
+constexpr MObject::TypeCode kBlinn = 359;
+constexpr MObject::TypeCode kPhong = 360;
+constexpr MObject::TypeCode kPhongE = 361;
+constexpr MObject::TypeCode kFileTexture = 483;
+}  // namespace typecodes
+
 // What a node type code adds to a scene's record.
 enum class Tally { Meshes, Surfaces, Lights, Materials, Textures };
 struct TypeCodeRule {
     MObject::TypeCode code;
+    // The node type the code stands for, as the host names it.
+    const char* typeName;
     Tally tally;
 };
 // Every code the survey acts on; any other code is ignored.
 const std::vector<TypeCodeRule>& typeCodeRules();
 
-// Walks the host's current scene into record, then writes its scene and node pages; false
-// when a page could not be written.
-bool surveyScene(SceneRecord& record);
+// Walks the host's current scene, opened from scenePath, into a new record: its counts,
+// textures, references and documented nodes. Writes nothing.
+SceneRecord surveyScene(const std::string& scenePath);
 
 }  // namespace telvorin

@@ -52,13 +52,14 @@ TEST(SceneRecord, TexturesKeepTheirFirstFileNameAndReferencesCollapse) {
 }
 
 TEST(SceneList, ClearDestroysEveryRecordAndLeavesItEmpty) {
-    clearSceneList();
-    EXPECT_TRUE(sceneList.empty());
-    sceneList.push_back(std::make_unique<SceneRecord>());
-    sceneList.push_back(std::make_unique<SceneRecord>());
-    clearSceneList();
-    EXPECT_TRUE(sceneList.empty());
-    EXPECT_EQ(0u, sceneList.capacity());
+    SceneList list;
+    clearSceneList(list);
+    EXPECT_TRUE(list.empty());
+    list.push_back(std::make_unique<SceneRecord>());
+    list.push_back(std::make_unique<SceneRecord>());
+    clearSceneList(list);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(0u, list.capacity());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "Survey.h"
 #include "TestSupport.h"
 
+#include <maya/MItDependencyNodes.h>
+
 namespace telvorin {
 namespace {
 
@@ -86,37 +88,44 @@ TEST(NotesTags, NodesWithoutTheAttributeAreNotFiled) {
     EXPECT_TRUE(record.nodes.empty());
 }
 
-TEST(TypeCodes, EachCodeOnce) {
+// The survey's codes are the host's codes for the types they name, each once: a code that
+// drifts from the host's table is caught here.
+TEST(TypeCodes, EveryCodeIsTheHostsCodeForItsType) {
     std::set<MObject::TypeCode> seen;
-    for (const TypeCodeRule& rule : typeCodeRules()) EXPECT_TRUE(seen.insert(rule.code).second) << rule.code;
-    EXPECT_EQ(13u, seen.size());
+    for (const TypeCodeRule& rule : typeCodeRules()) {
+        EXPECT_TRUE(seen.insert(rule.code).second) << rule.code;
+        EXPECT_EQ(host::typeCodeOf(rule.typeName), rule.code) << rule.typeName;
+        EXPECT_NE(host::typeCodeOf("no such type"), rule.code) << rule.typeName;
+    }
 }
 
 class Survey : public ::testing::Test {
 protected:
-    Survey() {
-        outputDirectory = "out/";
-        fs::create_directories("out");
-    }
-    ~Survey() override {
-        outputDirectory.clear();
-        clearSceneList();
-    }
-    // Surveys the scene as the run would, as the last record of sceneList.
+    Survey() { fs::create_directories("out"); }
+    ~Survey() override { clearSceneList(run); }
+    // Surveys the scene and writes its pages into out/ as the run would, as the last record
+    // of the run.
     SceneRecord& survey(std::shared_ptr<host::Scene> scene, const std::string& scenePath, bool pagesWritten = true) {
         CurrentScene current(std::move(scene));
-        sceneList.push_back(std::make_unique<SceneRecord>());
-        sceneList.back()->scenePath = scenePath;
-        EXPECT_EQ(pagesWritten, surveyScene(*sceneList.back())) << messages.joined();
-        return *sceneList.back();
+        run.push_back(std::make_unique<SceneRecord>(surveyScene(scenePath)));
+        EXPECT_EQ(scenePath, run.back()->scenePath);
+        EXPECT_EQ(pagesWritten, writeScenePage(*run.back(), run, "out/")) << messages.joined();
+        return *run.back();
     }
     ScratchFolder folder;
     CapturedMessages messages;
+    SceneList run;
 };
 
 TEST_F(Survey, CountsByTypeCode) {
     auto scene = std::make_shared<host::Scene>();
-    for (int code : {290, 288, 296, 297, 299, 302, 303, 304, 357, 359, 360, 361, 298, 300, 301, 358, 1, 0, 289, 291}) {
+    for (const TypeCodeRule& rule : typeCodeRules()) {
+        if (rule.tally != Tally::Textures) scene->createNode(std::string("n") + rule.typeName, rule.typeName);
+    }
+    // Codes beside the counted ones, and around the mesh's and the surface's.
+    using namespace typecodes;
+    for (MObject::TypeCode code : {kPointLight - 1, kSpotLight - 2, kSpotLight - 1, kLambert + 1, 1, 0,
+                                   kNurbsSurface + 1, kMesh + 1}) {
         scene->createNode("n" + std::to_string(code), "thing", code);
     }
     scene->node(scene->createNode("meshOrig", "mesh")).findAttribute("io")->flag = true;

@@ -24,12 +24,12 @@ SceneView SceneView::current() {
         view.names.push_back(name);
         ++view.typeCounts[node.typeName().asChar()];
         const int code = it.item().apiType();
-        if ((code == 290 || code == 288) && MFnMesh(it.item()).isIntermediateObject()) ++view.intermediateShapes;
+        if ((code == host::typeCodeOf("mesh") || code == host::typeCodeOf("nurbsSurface")) && MFnMesh(it.item()).isIntermediateObject()) ++view.intermediateShapes;
         MStatus status;
         MPlug notes = node.findPlug("notes", &status);
         MString value;
         if (status && notes.getValue(value)) view.notes[name] = value.asChar();
-        if (code == 483 && node.findPlug("ftn").getValue(value)) view.textures[name] = value.asChar();
+        if (code == host::typeCodeOf("file") && node.findPlug("ftn").getValue(value)) view.textures[name] = value.asChar();
     }
     MStringArray references;
     MFileIO::getReferences(references);
