@@ -24,7 +24,7 @@ int runReaderBench(const ReaderBench& bench, int argc, char** argv) {
     const double readSeconds = bestSecondsOf([&] {
         host::Scene scene;
         host::Diagnostics diagnostics;
-        read = bench.reader(path, scene, diagnostics, host::SceneFileLimits{});
+        read = bench.reader({path, nullptr, {}}, scene, diagnostics);
         nodes = scene.nodeCount();
     });
 

@@ -3,7 +3,7 @@
 // (bench-mesh-heavy/scene.EXT) when none is given, times the reader beside a shell command
 // on the same file, and prints both throughputs and the peak resident memory.
 
-#include "SceneFiles.h"
+#include "MayaFiles.h"
 #include "SceneGenerator.h"
 
 #include <string>
@@ -14,7 +14,7 @@ struct ReaderBench {
     SceneFormat format;        // of the scene written when none is given
     std::string floorName;     // "cat", "wc -l"
     std::string floorCommand;  // run as: floorCommand 'PATH' > /dev/null
-    host::SceneFileReader reader;
+    host::SceneReader reader;
 };
 
 // Returns the program's exit status: 0 when the scene was read.

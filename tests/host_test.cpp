@@ -2,7 +2,7 @@
 // the reader registry and plug-in loading.
 
 #include "HostPlugins.h"
-#include "SceneReaders.h"
+#include "ReaderRegistry.h"
 #include "TestSupport.h"
 
 #include <maya/MFileIO.h>
@@ -138,7 +138,8 @@ protected:
 };
 
 TEST_F(Readers, RegistryFindsTheLowerCasedExtensionAndRefusesASecondReader) {
-    auto reader = [](const std::string& path, host::Scene& scene, host::Diagnostics& out) {
+    auto reader = [](const host::SceneSource& source, host::Scene& scene, host::Diagnostics& out) {
+        const std::string& path = source.path;
         scene.createNode(path.substr(path.find_last_of('/') + 1), "transform");
         out.push_back({host::Severity::Warning, path + ":3: a warning"});
         return true;
@@ -157,9 +158,9 @@ TEST_F(Readers, FailedOpenReportsAndKeepsTheCurrentScene) {
     auto scene = std::make_shared<host::Scene>();
     scene->createNode("before", "transform");
     host::setCurrentScene(scene);
-    ASSERT_TRUE(host::registerReader(".test", [](const std::string& path, host::Scene& partial, host::Diagnostics& out) {
+    ASSERT_TRUE(host::registerReader(".test", [](const host::SceneSource& source, host::Scene& partial, host::Diagnostics& out) {
         partial.createNode("partial", "transform");
-        out.push_back({host::Severity::Error, path + ":7: unterminated string"});
+        out.push_back({host::Severity::Error, source.path + ":7: unterminated string"});
         return false;
     }));
 

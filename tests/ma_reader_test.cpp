@@ -1,7 +1,7 @@
 // The Maya ASCII reader: real sample scenes, lexing, references, bad files and budgets.
 // Scenes are read back through the SDK surface the plug-in uses.
 
-#include "SceneFiles.h"
+#include "MayaFiles.h"
 #include "SceneView.h"
 
 #include <cstdlib>
@@ -212,7 +212,12 @@ INSTANTIATE_TEST_SUITE_P(
                     kHeader + kNoted + "createNode transform -n \"../up\";\n\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n"
                     "\tsetAttr \".nts\" -type \"string\" \"lost\";\n",
                     {{"n", ""}},
-                    "warning: s.ma:4: createNode: invalid node name \"../up\" (letters, digits, '_' and ':' only); node not created\n"},
+                    "warning: s.ma:4: invalid node name \"../up\" (letters, digits, '_' and ':' only); node not created\n"},
+        SnippetCase{"UnknownParentLeavesTheNodeAtTheRoot",
+                    kHeader + "createNode transform -n \"kid\" -p \"noSuchParent\";\n\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n"
+                    "\tsetAttr \".nts\" -type \"string\" \"kept\";\n",
+                    {{"kid", "kept"}},
+                    "warning: s.ma:2: unknown parent \"noSuchParent\" of node \"kid\"\n"},
         SnippetCase{"KnownCommandsWithArgumentsTheyCannotUse",
                     kHeader + kNoted + "\tsetAttr \".nts\" \"untyped\";\n\tsetAttr -zz 1 \".nts\";\n"
                     "createNode transform;\n\tsetAttr \".nts\" -type \"string\" \"lost\";\nsetAttr \"nobody.nts\" -type \"string\" \"x\";\n",
@@ -254,7 +259,7 @@ TEST_F(ReaderTest, BadFilesGiveTheirMessage) {
     for (int i = 0; i < 4000; ++i) garbage += static_cast<char>((i * 37) % 256);
     const std::vector<BadFileCase> cases{
         {"Missing", "missing.ma", "", false, "missing.ma: cannot open: No such file or directory\n"},
-        {"Empty", "empty.ma", "", false, "empty.ma:1: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n"},
+        {"Empty", "empty.ma", "", false, "empty.ma:1: the file is empty; not a Maya ASCII scene file\n"},
         {"NotAScene", "plain.ma", "createNode transform -n \"a\";\n", false,
          "plain.ma:1: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n"},
         {"BinaryGarbage", "garbage.ma", garbage, false,
@@ -269,7 +274,7 @@ TEST_F(ReaderTest, BadFilesGiveTheirMessage) {
         {"ReferenceToAFolder", "refs_dir.ma", kHeader + "file -r -ns \"d\" -dr 1 -rfn \"dRN\" \"refdir.ma\";\n", true,
          "warning: refs_dir.ma:2: referenced file \"refdir.ma\" is not a regular file; not loaded\n"},
         {"ReferenceThatCannotBeRead", "refs_bad.ma", kHeader + "file -r -ns \"d\" -dr 1 -rfn \"dRN\" \"empty.ma\";\n", true,
-         "warning: empty.ma:1: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n"
+         "warning: empty.ma:1: the file is empty; not a Maya ASCII scene file\n"
          "warning: refs_bad.ma:2: cannot read referenced file \"empty.ma\" completely\n"},
     };
     for (const BadFileCase& row : cases) {
@@ -300,10 +305,10 @@ TEST_F(ReaderTest, BudgetsStopHostileFiles) {
     writeFile("middle.ma", kHeader + "file -r -ns \"leaf\" -dr 1 -rfn \"leafRN\" \"leaf.ma\";\n");
     const std::string threeNodes = kHeader + "createNode transform -n \"a\";\ncreateNode transform -n \"b\";\ncreateNode transform -n \"c\";\n";
     const std::vector<Case> cases{
-        {"LongString", kHeader + "fileInfo \"k\"\n \"12345678901\";\n", tight, false, "budget.ma:3: string longer than 10 bytes\n"},
-        {"LongWord", kHeader + "createNode transform12 -n \"a\";\n", tight, false, "budget.ma:2: word longer than 10 bytes\n"},
+        {"LongString", kHeader + "fileInfo \"k\"\n \"12345678901\";\n", tight, false, "budget.ma:3: a string is longer than 10 bytes\n"},
+        {"LongWord", kHeader + "createNode transform12 -n \"a\";\n", tight, false, "budget.ma:2: a word is longer than 10 bytes\n"},
         {"LongConcatenation", kHeader + kNoted + "setAttr \".nts\" -type \"string\" ( \"123456\" + \"78901\" );\n", tight,
-         false, "budget.ma:4: string longer than 10 bytes\n"},
+         false, "budget.ma:4: a string is longer than 10 bytes\n"},
         {"TooManyNodes", threeNodes, fewNodes, false, "budget.ma:4: scene has more than " + std::to_string(fewNodes.maxNodes) + " nodes\n"},
         {"DeepReference", kHeader + "file -r -ns \"m\" -dr 1 -rfn \"mRN\" \"middle.ma\";\n", shallow, true,
          "warning: middle.ma:2: reference \"leaf.ma\" is nested deeper than 1 levels; not loaded\n"},
@@ -323,7 +328,7 @@ TEST_F(ReaderTest, BudgetsStopHostileFiles) {
         writeFile("budget.ma", row.content);
         host::Scene scene;
         host::Diagnostics diagnostics;
-        EXPECT_EQ(row.opens, host::readMayaAscii("budget.ma", scene, diagnostics, row.limits));
+        EXPECT_EQ(row.opens, host::readMayaAscii({"budget.ma", nullptr, row.limits}, scene, diagnostics));
         std::string text;
         for (const auto& diagnostic : diagnostics) {
             text += (diagnostic.severity == host::Severity::Warning ? "warning: " : "") + diagnostic.text + "\n";
@@ -340,7 +345,7 @@ TEST_F(ReaderTest, SixteenMebibyteStringsAreTheLimit) {
     EXPECT_EQ(limit, SceneView::current().notes.at("n").size());
     writeFile("big.ma", kHeader + kNoted + "\tsetAttr \".nts\" -type \"string\" \"" + std::string(limit + 1, 'x') + "\";\n");
     EXPECT_FALSE(open("big.ma"));
-    EXPECT_EQ("big.ma:4: string longer than 16 MiB\n", messages.joined());
+    EXPECT_EQ("big.ma:4: a string is longer than 16 MiB\n", messages.joined());
 }
 
 TEST_F(ReaderTest, LongLinesAndManyNodesAreOrdinary) {

@@ -2,7 +2,7 @@
 // references, bad files and budgets. Scenes are read back through the SDK surface.
 
 #include "MayaBinaryWriter.h"
-#include "SceneFiles.h"
+#include "MayaFiles.h"
 #include "SceneView.h"
 
 #include <maya/MFnDependencyNode.h>
@@ -330,11 +330,11 @@ TEST_F(ReaderTest, BudgetsStopHostileBinaryFiles) {
     for (const Row& row : std::vector<Row>{
              {"deep.mb", {}, "deep.mb: offset 1324: groups nested deeper than 64 levels"},
              {"many.mb", limitsWith(&host::SceneFileLimits::maxChunks, std::uint64_t(50)), "many.mb: offset 420: more than 50 chunks"},
-             {"long.mb", limitsWith(&host::SceneFileLimits::maxStringBytes, std::size_t(4096)), "long.mb: offset 193: a string longer than 4096 bytes"},
+             {"long.mb", limitsWith(&host::SceneFileLimits::maxStringBytes, std::size_t(4096)), "long.mb: offset 193: a string is longer than 4096 bytes"},
              {"nodes.mb", limitsWith(&host::SceneFileLimits::maxNodes, std::size_t(90)), "nodes.mb: offset 1436: scene has more than 90 nodes"}}) {
         host::Scene scene;
         host::Diagnostics diagnostics;
-        EXPECT_FALSE(host::readMayaBinary(row.file, scene, diagnostics, row.limits)) << row.file;
+        EXPECT_FALSE(host::readMayaBinary({row.file, nullptr, row.limits}, scene, diagnostics)) << row.file;
         ASSERT_EQ(1u, diagnostics.size()) << row.file;
         EXPECT_EQ(row.message, diagnostics[0].text);
     }

@@ -44,7 +44,7 @@ struct Node {
 bool isValidNodeName(const std::string& name);
 
 // The host's type code for a node type name; types the host has no code for share one
-// code that no listed type has.
+// code that no listed type has. Defined with the type table, in NodeTypes.cpp.
 int typeCodeOf(const std::string& typeName);
 
 class Scene {
@@ -63,7 +63,8 @@ public:
     // The first node with that name, or kNoNode.
     std::size_t findNode(const std::string& name) const;
 
-    // Adds the nodes every scene of the host has before a file adds its own.
+    // Adds the nodes every scene of the host has before a file adds its own. Defined with
+    // their list, in DefaultNodes.cpp.
     void addDefaultNodes();
 
     void addReference(const std::string& path);

@@ -1,7 +1,7 @@
 #include <maya/MFileIO.h>
 
 #include "HostAccess.h"
-#include "SceneReaders.h"
+#include "ReaderRegistry.h"
 
 MStatus MFileIO::open(const MString& fileName, const char*, bool) {
     return host::openScene(fileName.asChar());

@@ -1,4 +1,3 @@
-#include <maya/MDGContext.h>
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnMesh.h>
@@ -6,8 +5,6 @@
 #include <maya/MPlug.h>
 
 #include "HostAccess.h"
-
-const MDGContext MDGContext::fsNormal{};
 
 MFnDependencyNode::MFnDependencyNode(const MObject& node) : node_(node) {}
 
@@ -46,10 +43,3 @@ bool MFnDagNode::isIntermediateObject() const {
 MFnMesh::MFnMesh(const MObject& node) : MFnDagNode(node) {}
 
 MFnNurbsSurface::MFnNurbsSurface(const MObject& node) : MFnDagNode(node) {}
-
-MStatus MPlug::getValue(MString& text, const MDGContext&) const {
-    const host::Attribute* attribute = HostAccess::attribute(*this);
-    if (!attribute || attribute->kind != host::AttributeKind::String) return MStatus::kFailure;
-    text = MString(attribute->text.c_str());
-    return MStatus::kSuccess;
-}

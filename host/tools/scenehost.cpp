@@ -3,7 +3,7 @@
 #include "CommandLine.h"
 #include "HostMessages.h"
 #include "HostPlugins.h"
-#include "SceneReaders.h"
+#include "ReaderRegistry.h"
 
 #include <cstdio>
 #include <string>

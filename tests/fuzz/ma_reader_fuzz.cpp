@@ -3,5 +3,5 @@
 #include "SceneReaderFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    return fuzzSceneParser(data, size, "fuzz.ma", host::parseMayaAscii);
+    return fuzzSceneReader(data, size, "fuzz.ma", host::readMayaAscii);
 }

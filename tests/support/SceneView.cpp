@@ -1,6 +1,6 @@
 #include "SceneView.h"
 
-#include "SceneReaders.h"
+#include "ReaderRegistry.h"
 
 #include <maya/MFileIO.h>
 #include <maya/MFnDependencyNode.h>

@@ -2,7 +2,7 @@
 // Reader tests: what the current scene holds, read through the SDK surface the plug-in
 // uses, and a fixture that opens files with the host's real readers.
 
-#include "SceneFiles.h"
+#include "MayaFiles.h"
 #include "TestSupport.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "HostPlugins.h"
-#include "SceneReaders.h"
+#include "ReaderRegistry.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -82,10 +82,10 @@ std::string CapturedMessages::joined() const {
 }
 
 TestScenes::TestScenes() {
-    auto reader = [this](const std::string& path, host::Scene& scene, host::Diagnostics& out) {
-        auto builder = builders_.find(path);
+    auto reader = [this](const host::SceneSource& source, host::Scene& scene, host::Diagnostics& out) {
+        auto builder = builders_.find(source.path);
         if (builder == builders_.end()) {
-            out.push_back({host::Severity::Error, path + ": no such test scene"});
+            out.push_back({host::Severity::Error, source.path + ": no such test scene"});
             return false;
         }
         builder->second(scene);
@@ -101,8 +101,8 @@ TestScenes::~TestScenes() {
     host::setCurrentScene(nullptr);
 }
 
-void TestScenes::add(const std::string& path, SceneBuilder builder) {
-    builders_[path] = std::move(builder);
+void TestScenes::add(const std::string& path, SceneRecipe recipe) {
+    builders_[path] = std::move(recipe);
 }
 
 LoadedPlugin::LoadedPlugin() {

@@ -54,15 +54,16 @@ private:
 
 // Scenes by path, served by readers the tests register for ".ma" and ".mb"; any other
 // path fails to open with "PATH: no such test scene".
-using SceneBuilder = std::function<void(host::Scene&)>;
+// What a test scene holds, built into the scene being opened.
+using SceneRecipe = std::function<void(host::Scene&)>;
 class TestScenes {
 public:
     TestScenes();
     ~TestScenes();
-    void add(const std::string& path, SceneBuilder builder);
+    void add(const std::string& path, SceneRecipe recipe);
 
 private:
-    std::map<std::string, SceneBuilder> builders_;
+    std::map<std::string, SceneRecipe> builders_;
 };
 
 // The real plug-in module, loaded into this process for a test's duration.

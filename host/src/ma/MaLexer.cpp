@@ -9,11 +9,6 @@ namespace {
 
 constexpr std::size_t kBufferBytes = 1 << 20;
 
-std::string describeBytes(std::size_t bytes) {
-    constexpr std::size_t kMiB = 1 << 20;
-    return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB" : std::to_string(bytes) + " bytes";
-}
-
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -28,7 +23,7 @@ bool Token::isFlag() const {
 
 std::string Token::flagName() const { return isFlag() ? text.substr(1) : std::string(); }
 
-Lexer::Lexer(files::SceneInput& input, std::size_t maxTokenBytes)
+Lexer::Lexer(files::FileInput& input, std::size_t maxTokenBytes)
     : input_(input), maxTokenBytes_(maxTokenBytes), buffer_(new char[kBufferBytes]) {}
 
 // Makes at least count bytes available from pos_, moving the unread tail to the front;
@@ -45,14 +40,17 @@ bool Lexer::ensure(std::size_t count) {
         end_ += got;
         if (got == 0) {
             atEnd_ = true;
-            if (!input_.failure().empty()) fail(input_.failure(), offset());
+            if (!input_.failure().empty()) {
+                fail(files::problem(ReadProblem::ReadFailed, {"the file", input_.failure()}), offset());
+            }
         }
     }
     return end_ - pos_ >= count;
 }
 
-bool Lexer::fail(const std::string& message, std::uint64_t at) {
-    if (error_.empty()) {
+bool Lexer::fail(const files::ReadMessage& message, std::uint64_t at) {
+    if (!failed_) {
+        failed_ = true;
         error_ = message;
         errorOffset_ = at;
     }
@@ -61,11 +59,11 @@ bool Lexer::fail(const std::string& message, std::uint64_t at) {
 }
 
 bool Lexer::tooLong(const char* what, std::uint64_t start) {
-    return fail(std::string(what) + " longer than " + describeBytes(maxTokenBytes_), start);
+    return fail(files::problem(ReadProblem::TooLong, {std::string("a ") + what, describeBytes(maxTokenBytes_)}), start);
 }
 
 bool Lexer::endsInsideStatement() {
-    return fail("file ends inside a statement", statementOffset_);
+    return fail(files::problem(ReadProblem::EndsInside, {"a statement"}), statementOffset_);
 }
 
 bool Lexer::startsWithMayaAsciiHeader() {
@@ -117,7 +115,7 @@ bool Lexer::readString(std::string* text, std::uint64_t start) {
     ++pos_;
     std::size_t length = 0;
     for (;;) {
-        if (!ensure(1)) return fail("file ends inside a string", start);
+        if (!ensure(1)) return fail(files::problem(ReadProblem::EndsInside, {"a string"}), start);
         std::size_t run = pos_;
         while (run < end_ && buffer_[run] != '"' && buffer_[run] != '\\') ++run;
         length += run - pos_;
@@ -129,7 +127,7 @@ bool Lexer::readString(std::string* text, std::uint64_t start) {
             ++pos_;
             return true;
         }
-        if (!ensure(2)) return fail("file ends inside a string", start);
+        if (!ensure(2)) return fail(files::problem(ReadProblem::EndsInside, {"a string"}), start);
         const char escaped = buffer_[pos_ + 1];
         pos_ += 2;
         ++length;
@@ -151,7 +149,7 @@ bool Lexer::readConcatenation(std::string& text, std::uint64_t start, Result& re
             ++pos_;
             return true;
         } else {
-            malformation_ = "unexpected text in a string concatenation";
+            malformation_ = files::problem(ReadProblem::BadConcatenation);
             result = Result::Malformed;
             return false;
         }
@@ -173,7 +171,7 @@ bool Lexer::readList(std::uint64_t start, Result& result) {
         } else if (c == '"') {
             if (!readString(nullptr, offset())) return false;
         } else if (c == ';') {
-            malformation_ = "list without its closing brace";
+            malformation_ = files::problem(ReadProblem::UnclosedList);
             result = Result::Malformed;
             return false;
         } else {

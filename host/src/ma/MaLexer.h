@@ -4,7 +4,8 @@
 // outside strings, strings decode five escapes, "( "a" + "b" )" joins into one string,
 // "{ ... }" is one list token, and "//" comments out a line where a statement could start.
 
-#include "SceneInput.h"
+#include "FileInput.h"
+#include "FileReport.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,7 +31,7 @@ public:
     enum class Result { Token, EndOfStatement, Malformed, Failed };
 
     // maxTokenBytes bounds every string and word, whether kept or skipped.
-    Lexer(files::SceneInput& input, std::size_t maxTokenBytes);
+    Lexer(files::FileInput& input, std::size_t maxTokenBytes);
 
     // Skips a UTF-8 byte-order mark and tells whether the file starts with "//Maya ASCII".
     bool startsWithMayaAsciiHeader();
@@ -47,10 +48,10 @@ public:
     // Skips what is left of the current statement; false on failure.
     bool skipStatement();
 
-    bool failed() const { return !error_.empty(); }
-    const std::string& error() const { return error_; }
+    bool failed() const { return failed_; }
+    const files::ReadMessage& error() const { return error_; }
     std::uint64_t errorOffset() const { return errorOffset_; }
-    const std::string& malformation() const { return malformation_; }
+    const files::ReadMessage& malformation() const { return malformation_; }
 
 private:
     bool ensure(std::size_t count);
@@ -60,11 +61,11 @@ private:
     bool readConcatenation(std::string& text, std::uint64_t start, Result& result);
     bool readList(std::uint64_t start, Result& result);
     bool readWord(std::string& text, std::uint64_t start, bool inList);
-    bool fail(const std::string& message, std::uint64_t at);
+    bool fail(const files::ReadMessage& message, std::uint64_t at);
     bool endsInsideStatement();
     bool tooLong(const char* what, std::uint64_t start);
 
-    files::SceneInput& input_;
+    files::FileInput& input_;
     std::size_t maxTokenBytes_;
     std::unique_ptr<char[]> buffer_;  // left uninitialised: it is always filled before use
     std::size_t pos_ = 0;
@@ -73,9 +74,10 @@ private:
     bool atEnd_ = false;
     bool inStatement_ = false;
     std::uint64_t statementOffset_ = 0;
-    std::string error_;
+    bool failed_ = false;
+    files::ReadMessage error_;
     std::uint64_t errorOffset_ = 0;
-    std::string malformation_;
+    files::ReadMessage malformation_;
 };
 
 }  // namespace host::ma

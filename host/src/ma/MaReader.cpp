@@ -1,25 +1,27 @@
-#include "SceneFileRead.h"
+#include "FileRead.h"
 
 #include "MaLexer.h"
-#include "MaSceneBuilder.h"
+#include "StatementReader.h"
 
 namespace host::files {
 
 ReadResult readAsciiFile(FileRead& read) {
     ma::Lexer lexer(read.input, read.state.limits.maxStringBytes);
     if (!lexer.startsWithMayaAsciiHeader()) {
-        read.report.errorAt(0, lexer.failed() ? lexer.error() : "not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")");
+        if (lexer.failed()) {
+            read.report.errorAt(lexer.errorOffset(), lexer.error());
+        } else if (read.input.size() == 0) {
+            read.report.errorAt(0, problem(ReadProblem::EmptyFile, {"Maya ASCII"}));
+        } else {
+            read.report.errorAt(0, problem(ReadProblem::NotAScene, {"Maya ASCII", "it does not start with \"//Maya ASCII\""}));
+        }
         return ReadResult::Unreadable;
     }
-    ma::BuilderEvents events;
-    events.warn = [&read](std::uint64_t offset, const std::string& text) { read.report.warn(offset, text); };
-    events.reference = read.reference;
-    ma::SceneBuilder builder(read.scene, read.frame.prefix, read.state.limits.maxNodes, events);
+    ma::StatementReader statements(read, lexer);
     while (!read.state.fatal && lexer.nextStatement()) {
-        if (!builder.statement(lexer)) break;
+        if (!statements.statement()) break;
     }
     if (read.state.fatal) return ReadResult::Fatal;
-    if (builder.exceededNodeBudget()) return exceedNodeBudget(read, builder.errorOffset());
     if (lexer.failed()) {
         read.report.errorAt(lexer.errorOffset(), lexer.error());
         return ReadResult::Unreadable;

@@ -9,7 +9,7 @@ constexpr std::size_t kBufferBytes = 256 << 10;
 
 }  // namespace
 
-ByteSource::ByteSource(files::SceneInput& input) : input_(input), buffer_(new unsigned char[kBufferBytes]) {}
+ByteSource::ByteSource(files::FileInput& input) : input_(input), buffer_(new unsigned char[kBufferBytes]) {}
 
 bool ByteSource::seek(std::uint64_t offset) {
     if (offset >= bufferStart_ && offset - bufferStart_ <= filled_) {

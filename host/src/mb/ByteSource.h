@@ -2,7 +2,7 @@
 // Reads a file front to back through one fixed buffer; jumps past what the buffer holds
 // become seeks, so data nobody wants is never read.
 
-#include "SceneInput.h"
+#include "FileInput.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,7 @@ namespace host::mb {
 
 class ByteSource {
 public:
-    explicit ByteSource(files::SceneInput& input);
+    explicit ByteSource(files::FileInput& input);
 
     std::uint64_t fileSize() const { return input_.size(); }
     std::uint64_t position() const { return bufferStart_ + cursor_; }
@@ -25,7 +25,7 @@ public:
 private:
     bool refill();
 
-    files::SceneInput& input_;
+    files::FileInput& input_;
     std::unique_ptr<unsigned char[]> buffer_;  // left uninitialised: filled before use
     std::uint64_t bufferStart_ = 0;  // file offset of buffer_[0]
     std::size_t filled_ = 0;

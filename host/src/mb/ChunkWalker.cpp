@@ -16,6 +16,15 @@ std::uint64_t bigEndian(const unsigned char* bytes, std::size_t count) {
 
 std::string quoted(std::uint32_t tag) { return "\"" + fourCCText(tag) + "\""; }
 
+// How messages name a chunk: "\"TAG\" chunk of N bytes".
+std::string describeChunk(std::uint32_t tag, std::uint64_t size) {
+    return quoted(tag) + " chunk of " + std::to_string(size) + " bytes";
+}
+
+constexpr const char kEndsEarly[] = "the file ends early or cannot be read";
+
+using files::problem;
+
 }  // namespace
 
 std::string fourCCText(std::uint32_t code) {
@@ -37,13 +46,13 @@ ChunkWalker::ChunkWalker(ByteSource& source, const SceneFileLimits& limits) : so
 
 bool ChunkWalker::start() {
     const std::uint64_t fileSize = source_.fileSize();
-    if (source_.failed()) return fail(0, "cannot find the size of the file");
-    if (fileSize == 0) return fail(0, "the file is empty; not a Maya binary scene file");
+    if (source_.failed()) return fail(0, problem(ReadProblem::SizeUnknown));
+    if (fileSize == 0) return fail(0, problem(ReadProblem::EmptyFile, {"Maya binary"}));
     unsigned char head[4] = {};
     const bool hasTag = fileSize >= 4 && source_.read(head, 4);
     const std::uint32_t tag = hasTag ? static_cast<std::uint32_t>(bigEndian(head, 4)) : 0;
     if (tag != fourCC("FOR4") && tag != fourCC("FOR8")) {
-        return fail(0, "not a Maya binary scene file (it does not start with \"FOR4\" or \"FOR8\")");
+        return fail(0, problem(ReadProblem::NotAScene, {"Maya binary", "it does not start with \"FOR4\" or \"FOR8\""}));
     }
     alignment_ = tag == fourCC("FOR8") ? 8 : 4;
     headerBytes_ = alignment_ == 8 ? 16 : 8;
@@ -52,11 +61,10 @@ bool ChunkWalker::start() {
     unsigned char type[4] = {};
     if (fileSize < headerBytes_ + 4 || !readHeader(0, ignoredTag, size) || !source_.read(type, 4) ||
         bigEndian(type, 4) != kMaya) {
-        return fail(0, "not a Maya binary scene file (\"Maya\" does not follow its first header)");
+        return fail(0, problem(ReadProblem::NotAScene, {"Maya binary", "\"Maya\" does not follow its first header"}));
     }
     if (size < 4 || size > fileSize - headerBytes_) {
-        return fail(0, "the scene's top group of " + std::to_string(size) +
-                           " bytes does not fit in the file (" + std::to_string(fileSize) + " bytes); is it truncated?");
+        return fail(0, problem(ReadProblem::TopGroupDoesNotFit, {std::to_string(size), std::to_string(fileSize)}));
     }
     topEnd_ = headerBytes_ + size;
     groups_.push_back({topEnd_});
@@ -77,37 +85,36 @@ ChunkWalker::Step ChunkWalker::next(Chunk& chunk) {
     chunk = Chunk{};
     chunk.offset = position_;
     if (end - position_ < headerBytes_) {
-        fail(position_, "a chunk header does not fit in the " + std::to_string(end - position_) +
-                            " bytes left of its group");
+        fail(position_, problem(ReadProblem::HeaderDoesNotFit, {std::to_string(end - position_)}));
         return Step::Failed;
     }
     if (!readHeader(position_, chunk.tag, chunk.size)) return Step::Failed;
     chunk.dataOffset = position_ + headerBytes_;
-    const std::string what = quoted(chunk.tag) + " chunk of " + std::to_string(chunk.size) + " bytes";
+    const std::string what = describeChunk(chunk.tag, chunk.size);
     if (chunk.size > end - chunk.dataOffset) {
         fail(position_, chunk.size > source_.fileSize() - chunk.dataOffset
-                            ? what + " runs past the end of the file (" + std::to_string(source_.fileSize()) + " bytes)"
-                            : what + " overruns its group, which ends at offset " + std::to_string(end));
+                            ? problem(ReadProblem::RunsPastEnd, {what, std::to_string(source_.fileSize())})
+                            : problem(ReadProblem::OverrunsGroup, {what, std::to_string(end)}));
         return Step::Failed;
     }
     if (++chunks_ > limits_.maxChunks) {
-        fail(position_, "more than " + std::to_string(limits_.maxChunks) + " chunks");
+        fail(position_, problem(ReadProblem::ChunkBudget, {std::to_string(limits_.maxChunks)}));
         return Step::Failed;
     }
     chunk.group = isGroupTag(chunk.tag);
     if (failed()) return Step::Failed;
     if (chunk.group) {
         if (chunk.size < 4) {
-            fail(position_, what + " is a group without room for its type");
+            fail(position_, problem(ReadProblem::GroupWithoutType, {what}));
             return Step::Failed;
         }
         if (groups_.size() >= limits_.maxGroupDepth) {
-            fail(position_, "groups nested deeper than " + std::to_string(limits_.maxGroupDepth) + " levels");
+            fail(position_, problem(ReadProblem::GroupDepth, {std::to_string(limits_.maxGroupDepth)}));
             return Step::Failed;
         }
         unsigned char type[4];
         if (!source_.read(type, 4)) {
-            fail(chunk.dataOffset, "cannot read the group's type");
+            fail(chunk.dataOffset, problem(ReadProblem::ReadFailed, {"the group's type", kEndsEarly}));
             return Step::Failed;
         }
         chunk.groupType = static_cast<std::uint32_t>(bigEndian(type, 4));
@@ -116,7 +123,7 @@ ChunkWalker::Step ChunkWalker::next(Chunk& chunk) {
     } else {
         const std::uint64_t padding = (alignment_ - chunk.size % alignment_) % alignment_;
         if (padding > end - chunk.dataOffset - chunk.size) {
-            fail(position_, what + ": its padding overruns its group, which ends at offset " + std::to_string(end));
+            fail(position_, problem(ReadProblem::PaddingOverrunsGroup, {what, std::to_string(end)}));
             return Step::Failed;
         }
         position_ = chunk.dataOffset + chunk.size + padding;
@@ -129,7 +136,7 @@ ChunkWalker::Step ChunkWalker::next(Chunk& chunk) {
 bool ChunkWalker::readHeader(std::uint64_t offset, std::uint32_t& tag, std::uint64_t& size) {
     unsigned char header[16];
     if (!source_.seek(offset) || !source_.read(header, headerBytes_)) {
-        return fail(offset, "cannot read a chunk header: the file ends early or cannot be read");
+        return fail(offset, problem(ReadProblem::ReadFailed, {"a chunk header", kEndsEarly}));
     }
     tag = static_cast<std::uint32_t>(bigEndian(header, 4));
     // The 64-bit header's second word is left-over memory in real files: never looked at.
@@ -144,7 +151,7 @@ bool ChunkWalker::isGroupTag(std::uint32_t tag) {
     const auto& other = alignment_ == 8 ? kGroups4 : kGroups8;
     for (std::uint32_t group : other) {
         if (tag == group) {
-            fail(position_, "a " + quoted(tag) + " group cannot appear in a " + (alignment_ == 8 ? "FOR8" : "FOR4") + " file");
+            fail(position_, problem(ReadProblem::ForeignGroup, {quoted(tag), alignment_ == 8 ? "FOR8" : "FOR4"}));
             return false;
         }
     }
@@ -156,20 +163,20 @@ bool ChunkWalker::isGroupTag(std::uint32_t tag) {
 
 bool ChunkWalker::truncated(std::uint64_t count) {
     if (count <= remaining()) return false;
-    problem_ = quoted(current_.tag) + " chunk of " + std::to_string(current_.size) + " bytes is too short for what it holds";
+    malformation_ = problem(ReadProblem::ChunkTooShort, {describeChunk(current_.tag, current_.size)});
     return true;
 }
 
 bool ChunkWalker::readBytes(std::size_t count, std::string& out) {
     if (failed() || truncated(count)) return false;
     out.resize(count);
-    if (count > 0 && !source_.read(&out[0], count)) return fail(source_.position(), "cannot read: the file ends early or cannot be read");
+    if (count > 0 && !source_.read(&out[0], count)) return fail(source_.position(), problem(ReadProblem::ReadFailed, {"a chunk's data", kEndsEarly}));
     return true;
 }
 
 bool ChunkWalker::readByte(unsigned char& out) {
     if (failed() || truncated(1)) return false;
-    if (!source_.read(&out, 1)) return fail(source_.position(), "cannot read: the file ends early or cannot be read");
+    if (!source_.read(&out, 1)) return fail(source_.position(), problem(ReadProblem::ReadFailed, {"a chunk's data", kEndsEarly}));
     return true;
 }
 
@@ -186,14 +193,14 @@ bool ChunkWalker::readCString(std::string& out) {
     const std::uint64_t start = source_.position();
     for (;;) {
         if (remaining() == 0) {
-            problem_ = "a string runs past the end of its " + quoted(current_.tag) + " chunk";
+            malformation_ = problem(ReadProblem::StringPastChunk, {quoted(current_.tag)});
             return false;
         }
         unsigned char byte = 0;
         if (!readByte(byte)) return false;
         if (byte == 0) return true;
         if (out.size() == limits_.maxStringBytes) {
-            return fail(start, "a string longer than " + std::to_string(limits_.maxStringBytes) + " bytes");
+            return fail(start, problem(ReadProblem::TooLong, {"a string", describeBytes(limits_.maxStringBytes)}));
         }
         out += static_cast<char>(byte);
     }
@@ -202,9 +209,9 @@ bool ChunkWalker::readCString(std::string& out) {
 bool ChunkWalker::readRest(std::string& out) {
     if (failed()) return false;
     if (remaining() > limits_.maxStringBytes) {
-        return fail(current_.offset, quoted(current_.tag) + " chunk of " + std::to_string(current_.size) +
-                                         " bytes is longer than the " + std::to_string(limits_.maxStringBytes) +
-                                         "-byte limit for the data the reader keeps");
+        // The chunk is kept whole, as one string: the string budget holds.
+        return fail(current_.offset, problem(ReadProblem::TooLong, {"the " + describeChunk(current_.tag, current_.size),
+                                                                    describeBytes(limits_.maxStringBytes)}));
     }
     return readBytes(static_cast<std::size_t>(remaining()), out);
 }
@@ -214,9 +221,10 @@ bool ChunkWalker::skip(std::uint64_t count) {
     return source_.seek(source_.position() + count);
 }
 
-bool ChunkWalker::fail(std::uint64_t offset, const std::string& text) {
-    if (error_.empty()) {
-        error_ = text;
+bool ChunkWalker::fail(std::uint64_t offset, const files::ReadMessage& message) {
+    if (!failed_) {
+        failed_ = true;
+        error_ = message;
         errorOffset_ = offset;
     }
     return false;

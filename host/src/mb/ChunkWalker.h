@@ -5,7 +5,8 @@
 // group that holds it before it is used; groups themselves are not padded.
 
 #include "ByteSource.h"
-#include "SceneFiles.h"
+#include "FileReport.h"
+#include "ReaderRegistry.h"
 
 #include <cstdint>
 #include <string>
@@ -47,7 +48,7 @@ public:
     // then EndOfGroup. Reading a data chunk's bytes is up to the caller, within its size.
     Step next(Chunk& chunk);
     // Read from the data chunk that next() returned last. Each returns false when the walk
-    // failed or, with problem() saying why, when the chunk holds less than asked for: the
+    // failed or, with malformation() saying why, when the chunk holds less than asked for: the
     // chunk is then malformed but the walk can go on.
     std::uint64_t remaining() const { return dataEnd_ - source_.position(); }
     bool readBytes(std::size_t count, std::string& out);
@@ -59,16 +60,16 @@ public:
     // The rest of the chunk, for chunks read whole; fails the walk when it is longer than
     // the string limit.
     bool readRest(std::string& out);
-    // Skips n bytes of the chunk; false (the walk goes on) when fewer are left.
+    // Skips count bytes of the chunk; false (the walk goes on) when fewer are left.
     bool skip(std::uint64_t count);
 
-    const std::string& problem() const { return problem_; }
+    const files::ReadMessage& malformation() const { return malformation_; }
 
-    bool failed() const { return !error_.empty(); }
-    const std::string& error() const { return error_; }
+    bool failed() const { return failed_; }
+    const files::ReadMessage& error() const { return error_; }
     std::uint64_t errorOffset() const { return errorOffset_; }
     // Fails the walk: the file cannot be read further.
-    bool fail(std::uint64_t offset, const std::string& text);
+    bool fail(std::uint64_t offset, const files::ReadMessage& message);
 
 private:
     struct OpenGroup {
@@ -89,8 +90,9 @@ private:
     std::uint64_t chunks_ = 0;
     Chunk current_;
     std::uint64_t dataEnd_ = 0;
-    std::string problem_;
-    std::string error_;
+    files::ReadMessage malformation_;
+    bool failed_ = false;
+    files::ReadMessage error_;
     std::uint64_t errorOffset_ = 0;
 };
 

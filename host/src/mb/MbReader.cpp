@@ -1,8 +1,8 @@
-#include "SceneFileRead.h"
+#include "FileRead.h"
 
 #include "ByteSource.h"
 #include "ChunkWalker.h"
-#include "MbSceneBuilder.h"
+#include "FormReader.h"
 
 namespace host::files {
 
@@ -13,17 +13,16 @@ ReadResult readBinaryFile(FileRead& read) {
         read.report.errorAt(walker.errorOffset(), walker.error());
         return ReadResult::Unreadable;
     }
-    mb::SceneBuilder builder(read, walker);
-    builder.readTopGroup();
+    mb::FormReader forms(read, walker);
+    forms.readTopGroup();
     if (read.state.fatal) return ReadResult::Fatal;
-    if (builder.exceededNodeBudget()) return exceedNodeBudget(read, builder.budgetOffset());
     if (walker.failed()) {
         read.report.errorAt(walker.errorOffset(), walker.error());
         return ReadResult::Unreadable;
     }
     if (walker.trailingBytes() > 0) {
         read.report.warn(source.fileSize() - walker.trailingBytes(),
-                         std::to_string(walker.trailingBytes()) + " bytes after the scene's top group are ignored");
+                         problem(ReadProblem::TrailingBytes, {std::to_string(walker.trailingBytes())}));
     }
     return ReadResult::Read;
 }

@@ -9,9 +9,9 @@
 
 namespace host::files {
 
-class SceneInput {
+class FileInput {
 public:
-    virtual ~SceneInput() = default;
+    virtual ~FileInput() = default;
     // Up to count bytes; fewer at the end, 0 at the end or after a failure.
     virtual std::size_t read(void* out, std::size_t count) = 0;
     // Moves to offset (at most the size); false when the source cannot.
@@ -23,8 +23,8 @@ public:
 
 // The file at path, opened for reading; nullptr with error set (the system's reason) when
 // it cannot be opened.
-std::unique_ptr<SceneInput> openFileInput(const std::string& path, std::string& error);
+std::unique_ptr<FileInput> openFileInput(const std::string& path, std::string& error);
 // Bytes the caller keeps alive for as long as the input is used.
-std::unique_ptr<SceneInput> memoryInput(const std::string& bytes);
+std::unique_ptr<FileInput> memoryInput(const std::string& bytes);
 
 }  // namespace host::files

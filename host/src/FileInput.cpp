@@ -1,4 +1,4 @@
-#include "SceneInput.h"
+#include "FileInput.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,15 +24,15 @@ std::int64_t tellFile(std::FILE* file) {
 #endif
 }
 
-class FileInput : public SceneInput {
+class DiskInput : public FileInput {
 public:
-    explicit FileInput(std::FILE* file) : file_(file) {
+    explicit DiskInput(std::FILE* file) : file_(file) {
         const bool measured = seekFile(file_, 0, SEEK_END);
         const std::int64_t end = measured ? tellFile(file_) : -1;
         size_ = end < 0 ? 0 : static_cast<std::uint64_t>(end);
         if (end < 0 || !seekFile(file_, 0, SEEK_SET)) failure_ = std::string("cannot find its size: ") + std::strerror(errno);
     }
-    ~FileInput() override { std::fclose(file_); }
+    ~DiskInput() override { std::fclose(file_); }
 
     std::size_t read(void* out, std::size_t count) override {
         const std::size_t got = std::fread(out, 1, count, file_);
@@ -53,7 +53,7 @@ private:
     std::string failure_;
 };
 
-class MemoryInput : public SceneInput {
+class MemoryInput : public FileInput {
 public:
     explicit MemoryInput(const std::string& bytes) : bytes_(bytes) {}
 
@@ -78,15 +78,15 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SceneInput> openFileInput(const std::string& path, std::string& error) {
+std::unique_ptr<FileInput> openFileInput(const std::string& path, std::string& error) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         error = std::strerror(errno);
         return nullptr;
     }
-    return std::make_unique<FileInput>(file);
+    return std::make_unique<DiskInput>(file);
 }
 
-std::unique_ptr<SceneInput> memoryInput(const std::string& bytes) { return std::make_unique<MemoryInput>(bytes); }
+std::unique_ptr<FileInput> memoryInput(const std::string& bytes) { return std::make_unique<MemoryInput>(bytes); }
 
 }  // namespace host::files

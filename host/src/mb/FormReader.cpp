@@ -1,5 +1,6 @@
-#include "MbSceneBuilder.h"
+#include "FormReader.h"
 
+#include "NodeCreation.h"
 #include "NodePaths.h"
 #include "NodeTypes.h"
 
@@ -23,6 +24,8 @@ constexpr std::uint32_t kAddAttribute = fourCC("ATTR");
 constexpr unsigned char kNoParent = 0x80;
 constexpr unsigned char kShared = 0x01;
 constexpr std::size_t kUuidBytes = 16;
+
+std::string quoted(std::uint32_t tag) { return "\"" + fourCCText(tag) + "\""; }
 
 bool isForm(std::uint32_t tag) { return tag == fourCC("FOR4") || tag == fourCC("FOR8"); }
 
@@ -76,10 +79,10 @@ AttributeNames stringAttributeNames(const std::string& data, std::string& longNa
 
 }  // namespace
 
-SceneBuilder::SceneBuilder(files::FileRead& read, ChunkWalker& walker) : read_(read), walker_(walker) {}
+FormReader::FormReader(files::FileRead& read, ChunkWalker& walker) : read_(read), walker_(walker) {}
 
 template <typename OnChunk>
-bool SceneBuilder::eachDataChunk(OnChunk onChunk) {
+bool FormReader::eachDataChunk(OnChunk onChunk) {
     Chunk chunk;
     for (;;) {
         switch (walker_.next(chunk)) {
@@ -95,17 +98,17 @@ bool SceneBuilder::eachDataChunk(OnChunk onChunk) {
 
 // Nested groups hold nothing the scene keeps, but their sizes and nesting are checked all
 // the same, so that no part of a file escapes the budgets.
-bool SceneBuilder::walkGroup() {
+bool FormReader::walkGroup() {
     return eachDataChunk([](const Chunk&) { return true; });
 }
 
-bool SceneBuilder::malformed(const Chunk& chunk) {
+bool FormReader::malformed(const Chunk& chunk) {
     if (walker_.failed()) return false;
-    read_.report.warn(chunk.offset, walker_.problem() + "; chunk skipped");
+    read_.report.warn(chunk.offset, files::withOutcome(walker_.malformation(), "chunk skipped"));
     return true;
 }
 
-void SceneBuilder::readTopGroup() {
+void FormReader::readTopGroup() {
     Chunk chunk;
     while (!read_.state.fatal && walker_.next(chunk) == ChunkWalker::Step::Chunk) {
         if (!chunk.group) continue;  // nothing the scene keeps sits directly in the top group
@@ -125,7 +128,7 @@ void SceneBuilder::readTopGroup() {
     }
 }
 
-bool SceneBuilder::readHeaderGroup() {
+bool FormReader::readHeaderGroup() {
     return eachDataChunk([this](const Chunk& chunk) {
         if (chunk.tag != kPlugin) return true;
         std::string data;
@@ -137,18 +140,18 @@ bool SceneBuilder::readHeaderGroup() {
 
 // A plug-in requirement: name, version and options, then (type name, four-byte id) pairs
 // naming the plug-in's node types.
-void SceneBuilder::readPluginTypes(const Chunk& chunk, const std::string& data) {
+void FormReader::readPluginTypes(const Chunk& chunk, const std::string& data) {
     std::size_t at = 0;
     std::string field;
     for (int skipped = 0; skipped < 3; ++skipped) {
         if (!takeField(data, at, field)) {
-            read_.report.warn(chunk.offset, "\"PLUG\" chunk without its name, version and options; ignored");
+            read_.report.warn(chunk.offset, files::problem(ReadProblem::PluginWithoutHeader));
             return;
         }
     }
     while (at < data.size()) {
         if (!takeField(data, at, field) || data.size() - at < 4) {
-            read_.report.warn(chunk.offset, "\"PLUG\" chunk ends inside its node type table; the rest is ignored");
+            read_.report.warn(chunk.offset, files::problem(ReadProblem::PluginTableCut));
             return;
         }
         std::uint32_t id = 0;
@@ -159,7 +162,7 @@ void SceneBuilder::readPluginTypes(const Chunk& chunk, const std::string& data) 
 
 // Each chunk of a reference group is one reference: its path first, then its namespace,
 // each possibly behind control bytes.
-bool SceneBuilder::readReferenceGroup() {
+bool FormReader::readReferenceGroup() {
     return eachDataChunk([this](const Chunk& chunk) {
         if (chunk.tag != kReferences) return true;
         std::string data;
@@ -171,7 +174,7 @@ bool SceneBuilder::readReferenceGroup() {
         path = withoutControlBytes(path);
         if (takeField(data, at, ns)) ns = withoutControlBytes(ns);
         if (path.empty()) {
-            read_.report.warn(chunk.offset, "\"FREF\" chunk without a file path; ignored");
+            read_.report.warn(chunk.offset, files::problem(ReadProblem::ReferenceWithoutPath));
             return true;
         }
         files::FileReference reference;
@@ -183,7 +186,7 @@ bool SceneBuilder::readReferenceGroup() {
     });
 }
 
-bool SceneBuilder::readNodeForm(const Chunk& form) {
+bool FormReader::readNodeForm(const Chunk& form) {
     current_ = kNoNode;
     bool first = true;
     return eachDataChunk([&](const Chunk& chunk) {
@@ -191,8 +194,8 @@ bool SceneBuilder::readNodeForm(const Chunk& form) {
             first = false;
             const std::uint32_t expected = form.groupType == kSelect ? kSelect : kCreate;
             if (chunk.tag != expected) {
-                read_.report.warn(form.offset, "\"" + fourCCText(form.groupType) + "\" form does not start with a \"" +
-                                                   fourCCText(expected) + "\" chunk; skipped");
+                read_.report.warn(form.offset, files::problem(ReadProblem::FormWithoutStart,
+                                                              {quoted(form.groupType), quoted(expected)}));
                 return true;
             }
             return expected == kSelect ? select(chunk) : create(form, chunk);
@@ -205,7 +208,7 @@ bool SceneBuilder::readNodeForm(const Chunk& form) {
     });
 }
 
-std::string SceneBuilder::typeNameOf(std::uint32_t id, int& code) const {
+std::string FormReader::typeNameOf(std::uint32_t id, int& code) const {
     if (const char* listed = typeNameOfId(id)) {
         code = typeCodeOf(listed);
         return listed;
@@ -218,7 +221,7 @@ std::string SceneBuilder::typeNameOf(std::uint32_t id, int& code) const {
     return unknownTypeName(id);
 }
 
-bool SceneBuilder::create(const Chunk& form, const Chunk& chunk) {
+bool FormReader::create(const Chunk& form, const Chunk& chunk) {
     unsigned char flags = 0;
     std::string name;
     std::string parent;
@@ -227,38 +230,20 @@ bool SceneBuilder::create(const Chunk& form, const Chunk& chunk) {
     const bool hasParent = !(flags & kNoParent) && walker_.remaining() > 0;
     if (hasParent && !walker_.readCString(parent)) return malformed(chunk);
     if (walker_.remaining() != 0 && walker_.remaining() != kUuidBytes) {
-        read_.report.warn(chunk.offset, "\"CREA\" chunk holds " + std::to_string(walker_.remaining()) +
-                                            " bytes after the node's names, neither none nor a 16-byte id; node not created");
+        read_.report.warn(chunk.offset, files::problem(ReadProblem::NodeChunkTrailingBytes,
+                                                       {std::to_string(walker_.remaining())}));
         return true;
-    }
-    if (!isValidNodeName(name)) {
-        read_.report.warn(chunk.offset, "invalid node name \"" + name +
-                                            "\" (letters, digits, '_' and ':' only); node not created");
-        return true;
-    }
-    if (flags & kShared) {
-        current_ = read_.scene.findNode(name);
-        if (current_ != kNoNode) return true;
-    }
-    if (read_.scene.nodeCount() >= read_.state.limits.maxNodes) {
-        exceededNodeBudget_ = true;
-        budgetOffset_ = chunk.offset;
-        return false;
-    }
-    std::size_t parentNode = kNoNode;
-    if (hasParent) {
-        parentNode = resolveNodePath(read_.scene, read_.frame.prefix, parent);
-        if (parentNode == kNoNode) read_.report.warn(chunk.offset, "unknown parent \"" + parent + "\" of node \"" + name + "\"");
     }
     int code = 0;
     const std::string typeName = typeNameOf(form.groupType, code);
-    current_ = read_.scene.createNode(read_.frame.prefix + name, typeName, code);
-    read_.scene.node(current_).parent = parentNode;
-    return true;
+    const files::NodeRequest request{name, typeName, code, (flags & kShared) != 0, hasParent ? &parent : nullptr,
+                                     chunk.offset};
+    current_ = files::createNode(read_, request).node;
+    return !read_.state.fatal;
 }
 
 // The name of an existing node, not NUL-terminated, usually behind ':' for the root namespace.
-bool SceneBuilder::select(const Chunk& chunk) {
+bool FormReader::select(const Chunk& chunk) {
     std::string name;
     if (!walker_.readRest(name)) return malformed(chunk);
     while (!name.empty() && name.back() == '\0') name.pop_back();
@@ -266,7 +251,7 @@ bool SceneBuilder::select(const Chunk& chunk) {
     return true;
 }
 
-Attribute* SceneBuilder::valueTarget(const Chunk& chunk, AttributeKind kind, bool& ok) {
+Attribute* FormReader::valueTarget(const Chunk& chunk, AttributeKind kind, bool& ok) {
     std::string path;
     unsigned char flags = 0;
     ok = walker_.readCString(path) && walker_.readByte(flags);
@@ -277,16 +262,15 @@ Attribute* SceneBuilder::valueTarget(const Chunk& chunk, AttributeKind kind, boo
     Node& node = read_.scene.node(current_);
     Attribute* attribute = node.findAttribute(path);
     if (attribute && attribute->kind != kind) {
-        read_.report.warn(chunk.offset, "\"" + fourCCText(chunk.tag) + "\" chunk cannot set " + node.name + "." +
-                                            attribute->longName + ", which holds " +
-                                            (attribute->kind == AttributeKind::String ? "a string" : "a boolean") +
-                                            "; ignored");
+        read_.report.warn(chunk.offset, files::problem(ReadProblem::ValueKindMismatch,
+                                                       {quoted(chunk.tag), node.name + "." + attribute->longName,
+                                                        attribute->kind == AttributeKind::String ? "a string" : "a boolean"}));
         return nullptr;
     }
     return attribute;
 }
 
-bool SceneBuilder::setString(const Chunk& chunk) {
+bool FormReader::setString(const Chunk& chunk) {
     bool ok = true;
     Attribute* attribute = valueTarget(chunk, AttributeKind::String, ok);
     if (!attribute) return ok;
@@ -298,7 +282,7 @@ bool SceneBuilder::setString(const Chunk& chunk) {
 
 // Booleans are stored as doubles, non-zero for true. Some writers put a 32-bit count in
 // front of the value; it is passed over.
-bool SceneBuilder::setNumber(const Chunk& chunk) {
+bool FormReader::setNumber(const Chunk& chunk) {
     bool ok = true;
     Attribute* attribute = valueTarget(chunk, AttributeKind::Boolean, ok);
     if (!attribute) return ok;
@@ -309,7 +293,7 @@ bool SceneBuilder::setNumber(const Chunk& chunk) {
     return true;
 }
 
-bool SceneBuilder::addAttribute(const Chunk& chunk) {
+bool FormReader::addAttribute(const Chunk& chunk) {
     std::string data;
     if (!walker_.readRest(data)) return malformed(chunk);
     std::string longName;
@@ -318,7 +302,7 @@ bool SceneBuilder::addAttribute(const Chunk& chunk) {
         case AttributeNames::NotString:
             return true;
         case AttributeNames::Malformed:
-            read_.report.warn(chunk.offset, "\"ATTR\" chunk of a string attribute without its long and short names; ignored");
+            read_.report.warn(chunk.offset, files::problem(ReadProblem::AttributeWithoutNames));
             return true;
         case AttributeNames::Found:
             read_.scene.node(current_).addAttribute(longName, shortName, AttributeKind::String);

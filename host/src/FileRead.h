@@ -1,10 +1,11 @@
 #pragma once
 // What the two format readers share: one open of a scene with its budgets, the file being
-// read with the files that referenced it, its messages, and the loading of its references.
-// A format reader reads one file; references it finds are loaded through FileRead.
+// read with the files that referenced it, and the loading of its references. A format
+// reader reads one file; references it finds are loaded through FileRead.
 
-#include "SceneFiles.h"
-#include "SceneInput.h"
+#include "FileInput.h"
+#include "FileReport.h"
+#include "MayaFiles.h"
 
 #include <cstdint>
 #include <functional>
@@ -42,48 +43,7 @@ struct FileFrame {
 };
 
 // The frame's bytes from their start; nullptr with error set when the file cannot be opened.
-std::unique_ptr<SceneInput> openInput(const FileFrame& frame, std::string& error);
-
-// Finds the line of a byte offset by reading the file again from the last line found, so
-// that scanning stays free of line counting.
-class LineLocator {
-public:
-    explicit LineLocator(const FileFrame& frame);
-    std::uint64_t lineAt(std::uint64_t offset);
-
-private:
-    const FileFrame& frame_;
-    std::unique_ptr<SceneInput> input_;
-    std::uint64_t knownOffset_ = 0;
-    std::uint64_t knownLine_ = 1;
-};
-
-// The messages of one file, placed by line (ASCII) or byte offset (binary), with warnings
-// capped. The errors of a referenced file are only warnings for the scene that references it.
-class FileReport {
-public:
-    FileReport(const FileFrame& frame, OpenState& state);
-    ~FileReport();
-    FileReport(const FileReport&) = delete;
-    FileReport& operator=(const FileReport&) = delete;
-
-    void warn(std::uint64_t offset, const std::string& text);
-    // fatal: the error fails the whole open, even in a referenced file.
-    void errorAt(std::uint64_t offset, const std::string& text, bool fatal = false);
-    void errorInFile(const std::string& text);
-
-private:
-    std::string at(std::uint64_t offset);
-    void error(const std::string& where, const std::string& text, bool fatal);
-    void add(Severity severity, const std::string& text);
-
-    const FileFrame& frame_;
-    OpenState& state_;
-    bool referenced_;
-    std::unique_ptr<LineLocator> lines_;
-    unsigned warnings_ = 0;
-    unsigned suppressed_ = 0;
-};
+std::unique_ptr<FileInput> openInput(const FileFrame& frame, std::string& error);
 
 // A reference as a file states it.
 struct FileReference {
@@ -98,7 +58,7 @@ enum class ReadResult { Read, Unreadable, Fatal };
 
 // The file a format reader reads, already open (and, on disk, known to be a regular file).
 struct FileRead {
-    SceneInput& input;
+    FileInput& input;
     Scene& scene;
     const FileFrame& frame;
     OpenState& state;
@@ -107,10 +67,14 @@ struct FileRead {
     std::function<void(const FileReference&)> reference;
 };
 
+// Reads the file of frame into scene with the reader of its format.
+ReadResult readFileInto(Scene& scene, const FileFrame& frame, OpenState& state);
 ReadResult readAsciiFile(FileRead& read);
 ReadResult readBinaryFile(FileRead& read);
 
-// Fails the whole open at offset: the scene would hold more nodes than its budget allows.
-ReadResult exceedNodeBudget(FileRead& read, std::uint64_t offset);
+// Records reference, found in the file of parent, and loads it unless it is saved unloaded,
+// cannot be found or would break a budget (each a warning in report).
+void loadReference(const FileReference& reference, Scene& scene, const FileFrame& parent, OpenState& state,
+                   FileReport& report);
 
 }  // namespace host::files

@@ -5,7 +5,7 @@
 // chunk is passed over by its size.
 
 #include "ChunkWalker.h"
-#include "SceneFileRead.h"
+#include "FileRead.h"
 
 #include <cstdint>
 #include <map>
@@ -13,15 +13,13 @@
 
 namespace host::mb {
 
-class SceneBuilder {
+class FormReader {
 public:
-    SceneBuilder(files::FileRead& read, ChunkWalker& walker);
+    FormReader(files::FileRead& read, ChunkWalker& walker);
 
-    // Reads the children of the top group; stops early when the walk fails, the open must
-    // stop, or the scene would exceed its node budget.
+    // Reads the children of the top group; stops early when the walk fails or the open must
+    // stop (read.state.fatal).
     void readTopGroup();
-    bool exceededNodeBudget() const { return exceededNodeBudget_; }
-    std::uint64_t budgetOffset() const { return budgetOffset_; }
 
 private:
     // Calls onChunk for each data chunk of the group just entered; nested groups are walked
@@ -51,8 +49,6 @@ private:
     ChunkWalker& walker_;
     std::map<std::uint32_t, std::string> pluginTypes_;
     std::size_t current_ = kNoNode;
-    bool exceededNodeBudget_ = false;
-    std::uint64_t budgetOffset_ = 0;
 };
 
 }  // namespace host::mb

@@ -1,7 +1,7 @@
-#include "SceneReaders.h"
+#include "ReaderRegistry.h"
 
 #include "HostAccess.h"
-#include "SceneFiles.h"
+#include "MayaFiles.h"
 
 #include <map>
 #include <memory>
@@ -57,7 +57,7 @@ MStatus openScene(const std::string& path) {
     }
     auto scene = std::make_shared<Scene>();
     Diagnostics diagnostics;
-    const bool read = reader->second(path, *scene, diagnostics);
+    const bool read = reader->second(SceneSource{path, nullptr, {}}, *scene, diagnostics);
     std::string firstError;
     for (const Diagnostic& diagnostic : diagnostics) {
         report(diagnostic.severity, diagnostic.text);
@@ -75,12 +75,8 @@ MStatus openScene(const std::string& path) {
 }
 
 void registerBuiltinReaders() {
-    registerReader(".ma", [](const std::string& path, Scene& scene, Diagnostics& out) {
-        return readMayaAscii(path, scene, out);
-    });
-    registerReader(".mb", [](const std::string& path, Scene& scene, Diagnostics& out) {
-        return readMayaBinary(path, scene, out);
-    });
+    registerReader(".ma", readMayaAscii);
+    registerReader(".mb", readMayaBinary);
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
-#include "MaSceneBuilder.h"
+#include "StatementReader.h"
 
+#include "NodeCreation.h"
 #include "NodePaths.h"
 
 #include <algorithm>
@@ -108,9 +109,9 @@ struct Arguments {
 };
 
 // Sorts tokens[first...] into flags and positional arguments; false with problem set for an
-// unknown flag or a flag that lacks its value.
+// unknown flag or a flag that lacks its value. tokens[0] is the command.
 bool parseArguments(const std::vector<Token>& tokens, std::size_t first, const FlagTable& table,
-                    Arguments& out, std::string& problem) {
+                    Arguments& out, files::ReadMessage& problem) {
     for (std::size_t i = first; i < tokens.size(); ++i) {
         if (!tokens[i].isFlag()) {
             out.positional.push_back(&tokens[i]);
@@ -118,14 +119,14 @@ bool parseArguments(const std::vector<Token>& tokens, std::size_t first, const F
         }
         const FlagSpec* flag = table.find(tokens[i].flagName());
         if (!flag) {
-            problem = "unknown flag " + tokens[i].text;
+            problem = files::problem(ReadProblem::UnknownFlag, {tokens[0].text, tokens[i].text});
             return false;
         }
         static const std::string kNoValue;
         const std::string* value = &kNoValue;
         if (flag->takesValue) {
             if (++i == tokens.size()) {
-                problem = "flag " + tokens[i - 1].text + " lacks its value";
+                problem = files::problem(ReadProblem::FlagLacksValue, {tokens[0].text, tokens[i - 1].text});
                 return false;
             }
             value = &tokens[i].text;
@@ -147,39 +148,43 @@ bool parseBoolean(const std::string& word, bool& value) {
 
 }  // namespace
 
-SceneBuilder::SceneBuilder(Scene& scene, std::string prefix, std::size_t maxNodes, BuilderEvents events)
-    : scene_(scene), prefix_(std::move(prefix)), maxNodes_(maxNodes), events_(std::move(events)) {}
+StatementReader::StatementReader(files::FileRead& read, Lexer& lexer)
+    : read_(read), lexer_(lexer), scene_(read.scene) {}
+
+void StatementReader::warn(std::uint64_t offset, const files::ReadMessage& message) {
+    read_.report.warn(offset, message);
+}
 
 // Reads the statement's remaining tokens; false when the statement was skipped instead.
-bool SceneBuilder::readRest(Lexer& lexer, std::vector<Token>& tokens) {
+bool StatementReader::readRest(std::vector<Token>& tokens) {
     for (;;) {
         Token token;
-        switch (lexer.nextToken(token)) {
+        switch (lexer_.nextToken(token)) {
             case Lexer::Result::Token:
-                if (!keep(lexer, tokens, std::move(token))) return false;
+                if (!keep(tokens, std::move(token))) return false;
                 break;
             case Lexer::Result::EndOfStatement:
                 return true;
             case Lexer::Result::Malformed:
-                return skipWithWarning(lexer, token.offset, lexer.malformation());
+                return skipWithWarning(token.offset, lexer_.malformation());
             case Lexer::Result::Failed:
                 return false;
         }
     }
 }
 
-bool SceneBuilder::statement(Lexer& lexer) {
+bool StatementReader::statement() {
     statementBytes_ = 0;
     std::vector<Token> tokens(1);
     tokens.reserve(16);
-    const Lexer::Result first = lexer.nextToken(tokens[0]);
+    const Lexer::Result first = lexer_.nextToken(tokens[0]);
     if (first == Lexer::Result::Token && tokens[0].kind == Token::Kind::Word) {
         const std::string command = tokens[0].text;
         if (command == "setAttr") {
-            setAttr(lexer, tokens[0]);
+            setAttr(tokens[0]);
         } else if (command == "createNode" || command == "select" || command == "addAttr" ||
                    command == "file") {
-            if (readRest(lexer, tokens)) {
+            if (readRest(tokens)) {
                 if (command == "createNode") {
                     if (!createNode(tokens)) return false;
                 } else if (command == "select") {
@@ -191,76 +196,60 @@ bool SceneBuilder::statement(Lexer& lexer) {
                 }
             }
         } else {
-            lexer.skipStatement();
+            lexer_.skipStatement();
         }
     } else if (first == Lexer::Result::Token || first == Lexer::Result::Malformed) {
-        skipWithWarning(lexer, lexer.statementOffset(), "a statement must start with a command");
+        skipWithWarning(lexer_.statementOffset(), files::problem(ReadProblem::NoCommand));
     }
-    return !lexer.failed();
+    return !lexer_.failed() && !read_.state.fatal;
 }
 
-bool SceneBuilder::createNode(const std::vector<Token>& tokens) {
+bool StatementReader::createNode(const std::vector<Token>& tokens) {
     current_ = kNoNode;
     Arguments arguments;
-    std::string problem;
+    files::ReadMessage problem;
     if (parseArguments(tokens, 1, kCreateNodeFlags, arguments, problem)) {
-        if (arguments.positional.size() != 1) problem = "needs exactly one node type";
-        else if (!arguments.has("n")) problem = "needs a name (-n)";
+        if (arguments.positional.size() != 1) {
+            problem = files::problem(ReadProblem::MissingArgument, {"createNode", "exactly one node type"});
+        } else if (!arguments.has("n")) {
+            problem = files::problem(ReadProblem::MissingArgument, {"createNode", "a name (-n)"});
+        }
     }
-    if (!problem.empty()) {
-        events_.warn(tokens[0].offset, "createNode: " + problem);
+    if (!problem.text.empty()) {
+        warn(tokens[0].offset, problem);
         return true;
     }
     const std::string name = arguments.value("n");
-    if (!isValidNodeName(name)) {
-        events_.warn(tokens[0].offset, "createNode: invalid node name \"" + name +
-                                           "\" (letters, digits, '_' and ':' only); node not created");
-        return true;
-    }
-    if (arguments.has("s")) {
-        current_ = scene_.findNode(name);
-        if (current_ != kNoNode) return true;
-    }
-    if (scene_.nodeCount() >= maxNodes_) {
-        exceededNodeBudget_ = true;
-        errorOffset_ = tokens[0].offset;
-        return false;
-    }
-    std::size_t parent = kNoNode;
-    if (arguments.has("p")) {
-        parent = resolveNode(arguments.value("p"));
-        if (parent == kNoNode) {
-            events_.warn(tokens[0].offset, "createNode: unknown parent \"" + arguments.value("p") + "\"");
-        }
-    }
-    current_ = scene_.createNode(prefix_ + name, arguments.positional[0]->text);
-    scene_.node(current_).parent = parent;
-    return true;
+    const std::string& typeName = arguments.positional[0]->text;
+    const files::NodeRequest request{name, typeName, typeCodeOf(typeName), arguments.has("s"), arguments.find("p"),
+                                     tokens[0].offset};
+    current_ = files::createNode(read_, request).node;
+    return !read_.state.fatal;
 }
 
-void SceneBuilder::select(const std::vector<Token>& tokens) {
+void StatementReader::select(const std::vector<Token>& tokens) {
     current_ = kNoNode;
     Arguments arguments;
-    std::string problem;
+    files::ReadMessage problem;
     if (!parseArguments(tokens, 1, kSelectFlags, arguments, problem)) {
-        events_.warn(tokens[0].offset, "select: " + problem);
+        warn(tokens[0].offset, problem);
         return;
     }
     if (!arguments.positional.empty()) current_ = resolveNode(arguments.positional.back()->text);
 }
 
-void SceneBuilder::addAttr(const std::vector<Token>& tokens) {
+void StatementReader::addAttr(const std::vector<Token>& tokens) {
     Arguments arguments;
-    std::string problem;
+    files::ReadMessage problem;
     if (!parseArguments(tokens, 1, kAddAttrFlags, arguments, problem)) {
-        events_.warn(tokens[0].offset, "addAttr: " + problem);
+        warn(tokens[0].offset, problem);
         return;
     }
     if (current_ == kNoNode || arguments.value("dt") != "string") return;
     const std::string shortName = arguments.value("sn");
     const std::string longName = arguments.has("ln") ? arguments.value("ln") : shortName;
     if (longName.empty()) {
-        events_.warn(tokens[0].offset, "addAttr: needs a name (-ln or -sn)");
+        warn(tokens[0].offset, files::problem(ReadProblem::MissingArgument, {"addAttr", "a name (-ln or -sn)"}));
         return;
     }
     scene_.node(current_).addAttribute(longName, shortName, AttributeKind::String);
@@ -268,93 +257,94 @@ void SceneBuilder::addAttr(const std::vector<Token>& tokens) {
 
 // Reads the flags in front of the attribute into tokens and the attribute into target;
 // false when the statement was skipped instead.
-bool SceneBuilder::readSetAttrTarget(Lexer& lexer, std::vector<Token>& tokens, Token& target) {
+bool StatementReader::readSetAttrTarget(std::vector<Token>& tokens, Token& target) {
     for (;;) {
         Token token;
-        const Lexer::Result result = lexer.nextToken(token);
+        const Lexer::Result result = lexer_.nextToken(token);
         if (result == Lexer::Result::Failed) return false;
         if (result == Lexer::Result::EndOfStatement) {
-            events_.warn(tokens[0].offset, "setAttr: needs an attribute");
+            warn(tokens[0].offset, files::problem(ReadProblem::MissingArgument, {"setAttr", "an attribute"}));
             return false;
         }
-        if (result == Lexer::Result::Malformed) return skipWithWarning(lexer, token.offset, lexer.malformation());
+        if (result == Lexer::Result::Malformed) return skipWithWarning(token.offset, lexer_.malformation());
         if (!token.isFlag()) {
             target = std::move(token);
             return true;
         }
         const FlagSpec* flag = kSetAttrFlags.find(token.flagName());
-        if (!flag) return skipWithWarning(lexer, token.offset, "setAttr: unknown flag " + token.text);
-        if (!keep(lexer, tokens, std::move(token))) return false;
+        if (!flag) return skipWithWarning(token.offset, files::problem(ReadProblem::UnknownFlag, {"setAttr", token.text}));
+        if (!keep(tokens, std::move(token))) return false;
         if (!flag->takesValue) continue;
         Token value;
-        if (lexer.nextToken(value) != Lexer::Result::Token) {
-            return skipWithWarning(lexer, tokens.back().offset, "setAttr: flag " + tokens.back().text + " lacks its value");
+        if (lexer_.nextToken(value) != Lexer::Result::Token) {
+            return skipWithWarning(tokens.back().offset,
+                                   files::problem(ReadProblem::FlagLacksValue, {"setAttr", tokens.back().text}));
         }
-        if (!keep(lexer, tokens, std::move(value))) return false;
+        if (!keep(tokens, std::move(value))) return false;
     }
 }
 
 // Reads only as far as the attribute: values of attributes the scene does not keep (geometry,
 // arrays, typed data) are skipped unread.
-void SceneBuilder::setAttr(Lexer& lexer, const Token& command) {
+void StatementReader::setAttr(const Token& command) {
     std::vector<Token> tokens{command};
     Token target;
-    if (!readSetAttrTarget(lexer, tokens, target)) return;
+    if (!readSetAttrTarget(tokens, target)) return;
 
     std::size_t node = current_;
     const std::size_t dot = target.text.find('.');
     if (dot == std::string::npos) {
-        skipWithWarning(lexer, target.offset, "setAttr: \"" + target.text + "\" names no attribute");
+        skipWithWarning(target.offset, files::problem(ReadProblem::NamesNoAttribute, {target.text}));
         return;
     }
     if (dot > 0) {
         const std::string nodeName = target.text.substr(0, dot);
         node = resolveNode(nodeName);
         if (node == kNoNode) {
-            skipWithWarning(lexer, target.offset, "setAttr: no node named \"" + nodeName + "\"");
+            skipWithWarning(target.offset, files::problem(ReadProblem::NoNodeNamed, {nodeName}));
             return;
         }
     }
     Attribute* attribute = node == kNoNode ? nullptr : scene_.node(node).findAttribute(target.text.substr(dot + 1));
     if (!attribute) {
-        lexer.skipStatement();
+        lexer_.skipStatement();
         return;
     }
-    if (!readRest(lexer, tokens)) return;
+    if (!readRest(tokens)) return;
     applyValue(scene_.node(node), *attribute, tokens, target.offset);
 }
 
 // Adds token to the statement being kept; false, with the statement skipped, when that
 // would make it longer than a kept statement may be.
-bool SceneBuilder::keep(Lexer& lexer, std::vector<Token>& tokens, Token token) {
+bool StatementReader::keep(std::vector<Token>& tokens, Token token) {
     statementBytes_ += token.text.size();
-    if (tokens.size() == kMaxTokensPerStatement || statementBytes_ > 2 * lexer.maxTokenBytes() + kStatementSlackBytes) {
-        return skipWithWarning(lexer, lexer.statementOffset(), tokens[0].text + ": statement too long");
+    if (tokens.size() == kMaxTokensPerStatement || statementBytes_ > 2 * lexer_.maxTokenBytes() + kStatementSlackBytes) {
+        return skipWithWarning(lexer_.statementOffset(), files::problem(ReadProblem::StatementTooLong, {tokens[0].text}));
     }
     tokens.push_back(std::move(token));
     return true;
 }
 
-bool SceneBuilder::skipWithWarning(Lexer& lexer, std::uint64_t offset, const std::string& text) {
-    events_.warn(offset, text + "; statement skipped");
-    lexer.skipStatement();
+bool StatementReader::skipWithWarning(std::uint64_t offset, const files::ReadMessage& message) {
+    warn(offset, files::withOutcome(message, "statement skipped"));
+    lexer_.skipStatement();
     return false;
 }
 
-void SceneBuilder::applyValue(Node& node, Attribute& attribute, const std::vector<Token>& tokens,
+void StatementReader::applyValue(Node& node, Attribute& attribute, const std::vector<Token>& tokens,
                               std::uint64_t offset) {
     Arguments arguments;
-    std::string problem;
+    files::ReadMessage problem;
     if (!parseArguments(tokens, 1, kSetAttrFlags, arguments, problem)) {
-        events_.warn(offset, "setAttr: " + problem);
+        warn(offset, problem);
         return;
     }
-    const std::string where = "setAttr " + node.name + "." + attribute.longName + ": ";
+    const std::string plug = node.name + "." + attribute.longName;
     if (arguments.positional.empty()) return;  // flags only: locking, sizing
     if (attribute.kind == AttributeKind::String) {
         if (arguments.value("typ") != "string" || arguments.positional.size() != 1 ||
             arguments.positional[0]->kind != Token::Kind::String) {
-            events_.warn(offset, where + "expects -type \"string\" and one string");
+            warn(offset, files::problem(ReadProblem::WrongValue, {plug, "-type \"string\" and one string"}));
             return;
         }
         attribute.text = arguments.positional[0]->text;
@@ -362,20 +352,20 @@ void SceneBuilder::applyValue(Node& node, Attribute& attribute, const std::vecto
     }
     bool flag = false;
     if (arguments.positional.size() != 1 || !parseBoolean(arguments.positional[0]->text, flag)) {
-        events_.warn(offset, where + "expects one of yes, no, on, off, true, false, 1, 0");
+        warn(offset, files::problem(ReadProblem::WrongValue, {plug, "one of yes, no, on, off, true, false, 1, 0"}));
         return;
     }
     attribute.flag = flag;
 }
 
-void SceneBuilder::file(const std::vector<Token>& tokens) {
+void StatementReader::file(const std::vector<Token>& tokens) {
     Arguments arguments;
-    std::string problem;
+    files::ReadMessage problem;
     if (parseArguments(tokens, 1, kFileFlags, arguments, problem) && arguments.positional.size() != 1) {
-        problem = "needs exactly one file path";
+        problem = files::problem(ReadProblem::MissingArgument, {"file", "exactly one file path"});
     }
-    if (!problem.empty()) {
-        events_.warn(tokens[0].offset, "file: " + problem);
+    if (!problem.text.empty()) {
+        warn(tokens[0].offset, problem);
         return;
     }
     const std::string referenceNode = arguments.has("rfn") ? arguments.value("rfn") : arguments.value("ns");
@@ -392,7 +382,7 @@ void SceneBuilder::file(const std::vector<Token>& tokens) {
     reference.path = arguments.positional[0]->text;
     reference.offset = tokens[0].offset;
     reference.unloaded = unloadedReferenceNodes_.count(referenceNode) != 0;
-    reference.prefix = prefix_;
+    reference.prefix = read_.frame.prefix;
     const std::string ns = arguments.value("ns");
     const std::string renamingPrefix = arguments.value("rpr");
     if (!ns.empty() && ns != ":") {
@@ -400,11 +390,11 @@ void SceneBuilder::file(const std::vector<Token>& tokens) {
     } else if (ns.empty() && !renamingPrefix.empty() && renamingPrefix != ":") {
         reference.prefix += renamingPrefix + "_";
     }
-    events_.reference(reference);
+    read_.reference(reference);
 }
 
-std::size_t SceneBuilder::resolveNode(const std::string& written) const {
-    return resolveNodePath(scene_, prefix_, written);
+std::size_t StatementReader::resolveNode(const std::string& written) const {
+    return resolveNodePath(scene_, read_.frame.prefix, written);
 }
 
 }  // namespace host::ma

@@ -1,0 +1,18 @@
+#pragma once
+// The readers of the host's two scene file formats: Maya ASCII (.ma) and Maya binary (.mb).
+// They rebuild nodes (names, types, DAG parents, string and boolean attributes) and file
+// references; nothing in a file is ever run. Referenced files are loaded whatever their
+// format and join the scene under their namespace.
+
+#include "HostScene.h"
+#include "ReaderRegistry.h"
+
+namespace host {
+
+// Read source into scene, which first gets the host's default nodes; false when it is no
+// scene the host can open. ASCII messages are "PATH:LINE: what", binary ones
+// "PATH: offset N: what" ("PATH: what" where no place applies).
+bool readMayaAscii(const SceneSource& source, Scene& scene, Diagnostics& out);
+bool readMayaBinary(const SceneSource& source, Scene& scene, Diagnostics& out);
+
+}  // namespace host

@@ -1,0 +1,60 @@
+#pragma once
+// The reader registry: one reader per file extension, found by the lower-cased extension of
+// the path being opened. Readers never print; they hand their messages back.
+
+#include <maya/MStatus.h>
+
+#include "HostMessages.h"
+#include "HostScene.h"
+#include "ReadProblems.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct Diagnostic {
+    Severity severity;
+    std::string text;
+    ReadProblem kind = ReadProblem::Other;
+};
+using Diagnostics = std::vector<Diagnostic>;
+
+// What a hostile file cannot make a reader exceed.
+struct SceneFileLimits {
+    std::size_t maxStringBytes = std::size_t(16) << 20;  // any string or word; fails the open
+    std::size_t maxNodes = 10'000'000;                   // whole scene; fails the open
+    unsigned maxReferenceDepth = 32;                     // deeper references are not loaded
+    unsigned maxReferenceFiles = 1000;                   // per open; later ones are not loaded
+    unsigned maxWarningsPerFile = 100;                   // the rest are counted, not shown
+    unsigned maxGroupDepth = 64;                         // binary files: nesting; fails the open
+    std::uint64_t maxChunks = 10'000'000;                // binary files: per file; fails the open
+};
+
+// What a reader reads: the file at path, or bytes in memory named path in messages (their
+// references are then recorded but never loaded, and nothing outside bytes is read).
+struct SceneSource {
+    std::string path;
+    const std::string* bytes = nullptr;
+    SceneFileLimits limits;
+};
+
+// Fills scene from source; returns false when it cannot be used, with at least one error in
+// diagnostics.
+using SceneReader = std::function<bool(const SceneSource& source, Scene& scene, Diagnostics& out)>;
+
+// extension includes its dot (".ma"); fails when one is registered for it already.
+MStatus registerReader(const std::string& extension, SceneReader reader);
+void unregisterReader(const std::string& extension);
+
+// Reads path into a fresh scene and makes that the current scene. Every diagnostic is
+// reported; on failure the current scene stays as it was.
+MStatus openScene(const std::string& path);
+
+// The readers for the scene file formats the host knows.
+void registerBuiltinReaders();
+
+}  // namespace host

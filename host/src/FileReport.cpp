@@ -1,0 +1,79 @@
+#include "FileReport.h"
+
+#include "FileRead.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace host::files {
+
+ReadMessage problem(ReadProblem kind, const std::vector<std::string>& details) {
+    return {kind, describeProblem(kind, details)};
+}
+
+ReadMessage withOutcome(ReadMessage message, const char* outcome) {
+    message.text.append("; ").append(outcome);
+    return message;
+}
+
+LineLocator::LineLocator(const FileFrame& frame) : frame_(frame) {}
+
+std::uint64_t LineLocator::lineAt(std::uint64_t offset) {
+    if (offset < knownOffset_ || !input_) {
+        std::string ignored;
+        input_ = openInput(frame_, ignored);
+        knownOffset_ = 0;
+        knownLine_ = 1;
+        if (!input_) return 0;
+    }
+    char buffer[1 << 16];
+    while (knownOffset_ < offset) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, offset - knownOffset_));
+        const std::size_t got = input_->read(buffer, want);
+        if (got == 0) break;
+        knownLine_ += static_cast<std::uint64_t>(std::count(buffer, buffer + got, '\n'));
+        knownOffset_ += got;
+    }
+    return knownLine_;
+}
+
+FileReport::FileReport(const FileFrame& frame, OpenState& state)
+    : frame_(frame), state_(state), referenced_(frame.depth > 0),
+      lines_(frame.format == Format::Ascii ? std::make_unique<LineLocator>(frame) : nullptr) {}
+
+FileReport::~FileReport() {
+    if (suppressed_ > 0) {
+        add(Severity::Warning, ReadProblem::WarningsNotShown,
+            frame_.path + ": " + describeProblem(ReadProblem::WarningsNotShown, {std::to_string(suppressed_)}));
+    }
+}
+
+void FileReport::warn(std::uint64_t offset, const ReadMessage& message) {
+    if (warnings_ == state_.limits.maxWarningsPerFile) {
+        ++suppressed_;
+        return;
+    }
+    ++warnings_;
+    add(Severity::Warning, message.kind, at(offset) + message.text);
+}
+
+void FileReport::errorAt(std::uint64_t offset, const ReadMessage& message, bool fatal) {
+    error(at(offset), message, fatal);
+}
+
+void FileReport::errorInFile(const ReadMessage& message) { error(frame_.path + ": ", message, false); }
+
+std::string FileReport::at(std::uint64_t offset) {
+    if (lines_) return frame_.path + ":" + std::to_string(lines_->lineAt(offset)) + ": ";
+    return frame_.path + ": offset " + std::to_string(offset) + ": ";
+}
+
+void FileReport::error(const std::string& where, const ReadMessage& message, bool fatal) {
+    add(referenced_ && !fatal ? Severity::Warning : Severity::Error, message.kind, where + message.text);
+}
+
+void FileReport::add(Severity severity, ReadProblem kind, const std::string& text) {
+    state_.out.push_back({severity, text, kind});
+}
+
+}  // namespace host::files

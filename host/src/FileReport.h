@@ -1,0 +1,70 @@
+#pragma once
+// The messages of one file being read: a problem's kind and wording, placed by line (ASCII)
+// or byte offset (binary), with warnings capped.
+
+#include "FileInput.h"
+#include "ReaderRegistry.h"
+#include "ReadProblems.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host::files {
+
+struct FileFrame;
+struct OpenState;
+
+// One problem as a reader words it, before it is placed in the file.
+struct ReadMessage {
+    ReadProblem kind = ReadProblem::Other;
+    std::string text;
+};
+
+// The message of kind with its details in place.
+ReadMessage problem(ReadProblem kind, const std::vector<std::string>& details = {});
+// The same message with what the reader did about it after it ("statement skipped").
+ReadMessage withOutcome(ReadMessage message, const char* outcome);
+
+// Finds the line of a byte offset by reading the file again from the last line found, so
+// that scanning stays free of line counting.
+class LineLocator {
+public:
+    explicit LineLocator(const FileFrame& frame);
+    std::uint64_t lineAt(std::uint64_t offset);
+
+private:
+    const FileFrame& frame_;
+    std::unique_ptr<FileInput> input_;
+    std::uint64_t knownOffset_ = 0;
+    std::uint64_t knownLine_ = 1;
+};
+
+// The errors of a referenced file are only warnings for the scene that references it.
+class FileReport {
+public:
+    FileReport(const FileFrame& frame, OpenState& state);
+    ~FileReport();
+    FileReport(const FileReport&) = delete;
+    FileReport& operator=(const FileReport&) = delete;
+
+    void warn(std::uint64_t offset, const ReadMessage& message);
+    // fatal: the error fails the whole open, even in a referenced file.
+    void errorAt(std::uint64_t offset, const ReadMessage& message, bool fatal = false);
+    void errorInFile(const ReadMessage& message);
+
+private:
+    std::string at(std::uint64_t offset);
+    void error(const std::string& where, const ReadMessage& message, bool fatal);
+    void add(Severity severity, ReadProblem kind, const std::string& text);
+
+    const FileFrame& frame_;
+    OpenState& state_;
+    bool referenced_;
+    std::unique_ptr<LineLocator> lines_;
+    unsigned warnings_ = 0;
+    unsigned suppressed_ = 0;
+};
+
+}  // namespace host::files

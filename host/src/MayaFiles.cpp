@@ -1,0 +1,73 @@
+#include "FileRead.h"
+
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace host::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isRegularFile(const std::string& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+// A source with bytes is read from memory, its references only recorded; one without is
+// read from disk, loading its references.
+bool readTopFile(const SceneSource& source, Format format, Scene& scene, Diagnostics& out) {
+    scene.addDefaultNodes();
+    OpenState state{source.limits, out};
+    state.loadReferences = source.bytes == nullptr;
+    std::error_code ignored;
+    FileFrame top{source.path, format, "", 0,
+                  {source.bytes ? source.path : fs::weakly_canonical(source.path, ignored).string()}};
+    top.bytes = source.bytes;
+    return readFileInto(scene, top, state) == ReadResult::Read;
+}
+
+}  // namespace
+
+Format formatOf(const std::string& path) {
+    const bool binary = path.size() >= 3 && path[path.size() - 3] == '.' &&
+                        std::tolower(static_cast<unsigned char>(path[path.size() - 2])) == 'm' &&
+                        std::tolower(static_cast<unsigned char>(path[path.size() - 1])) == 'b';
+    return binary ? Format::Binary : Format::Ascii;
+}
+
+std::unique_ptr<FileInput> openInput(const FileFrame& frame, std::string& error) {
+    return frame.bytes ? memoryInput(*frame.bytes) : openFileInput(frame.path, error);
+}
+
+ReadResult readFileInto(Scene& scene, const FileFrame& frame, OpenState& state) {
+    FileReport report(frame, state);
+    std::string error;
+    const std::unique_ptr<FileInput> input = openInput(frame, error);
+    if (!input) {
+        report.errorInFile(problem(ReadProblem::CannotOpen, {error}));
+        return ReadResult::Unreadable;
+    }
+    if (!frame.bytes && !isRegularFile(frame.path)) {
+        report.errorInFile(problem(ReadProblem::NotRegularFile));
+        return ReadResult::Unreadable;
+    }
+    FileRead read{*input, scene, frame, state, report, [&](const FileReference& reference) {
+                      loadReference(reference, scene, frame, state, report);
+                  }};
+    return frame.format == Format::Binary ? readBinaryFile(read) : readAsciiFile(read);
+}
+
+}  // namespace host::files
+
+namespace host {
+
+bool readMayaAscii(const SceneSource& source, Scene& scene, Diagnostics& out) {
+    return files::readTopFile(source, files::Format::Ascii, scene, out);
+}
+
+bool readMayaBinary(const SceneSource& source, Scene& scene, Diagnostics& out) {
+    return files::readTopFile(source, files::Format::Binary, scene, out);
+}
+
+}  // namespace host

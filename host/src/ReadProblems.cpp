@@ -1,0 +1,100 @@
+#include "ReadProblems.h"
+
+namespace host {
+namespace {
+
+struct Wording {
+    ReadProblem kind;
+    const char* text;
+};
+
+// In the enumeration's order, as the checks below hold.
+constexpr Wording kWordings[] = {
+    {ReadProblem::CannotOpen, "cannot open: {0}"},
+    {ReadProblem::NotRegularFile, "not a regular file"},
+    {ReadProblem::EmptyFile, "the file is empty; not a {0} scene file"},
+    {ReadProblem::NotAScene, "not a {0} scene file ({1})"},
+    {ReadProblem::SizeUnknown, "cannot find the size of the file"},
+    {ReadProblem::ReadFailed, "cannot read {0}: {1}"},
+    {ReadProblem::EndsInside, "file ends inside {0}"},
+    {ReadProblem::RunsPastEnd, "{0} runs past the end of the file ({1} bytes)"},
+    {ReadProblem::TopGroupDoesNotFit, "the scene's top group of {0} bytes does not fit in the file ({1} bytes); is it truncated?"},
+    {ReadProblem::TrailingBytes, "{0} bytes after the scene's top group are ignored"},
+    {ReadProblem::TooLong, "{0} is longer than {1}"},
+    {ReadProblem::NodeBudget, "scene has more than {0} nodes"},
+    {ReadProblem::ChunkBudget, "more than {0} chunks"},
+    {ReadProblem::GroupDepth, "groups nested deeper than {0} levels"},
+    {ReadProblem::StatementTooLong, "{0}: statement too long"},
+    {ReadProblem::WarningsNotShown, "{0} more warnings not shown"},
+    {ReadProblem::ReferenceTooDeep, "reference {0} is nested deeper than {1} levels; not loaded"},
+    {ReadProblem::ReferenceNotFound, "cannot find referenced file {0}; not loaded"},
+    {ReadProblem::ReferenceNotRegular, "referenced file {0} is not a regular file; not loaded"},
+    {ReadProblem::ReferenceCycle, "reference cycle: {0} is already being read; not loaded"},
+    {ReadProblem::TooManyReferences, "more than {0} referenced files; {1} not loaded"},
+    {ReadProblem::ReferenceIncomplete, "cannot read referenced file {0} completely"},
+    {ReadProblem::ReferenceWithoutPath, "\"FREF\" chunk without a file path; ignored"},
+    {ReadProblem::InvalidNodeName, "invalid node name \"{0}\" (letters, digits, '_' and ':' only); node not created"},
+    {ReadProblem::UnknownParent, "unknown parent \"{0}\" of node \"{1}\""},
+    {ReadProblem::NoCommand, "a statement must start with a command"},
+    {ReadProblem::UnknownFlag, "{0}: unknown flag {1}"},
+    {ReadProblem::FlagLacksValue, "{0}: flag {1} lacks its value"},
+    {ReadProblem::MissingArgument, "{0}: needs {1}"},
+    {ReadProblem::NamesNoAttribute, "setAttr: \"{0}\" names no attribute"},
+    {ReadProblem::NoNodeNamed, "setAttr: no node named \"{0}\""},
+    {ReadProblem::WrongValue, "setAttr {0}: expects {1}"},
+    {ReadProblem::BadConcatenation, "unexpected text in a string concatenation"},
+    {ReadProblem::UnclosedList, "list without its closing brace"},
+    {ReadProblem::HeaderDoesNotFit, "a chunk header does not fit in the {0} bytes left of its group"},
+    {ReadProblem::OverrunsGroup, "{0} overruns its group, which ends at offset {1}"},
+    {ReadProblem::PaddingOverrunsGroup, "{0}: its padding overruns its group, which ends at offset {1}"},
+    {ReadProblem::GroupWithoutType, "{0} is a group without room for its type"},
+    {ReadProblem::ForeignGroup, "a {0} group cannot appear in a {1} file"},
+    {ReadProblem::ChunkTooShort, "{0} is too short for what it holds"},
+    {ReadProblem::StringPastChunk, "a string runs past the end of its {0} chunk"},
+    {ReadProblem::ValueKindMismatch, "{0} chunk cannot set {1}, which holds {2}; ignored"},
+    {ReadProblem::FormWithoutStart, "{0} form does not start with a {1} chunk; skipped"},
+    {ReadProblem::NodeChunkTrailingBytes,
+     "\"CREA\" chunk holds {0} bytes after the node's names, neither none nor a 16-byte id; node not created"},
+    {ReadProblem::PluginWithoutHeader, "\"PLUG\" chunk without its name, version and options; ignored"},
+    {ReadProblem::PluginTableCut, "\"PLUG\" chunk ends inside its node type table; the rest is ignored"},
+    {ReadProblem::AttributeWithoutNames, "\"ATTR\" chunk of a string attribute without its long and short names; ignored"},
+    {ReadProblem::Other, "{0}"},
+};
+constexpr bool inOrder() {
+    for (int i = 0; i < kReadProblemCount; ++i) {
+        if (static_cast<int>(kWordings[i].kind) != i) return false;
+    }
+    return true;
+}
+static_assert(sizeof kWordings / sizeof kWordings[0] == kReadProblemCount, "every problem has its wording");
+static_assert(inOrder(), "wordings in the order of their kinds");
+
+}  // namespace
+
+const char* problemWording(ReadProblem kind) {
+    const int index = static_cast<int>(kind);
+    return index >= 0 && index < kReadProblemCount ? kWordings[index].text : "";
+}
+
+std::string describeProblem(ReadProblem kind, const std::vector<std::string>& details) {
+    const std::string wording = problemWording(kind);
+    std::string text;
+    for (std::size_t i = 0; i < wording.size(); ++i) {
+        const std::size_t close = wording[i] == '{' ? wording.find('}', i) : std::string::npos;
+        if (close == i + 2 && wording[i + 1] >= '0' && wording[i + 1] <= '9') {
+            const std::size_t index = static_cast<std::size_t>(wording[i + 1] - '0');
+            text += index < details.size() ? details[index] : std::string();
+            i = close;
+        } else {
+            text += wording[i];
+        }
+    }
+    return text;
+}
+
+std::string describeBytes(std::size_t bytes) {
+    constexpr std::size_t kMiB = 1 << 20;
+    return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB" : std::to_string(bytes) + " bytes";
+}
+
+}  // namespace host

@@ -1,0 +1,50 @@
+#include "FileRead.h"
+#include "ReferenceSearch.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace host::files {
+
+void loadReference(const FileReference& reference, Scene& scene, const FileFrame& parent, OpenState& state,
+                   FileReport& report) {
+    namespace fs = std::filesystem;
+    if (parent.depth == 0) scene.addReference(reference.path);
+    if (reference.unloaded || !state.loadReferences) return;
+    const std::string quoted = "\"" + reference.path + "\"";
+    if (parent.depth + 1 > state.limits.maxReferenceDepth) {
+        report.warn(reference.offset, problem(ReadProblem::ReferenceTooDeep,
+                                              {quoted, std::to_string(state.limits.maxReferenceDepth)}));
+        return;
+    }
+    const std::string found = locateReference(reference.path, parent.path);
+    if (found.empty()) {
+        report.warn(reference.offset, problem(ReadProblem::ReferenceNotFound, {quoted}));
+        return;
+    }
+    std::error_code error;
+    if (!fs::is_regular_file(found, error)) {
+        report.warn(reference.offset, problem(ReadProblem::ReferenceNotRegular, {quoted}));
+        return;
+    }
+    const std::string identity = fs::weakly_canonical(found, error).string();
+    if (std::find(parent.chain.begin(), parent.chain.end(), identity) != parent.chain.end()) {
+        report.warn(reference.offset, problem(ReadProblem::ReferenceCycle, {quoted}));
+        return;
+    }
+    if (state.referenceFilesRead == state.limits.maxReferenceFiles) {
+        report.warn(reference.offset, problem(ReadProblem::TooManyReferences,
+                                              {std::to_string(state.limits.maxReferenceFiles), quoted}));
+        return;
+    }
+    ++state.referenceFilesRead;
+
+    FileFrame child{found, formatOf(found), reference.prefix, parent.depth + 1, parent.chain};
+    child.chain.push_back(identity);
+    if (readFileInto(scene, child, state) == ReadResult::Unreadable) {
+        report.warn(reference.offset, problem(ReadProblem::ReferenceIncomplete, {quoted}));
+    }
+}
+
+}  // namespace host::files
