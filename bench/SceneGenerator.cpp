@@ -1,5 +1,6 @@
 #include "SceneGenerator.h"
 
+#include "MayaAsciiWriter.h"
 #include "MayaBinaryWriter.h"
 
 #include <filesystem>
@@ -9,7 +10,8 @@
 namespace bench {
 namespace {
 
-using testing_support::MayaBinaryWriter;
+using scenewriter::MayaAsciiWriter;
+using scenewriter::MayaBinaryWriter;
 
 constexpr unsigned kDocumentedNodesPerChild = 10;
 constexpr int kVerticesPerMesh = 20000;
@@ -33,30 +35,17 @@ public:
     virtual std::uintmax_t bytesWritten() = 0;
 };
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\\' || c == '"') out += '\\';
-        out += c == '\n' ? std::string("\\n") : std::string(1, c);
-    }
-    return out;
-}
-
 class AsciiSink : public SceneSink {
 public:
-    explicit AsciiSink(const std::string& path) : out_(path, std::ios::binary) {
-        out_ << "//Maya ASCII 2024 scene\n//Codeset: UTF-8\nrequires maya \"2024\";\n"
-                "currentUnit -l centimeter -a degree -t film;\n";
+    explicit AsciiSink(const std::string& path) : out_(path, std::ios::binary), file_(out_) {
+        file_.raw("//Codeset: UTF-8\nrequires maya \"2024\";\ncurrentUnit -l centimeter -a degree -t film;\n");
     }
-    void reference(const std::string& path, const std::string& ns) override {
-        out_ << "file -r -ns \"" << ns << "\" -dr 1 -rfn \"" << ns << "RN\" -typ \"mayaAscii\" \"" << path << "\";\n";
-    }
+    void reference(const std::string& path, const std::string& ns) override { file_.reference(path, ns, ns + "RN"); }
     // Vertex and face arrays as the application writes them.
     void mesh(const std::string& name, bool intermediate) override {
-        out_ << "createNode transform -n \"" << name << "\";\n"
-             << "createNode mesh -n \"" << name << "Shape\" -p \"" << name << "\";\n"
-             << "\tsetAttr -k off \".v\";\n\tsetAttr \".io\" " << (intermediate ? "yes" : "no") << ";\n"
-             << "\tsetAttr -s " << kVerticesPerMesh << " \".vt\";\n";
+        file_.node("transform", name).node("mesh", name + "Shape", name).raw("\tsetAttr -k off \".v\";\n");
+        file_.setBoolean("io", intermediate);
+        out_ << "\tsetAttr -s " << kVerticesPerMesh << " \".vt\";\n";
         for (int first = 0; first < kVerticesPerMesh; first += 1000) {
             out_ << "\tsetAttr \".vt[" << first << ":" << first + 999 << "]\"";
             for (int v = first; v < first + 1000; ++v) {
@@ -73,21 +62,17 @@ public:
         out_ << ";\n";
     }
     void documented(const std::string& name, const std::string& notes) override {
-        out_ << "createNode transform -n \"" << name << "\";\n"
-             << "\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n"
-             << "\tsetAttr \".nts\" -type \"string\" \"" << escaped(notes) << "\";\n";
+        file_.node("transform", name).notes(notes);
     }
     void texture(const std::string& name, const std::string& fileName) override {
-        out_ << "createNode file -n \"" << name << "\";\n\tsetAttr \".ftn\" -type \"string\" \"" << fileName << "\";\n";
+        file_.node("file", name).setString("ftn", fileName);
     }
-    void light(const std::string& name) override {
-        out_ << "createNode transform -n \"" << name << "\";\ncreateNode pointLight -n \"" << name << "Shape\" -p \""
-             << name << "\";\n";
-    }
-    std::uintmax_t bytesWritten() override { return static_cast<std::uintmax_t>(out_.tellp()); }
+    void light(const std::string& name) override { file_.node("transform", name).node("pointLight", name + "Shape", name); }
+    std::uintmax_t bytesWritten() override { return file_.bytesWritten(); }
 
 private:
     std::ofstream out_;
+    MayaAsciiWriter file_;
 };
 
 class BinarySink : public SceneSink {
@@ -109,7 +94,7 @@ public:
         file_.setString("cuvs", "map1").chunk("MESH", meshData_).end();
     }
     void documented(const std::string& name, const std::string& notes) override {
-        file_.node("XFRM", name).stringAttribute("notes", "nts").setString("nts", notes).end();
+        file_.node("XFRM", name).notes(notes).end();
     }
     void texture(const std::string& name, const std::string& fileName) override {
         file_.node("RTFT", name).setString("ftn", fileName).end();

@@ -4,24 +4,28 @@
 // directory or report success for a failure; a page left by a failed run is complete or
 // reported.
 
+#include "MayaAsciiWriter.h"
 #include "MayaBinaryWriter.h"
 #include "TestSupport.h"
 
 #include <unistd.h>
 
+#include <cctype>
 #include <functional>
 #include <set>
 
 namespace {
 
 using namespace testing_support;
+using namespace scenewriter;
 
-const std::string kHeader = "//Maya ASCII 2024 scene\n";
-const std::string kNotes = "\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n";
 const std::vector<std::string> kSitePages{"files.html", "index.html", "todo.html"};
 
-std::string documented(const std::string& name, const std::string& notes = "\\\\brief kept") {
-    return "createNode transform -n \"" + name + "\";\n" + kNotes + "\tsetAttr \".nts\" -type \"string\" \"" + notes + "\";\n";
+// A scene of transforms, each with notes.
+std::string documented(const std::vector<std::string>& names, const std::string& notes = "\\brief kept") {
+    MayaAsciiWriter file;
+    for (const std::string& name : names) file.node("transform", name).notes(notes);
+    return file.text();
 }
 
 std::vector<std::string> withSitePages(std::vector<std::string> pages) {
@@ -34,11 +38,15 @@ struct BadInput {
     const char* name;
     std::function<void()> makeFiles;
     std::string scene;
+    // Relative to the row's scratch folder, unless it starts with "/".
     std::string outputDirectory;
     int exitStatus;
     std::string messages;  // standard error, exactly; "" when silent
     std::vector<std::string> pages;  // what the output directory holds afterwards
     std::uint64_t fileSizeLimit = 0;
+    // Undoes what makeFiles did that the scratch folder cannot remove by itself.
+    std::function<void()> restore = [] {};
+    friend void PrintTo(const BadInput& row, std::ostream* out) { *out << row.name; }
 };
 
 // How each kind of page ends when it was written to its end.
@@ -56,14 +64,25 @@ std::set<std::string> filesUnder(const fs::path& folder) {
 }
 
 std::string nested(int depth) {
-    return kHeader + (depth < 50 ? "file -r -ns \"n\" -rfn \"nRN\" \"level" + std::to_string(depth + 1) + ".ma\";\n" : "") +
-           documented("level" + std::to_string(depth));
+    MayaAsciiWriter file;
+    if (depth < 50) file.reference("level" + std::to_string(depth + 1) + ".ma", "n", "nRN");
+    return file.node("transform", "level" + std::to_string(depth)).notes("\\brief kept").text();
 }
 
-TEST(BadInput, EveryRowFailsOrSucceedsAsStated) {
+// A scene a row writes its reference into.
+std::string referencing(const std::string& path, const std::string& ns, const std::string& node) {
+    MayaAsciiWriter file;
+    file.reference(path, ns, ns + "RN");
+    return file.node("transform", node).notes("\\brief kept").text();
+}
+
+std::vector<BadInput> badInputs() {
     const std::string longName(300, 'n');
+    // Permissions do not stop root, so as root the unwritable folder is /proc/, which takes
+    // no new files from anyone.
     const bool root = geteuid() == 0;
-    std::vector<BadInput> rows{
+    const std::string locked = root ? "/proc/" : "locked/";
+    return {
         {"scene missing", [] {}, "gone.ma", "out/", 1,
          "gone.ma: cannot open: No such file or directory\nERROR opening scene file gone.ma\n", kSitePages},
         {"empty scene", [] { writeFile("empty.ma", ""); }, "empty.ma", "out/", 1,
@@ -84,14 +103,14 @@ TEST(BadInput, EveryRowFailsOrSucceedsAsStated) {
          "garbage.ma:1: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n"
          "ERROR opening scene file garbage.ma\n",
          kSitePages},
-        {"text named .mb", [] { writeFile("text.mb", kHeader + documented("a")); }, "text.mb", "out/", 1,
+        {"text named .mb", [] { writeFile("text.mb", documented({"a"})); }, "text.mb", "out/", 1,
          "text.mb: offset 0: not a Maya binary scene file (it does not start with \"FOR4\" or \"FOR8\")\n"
          "ERROR opening scene file text.mb\n",
          kSitePages},
         {"binary scene cut short",
          [] {
              MayaBinaryWriter file(MayaBinaryWriter::Variant::Iff64);
-             file.node("XFRM", "a").stringAttribute("notes", "nts").setString("nts", "\\todo lost").end();
+             file.node("XFRM", "a").notes("\\todo lost").end();
              const std::string bytes = file.bytes();
              writeFile("cut.mb", bytes.substr(0, bytes.size() - 10));
          },
@@ -100,21 +119,22 @@ TEST(BadInput, EveryRowFailsOrSucceedsAsStated) {
          "ERROR opening scene file cut.mb\n",
          kSitePages},
         {"truncated inside a string",
-         [] { writeFile("cut.ma", kHeader + "createNode transform -n \"a\";\n\tsetAttr \".nts\" -type \"string\" \"cut off"); },
+         [] { writeFile("cut.ma", MayaAsciiWriter().node("transform", "a").raw("\tsetAttr \".nts\" -type \"string\" \"cut off").text()); },
          "cut.ma", "out/", 1, "cut.ma:3: file ends inside a string\nERROR opening scene file cut.ma\n", kSitePages},
         {"a 1 MB line and 100 000 nodes",
          [] {
-             std::string body = kHeader + "createNode mesh -n \"m\";\n\tsetAttr \".vt[0:99999]\"";
-             for (int i = 0; i < 100000; ++i) body += " -0.25 1.5";
-             body += ";\n" + documented("hero");
-             for (int i = 0; i < 100000; ++i) body += "createNode transform -n \"t" + std::to_string(i) + "\";\n";
-             writeFile("large.ma", body);
+             MayaAsciiWriter file;
+             file.node("mesh", "m").raw("\tsetAttr \".vt[0:99999]\"");
+             for (int i = 0; i < 100000; ++i) file.raw(" -0.25 1.5");
+             file.raw(";\n").node("transform", "hero").notes("\\brief kept");
+             for (int i = 0; i < 100000; ++i) file.node("transform", "t" + std::to_string(i));
+             writeFile("large.ma", file.text());
          },
          "large.ma", "out/", 0, "", withSitePages({"large.ma.html", "large.ma.html_hero.html"})},
         {"reference cycle",
          [] {
-             writeFile("a.ma", kHeader + "file -r -ns \"b\" -rfn \"bRN\" \"b.ma\";\n" + documented("a"));
-             writeFile("b.ma", kHeader + "file -r -ns \"a\" -rfn \"aRN\" \"a.ma\";\n" + documented("b"));
+             writeFile("a.ma", referencing("b.ma", "b", "a"));
+             writeFile("b.ma", referencing("a.ma", "a", "b"));
          },
          "a.ma", "out/", 0, "warning: b.ma:2: reference cycle: \"a.ma\" is already being read; not loaded\n",
          withSitePages({"a.ma.html", "a.ma.html_a.html", "a.ma.html_b-b.html"})},
@@ -132,27 +152,27 @@ TEST(BadInput, EveryRowFailsOrSucceedsAsStated) {
              }
              return withSitePages(pages);
          }()},
-        {"node name with /",
-         [] { writeFile("slash.ma", kHeader + documented("up/out") + documented("kept")); }, "slash.ma", "out/", 0,
+        {"node name with a slash",
+         [] { writeFile("slash.ma", documented({"up/out", "kept"})); }, "slash.ma", "out/", 0,
          "warning: slash.ma:2: invalid node name \"up/out\" (letters, digits, '_' and ':' only); node not created\n",
          withSitePages({"slash.ma.html", "slash.ma.html_kept.html"})},
-        {"node name with \\",
-         [] { writeFile("backslash.ma", kHeader + documented("up\\\\out") + documented("kept")); }, "backslash.ma", "out/", 0,
+        {"node name with a backslash",
+         [] { writeFile("backslash.ma", documented({"up\\out", "kept"})); }, "backslash.ma", "out/", 0,
          "warning: backslash.ma:2: invalid node name \"up\\out\" (letters, digits, '_' and ':' only); node not created\n",
          withSitePages({"backslash.ma.html", "backslash.ma.html_kept.html"})},
-        {"node name with ..",
-         [] { writeFile("dots.ma", kHeader + documented("..") + documented("kept")); }, "dots.ma", "out/", 0,
+        {"node name of two dots",
+         [] { writeFile("dots.ma", documented({"..", "kept"})); }, "dots.ma", "out/", 0,
          "warning: dots.ma:2: invalid node name \"..\" (letters, digits, '_' and ':' only); node not created\n",
          withSitePages({"dots.ma.html", "dots.ma.html_kept.html"})},
         {"a node name too long for a page file",
-         [&] { writeFile("long.ma", kHeader + documented(longName) + documented("kept")); }, "long.ma", "out/", 1,
+         [longName] { writeFile("long.ma", documented({longName, "kept"})); }, "long.ma", "out/", 1,
          "ERROR writing out/long.ma.html_" + longName + ".html\n",
          withSitePages({"long.ma.html", "long.ma.html_kept.html"})},
-        {"output directory missing", [] { writeFile("ok.ma", kHeader + documented("a")); }, "ok.ma", "made/for/it/", 0, "",
+        {"output directory missing", [] { writeFile("ok.ma", documented({"a"})); }, "ok.ma", "made/for/it/", 0, "",
          withSitePages({"ok.ma.html", "ok.ma.html_a.html"})},
         {"output path through a regular file",
          [] {
-             writeFile("ok.ma", kHeader + documented("a"));
+             writeFile("ok.ma", documented({"a"}));
              writeFile("plain", "a file, not a folder\n");
          },
          "ok.ma", "plain/out/", 1,
@@ -160,57 +180,70 @@ TEST(BadInput, EveryRowFailsOrSucceedsAsStated) {
          "ERROR writing plain/out/ok.ma.html\n"
          "ERROR writing plain/out/index.html\nERROR writing plain/out/files.html\nERROR writing plain/out/todo.html\n",
          {}},
-        // Permissions do not stop root, so as root the row writes into /proc/, a folder that
-        // takes no new files from anyone.
         {"output directory without write permission",
          [root] {
-             writeFile("ok.ma", kHeader + documented("a"));
+             writeFile("ok.ma", documented({"a"}));
              if (!root) {
                  fs::create_directory("locked");
                  fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec);
              }
          },
-         "ok.ma", root ? "/proc/" : "locked/", 1, "", {}},
+         "ok.ma", locked, 1,
+         "ERROR writing " + locked + "ok.ma.html\nERROR writing " + locked + "index.html\nERROR writing " + locked +
+             "files.html\nERROR writing " + locked + "todo.html\n",
+         {}, 0,
+         [root] {
+             if (!root) fs::permissions("locked", fs::perms::owner_all);
+         }},
         {"disk full while writing pages",
-         [] { writeFile("full.ma", kHeader + documented("big", std::string(5000, 'w')) + documented("small")); }, "full.ma",
+         [] {
+             MayaAsciiWriter file;
+             file.node("transform", "big").notes("\\brief " + std::string(5000, 'w'));
+             writeFile("full.ma", file.node("transform", "small").notes("\\brief kept").text());
+         },
+         "full.ma",
          "out/", 1, "ERROR writing out/full.ma.html_big.html\nERROR writing out/full.ma.html\n",
          withSitePages({"full.ma.html", "full.ma.html_big.html", "full.ma.html_small.html"}), 4096},
     };
-    for (BadInput& row : rows) {
-        SCOPED_TRACE(row.name);
-        ScratchFolder folder;
-        row.makeFiles();
-        const std::set<std::string> before = filesUnder(folder.path());
-        const ProgramResult run = runProgram(SCENEHOST_PATH,
-                                             {"--load", TELVORIN_PLUGIN_PATH, "telvorin", "-od", row.outputDirectory, "-f", row.scene},
-                                             "", "", row.fileSizeLimit);
-        EXPECT_EQ(row.exitStatus, run.exitStatus);
-        if (row.outputDirectory == "locked/" || row.outputDirectory == "/proc/") {
-            for (const char* page : {"ok.ma.html", "index.html", "files.html", "todo.html"}) {
-                EXPECT_NE(std::string::npos, run.standardError.find("ERROR writing " + row.outputDirectory + page + "\n")) << page;
-            }
-        } else {
-            EXPECT_EQ(row.messages, run.standardError);
-        }
-        EXPECT_EQ("", run.standardOutput);
+}
 
-        // Nothing outside the output directory; every page there complete or reported.
-        const bool local = row.outputDirectory[0] != '/';
-        for (const std::string& file : filesUnder(folder.path())) {
-            if (before.count(file) || !local) continue;
-            EXPECT_EQ(0u, file.find(row.outputDirectory.substr(0, row.outputDirectory.find('/')))) << file;
-        }
-        if (!local || !fs::is_directory(row.outputDirectory)) {
-            EXPECT_TRUE(row.pages.empty());
-            continue;
-        }
+class BadInputs : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputs, FailOrSucceedAsStated) {
+    const BadInput& row = GetParam();
+    ScratchFolder folder;
+    row.makeFiles();
+    const std::set<std::string> before = filesUnder(folder.path());
+    const ProgramResult run = runProgram(SCENEHOST_PATH,
+                                         {"--load", TELVORIN_PLUGIN_PATH, "telvorin", "-od", row.outputDirectory, "-f", row.scene},
+                                         "", "", row.fileSizeLimit);
+    EXPECT_EQ(row.exitStatus, run.exitStatus);
+    EXPECT_EQ(row.messages, run.standardError);
+    EXPECT_EQ("", run.standardOutput);
+
+    // Nothing outside the output directory; every page there complete or reported.
+    const bool inScratch = row.outputDirectory[0] != '/';
+    for (const std::string& file : filesUnder(folder.path())) {
+        if (before.count(file) || !inScratch) continue;
+        EXPECT_EQ(0u, file.find(row.outputDirectory.substr(0, row.outputDirectory.find('/')))) << file;
+    }
+    if (inScratch && fs::is_directory(row.outputDirectory)) {
         EXPECT_EQ(row.pages, filesIn(row.outputDirectory));
         for (const std::string& page : filesIn(row.outputDirectory)) {
             const std::string path = row.outputDirectory + page;
-            EXPECT_TRUE(isComplete(page, readFile(path)) || run.standardError.find("ERROR writing " + path + "\n") != std::string::npos) << path;
+            EXPECT_TRUE(isComplete(page, readFile(path)) || run.standardError.find("ERROR writing " + path + "\n") != std::string::npos)
+                << path;
         }
-        if (!root && row.outputDirectory == "locked/") fs::permissions("locked", fs::perms::owner_all);
+    } else {
+        EXPECT_TRUE(row.pages.empty());
     }
+    row.restore();
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, BadInputs, ::testing::ValuesIn(badInputs()), [](const auto& testInfo) {
+    std::string name;
+    for (const char c : std::string(testInfo.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
 
 }  // namespace

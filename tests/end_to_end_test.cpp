@@ -1,6 +1,8 @@
 // Whole runs as a user makes them: the telvorin program, with the real plug-in module in the
 // real host, on scene files from disk.
 
+#include "ExampleScenes.h"
+#include "MayaAsciiWriter.h"
 #include "MayaBinaryWriter.h"
 #include "TestSupport.h"
 
@@ -9,31 +11,9 @@
 namespace {
 
 using namespace testing_support;
+using namespace scenewriter;
 
 const fs::path kSource = TELVORIN_SOURCE_DIR;
-
-// The binary example scene, examples/dock.mb: a dock that references the crate, with
-// notes on its transform and on a light, a texture, a material and an intermediate shape.
-std::string dockScene() {
-    MayaBinaryWriter file(MayaBinaryWriter::Variant::Iff64);
-    file.reference("crate.ma", "crate", "crateRN");
-    file.node("XFRM", "persp", "", true).end();
-    file.node("XFRM", "dock").stringAttribute("notes", "nts")
-        .setString("nts", "Harbour dock, saved as a binary scene.\n\\author Jo Marsh\n\\date 2026-12-20\n"
-                          "\\requires crate.ma\n\\notes Planks and piles share one texture set.\n"
-                          "\\todo replace the pile caps")
-        .end();
-    file.node("DMSH", "dockShape", "dock").setDouble("io", 0).end();
-    file.node("DMSH", "dockShapeOrig", "dock").setDouble("io", 1).end();
-    file.node("RLAM", "dock_wood").end();
-    file.node("RTFT", "dock_planks").setString("ftn", "sourceimages/dock_planks.png").end();
-    file.node("XFRM", "lantern", "dock").end();
-    file.node("POIT", "lanternShape", "lantern").stringAttribute("notes", "nts")
-        .setString("nts", "\\brief Lantern at the end of the pier.\n\\todo animate the flicker")
-        .end();
-    file.select(":time1").chunk("DBLE", std::string("o\0\x20\x3f\xf0\0\0\0\0\0\0", 11)).end();
-    return file.bytes();
-}
 
 class EndToEnd : public ::testing::Test {
 protected:
@@ -47,13 +27,13 @@ protected:
     ScratchFolder folder;
 };
 
-// The committed binary example is what its writer above writes: change both together.
+// The committed binary example is what its writer writes: change both together.
 TEST_F(EndToEnd, BinaryExampleIsWhatItsWriterWrites) {
     const std::string expected = dockScene();
     if (readFile(kSource / "examples" / "dock.mb") != expected) {
         writeFile(fs::path(TELVORIN_BUILD_DIR) / "dock.mb", expected);
-        FAIL() << "examples/dock.mb differs from dockScene(); the writer's bytes are in "
-               << TELVORIN_BUILD_DIR << "/dock.mb";
+        FAIL() << "examples/dock.mb differs from dockScene(); the writer's bytes are in " << TELVORIN_BUILD_DIR
+               << "/dock.mb, and bin/write_example_scenes examples/ writes them there";
     }
 }
 
@@ -96,8 +76,8 @@ TEST_F(EndToEnd, ScenePageThatCannotBeWrittenIsReportedAndTheRestIsWritten) {
 }
 
 TEST_F(EndToEnd, TwoScenesWithOneFileNameAreReported) {
-    writeFile("a/shot.ma", "//Maya ASCII 2024 scene\n");
-    writeFile("b/shot.ma", "//Maya ASCII 2024 scene\n");
+    writeFile("a/shot.ma", MayaAsciiWriter().text());
+    writeFile("b/shot.ma", MayaAsciiWriter().text());
     const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-od", "site", "-f", "a/shot.ma", "-f", "b/shot.ma", "-f", "b/shot.ma"});
     EXPECT_EQ(1, run.exitStatus);
     EXPECT_EQ("ERROR two scenes share the page site/shot.ma.html\n", run.standardError);
@@ -105,9 +85,8 @@ TEST_F(EndToEnd, TwoScenesWithOneFileNameAreReported) {
 }
 
 TEST_F(EndToEnd, UnreadableScenesAreNotDocumentedUnderTheirName) {
-    writeFile("good.ma", "//Maya ASCII 2024 scene\ncreateNode transform -n \"a\";\n\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n"
-                         "\tsetAttr \".nts\" -type \"string\" \"\\\\todo keep\";\n");
-    writeFile("cut.ma", "//Maya ASCII 2024 scene\ncreateNode transform -n \"b\";\n\tsetAttr \".nts\" -type \"string\" \"cut");
+    writeFile("good.ma", MayaAsciiWriter().node("transform", "a").notes("\\todo keep").text());
+    writeFile("cut.ma", MayaAsciiWriter().node("transform", "b").raw("\tsetAttr \".nts\" -type \"string\" \"cut").text());
     writeFile("old.mb", "FOR4");
     const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-od", "site", "-f", "good.ma", "-f", "cut.ma", "-f", "gone.ma", "-f", "old.mb"});
     EXPECT_EQ(1, run.exitStatus);
@@ -133,32 +112,28 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 TEST_F(EndToEnd, BinaryAndAsciiScenesGiveTheSamePages) {
     const std::string notes = "\\brief The hull\n\\author Ana\n\\date 2026-12-01\n\\todo seal the seams\n"
                               "\\notes oak\nplanks\n\\requires crate.ma";
-    const std::string escapedNotes = replaced(replaced(notes, "\\", "\\\\"), "\n", "\\n");
-    const std::string addNotes = "\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n";
-    writeFile("crate.ma", "//Maya ASCII 2024 scene\ncreateNode transform -n \"crate\";\n" + addNotes +
-                              "\tsetAttr \".nts\" -type \"string\" \"\\\\todo paint the crate\";\n");
-    writeFile("scene.ma",
-              "//Maya ASCII 2024 scene\n"
-              "file -r -ns \"crate\" -dr 1 -rfn \"crateRN\" \"crate.ma\";\n"
-              "createNode transform -n \"hull\";\n"
-              "createNode mesh -n \"hullShape\" -p \"hull\";\n" + addNotes +
-              "\tsetAttr \".nts\" -type \"string\" \"" + escapedNotes + "\";\n"
-              "createNode mesh -n \"hullShapeOrig\" -p \"hull\";\n\tsetAttr \".io\" yes;\n"
-              "createNode nurbsSurface -n \"sailShape\" -p \"hull\";\n"
-              "createNode pointLight -n \"lampShape\" -p \"hull\";\n"
-              "createNode blinn -n \"paint\";\n"
-              "createNode file -n \"wood\";\n\tsetAttr \".ftn\" -type \"string\" \"tex/oak.png\";\n"
-              "select -ne :time1;\n" + addNotes + "\tsetAttr \".nts\" -type \"string\" \"\\\\todo retime\";\n");
+    writeFile("crate.ma", MayaAsciiWriter().node("transform", "crate").notes("\\todo paint the crate").text());
+    MayaAsciiWriter ascii;
+    ascii.reference("crate.ma", "crate", "crateRN");
+    ascii.node("transform", "hull");
+    ascii.node("mesh", "hullShape", "hull").notes(notes);
+    ascii.node("mesh", "hullShapeOrig", "hull").setBoolean("io", true);
+    ascii.node("nurbsSurface", "sailShape", "hull");
+    ascii.node("pointLight", "lampShape", "hull");
+    ascii.node("blinn", "paint");
+    ascii.node("file", "wood").setString("ftn", "tex/oak.png");
+    ascii.select(":time1").notes("\\todo retime");
+    writeFile("scene.ma", ascii.text());
     MayaBinaryWriter binary(MayaBinaryWriter::Variant::Iff64);
     binary.reference("crate.ma", "crate", "crateRN");
     binary.node("XFRM", "hull").end();
-    binary.node("DMSH", "hullShape", "hull").stringAttribute("notes", "nts").setString("nts", notes).end();
+    binary.node("DMSH", "hullShape", "hull").notes(notes).end();
     binary.node("DMSH", "hullShapeOrig", "hull").setDouble("io", 1).end();
     binary.node("NSRF", "sailShape", "hull").end();
     binary.node("POIT", "lampShape", "hull").end();
     binary.node("RBLN", "paint").end();
     binary.node("RTFT", "wood").setString("ftn", "tex/oak.png").end();
-    binary.select(":time1").stringAttribute("notes", "nts").setString("nts", "\\todo retime").end();
+    binary.select(":time1").notes("\\todo retime").end();
     writeFile("scene.mb", binary.bytes());
 
     for (const char* format : {"ma", "mb"}) {

@@ -14,6 +14,7 @@
 namespace {
 
 using namespace testing_support;
+using namespace scenewriter;
 using Variant = MayaBinaryWriter::Variant;
 
 const std::vector<Variant> kVariants{Variant::Iff32, Variant::Iff64};

@@ -42,7 +42,7 @@ host::Diagnostics readFromMemory(const host::SceneReader& reader, const std::str
 TEST(ReadProblems, BothFormatsWordNodeProblemsAlike) {
     const std::string ascii = "//Maya ASCII 2024 scene\ncreateNode transform -n \"up/out\";\n"
                               "createNode transform -n \"kid\" -p \"gone\";\n";
-    testing_support::MayaBinaryWriter binary(testing_support::MayaBinaryWriter::Variant::Iff32);
+    scenewriter::MayaBinaryWriter binary(scenewriter::MayaBinaryWriter::Variant::Iff32);
     binary.node("XFRM", "up/out").end().node("XFRM", "kid", "gone").end();
 
     const host::Diagnostics fromAscii = readFromMemory(host::readMayaAscii, "s.ma", ascii);

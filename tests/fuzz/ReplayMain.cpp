@@ -1,6 +1,7 @@
-// Runs a fuzz harness once over every file of the folders given (a folder that does not
-// exist is skipped): the corpus and the crash regressions replayed as an ordinary,
-// deterministic test, without libFuzzer. A failing input stops the program where it fails.
+// Runs a fuzz harness once over every file given and every file of the folders given (a
+// folder that does not exist is skipped): the corpus, the crash regressions and seeds from
+// the project replayed as an ordinary, deterministic test, without libFuzzer. A failing
+// input stops the program where it fails.
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     std::vector<fs::path> inputs;
     for (int i = 1; i < argc; ++i) {
+        if (fs::is_regular_file(argv[i])) inputs.push_back(argv[i]);
         if (!fs::is_directory(argv[i])) continue;
         for (const auto& entry : fs::directory_iterator(argv[i])) {
             if (entry.is_regular_file()) inputs.push_back(entry.path());

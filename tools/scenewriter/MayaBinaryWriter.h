@@ -1,7 +1,8 @@
 #pragma once
-// Writes Maya binary scene files for tests, in either container variant, the way the
-// application lays them out: stale bytes in padding and in the 64-bit header's spare word,
-// node forms of a CREA chunk and attribute chunks, SLCT forms, reference groups.
+// Writes Maya binary scene files for the tests, the benchmarks and the examples, in either
+// container variant, the way the application lays them out: stale bytes in padding and in
+// the 64-bit header's spare word, node forms of a CREA chunk and attribute chunks, SLCT
+// forms, reference groups.
 
 #include <cstdint>
 #include <ostream>
@@ -10,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace testing_support {
+namespace scenewriter {
 
 class MayaBinaryWriter {
 public:
@@ -35,6 +36,8 @@ public:
     MayaBinaryWriter& stringAttribute(const std::string& longName, const std::string& shortName);
     MayaBinaryWriter& setString(const std::string& attribute, const std::string& value);
     MayaBinaryWriter& setDouble(const std::string& attribute, double value);
+    // A "notes" string attribute (short name "nts") holding text.
+    MayaBinaryWriter& notes(const std::string& text);
     // A FREF form with one FREF chunk: path, namespace, reference node.
     MayaBinaryWriter& reference(const std::string& path, const std::string& ns, const std::string& referenceNode);
 
@@ -63,4 +66,4 @@ private:
 // Chunk data for a four-byte id or tag.
 std::string fourBytes(std::uint32_t value);
 
-}  // namespace testing_support
+}  // namespace scenewriter

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace testing_support {
+namespace scenewriter {
 namespace {
 
 std::string bigEndian(std::uint64_t value, int bytes) {
@@ -104,6 +104,10 @@ MayaBinaryWriter& MayaBinaryWriter::setString(const std::string& attribute, cons
     return chunk("STR ", cString(attribute) + " " + cString(value));
 }
 
+MayaBinaryWriter& MayaBinaryWriter::notes(const std::string& text) {
+    return stringAttribute("notes", "nts").setString("nts", text);
+}
+
 MayaBinaryWriter& MayaBinaryWriter::setDouble(const std::string& attribute, double value) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
@@ -129,4 +133,4 @@ std::string MayaBinaryWriter::bytes() {
     return memory_.str();
 }
 
-}  // namespace testing_support
+}  // namespace scenewriter

@@ -1,0 +1,13 @@
+#pragma once
+// The generated example scenes under examples/: the demo documents them, and a test keeps the
+// committed files equal to what is written here.
+
+#include <string>
+
+namespace scenewriter {
+
+// examples/dock.mb: a dock that references the crate, with notes on its transform and on a
+// light, a texture, a material and an intermediate shape.
+std::string dockScene();
+
+}  // namespace scenewriter

@@ -1,0 +1,79 @@
+#include "MayaAsciiWriter.h"
+
+namespace scenewriter {
+
+std::string quotedString(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '"': out += "\\\""; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default: out += c;
+        }
+    }
+    return out + "\"";
+}
+
+MayaAsciiWriter::MayaAsciiWriter(const std::string& version) : MayaAsciiWriter(memory_, version) {}
+
+MayaAsciiWriter::MayaAsciiWriter(std::ostream& out, const std::string& version) : out_(out) {
+    out_ << "//Maya ASCII " << version << " scene\n";
+}
+
+MayaAsciiWriter& MayaAsciiWriter::reference(const std::string& path, const std::string& ns,
+                                            const std::string& referenceNode, bool unloaded) {
+    if (unloaded) {
+        out_ << "file -rdi 1 -ns " << quotedString(ns) << " -dr 1 -rfn " << quotedString(referenceNode) << " "
+             << quotedString(path) << ";\n";
+    }
+    out_ << "file -r -ns " << quotedString(ns) << (unloaded ? " -dr 1" : "") << " -rfn " << quotedString(referenceNode)
+         << " " << quotedString(path) << ";\n";
+    return *this;
+}
+
+MayaAsciiWriter& MayaAsciiWriter::node(const std::string& type, const std::string& name, const std::string& parent,
+                                       bool shared) {
+    out_ << "createNode " << type << (shared ? " -s" : "") << " -n " << quotedString(name);
+    if (!parent.empty()) out_ << " -p " << quotedString(parent);
+    out_ << ";\n";
+    return *this;
+}
+
+MayaAsciiWriter& MayaAsciiWriter::select(const std::string& name) {
+    out_ << "select -ne " << name << ";\n";
+    return *this;
+}
+
+MayaAsciiWriter& MayaAsciiWriter::stringAttribute(const std::string& longName, const std::string& shortName) {
+    out_ << "\taddAttr -ci true -sn " << quotedString(shortName) << " -ln " << quotedString(longName)
+         << " -dt \"string\";\n";
+    return *this;
+}
+
+MayaAsciiWriter& MayaAsciiWriter::setString(const std::string& attribute, const std::string& value) {
+    out_ << "\tsetAttr \"." << attribute << "\" -type \"string\" " << quotedString(value) << ";\n";
+    return *this;
+}
+
+MayaAsciiWriter& MayaAsciiWriter::setBoolean(const std::string& attribute, bool value) {
+    out_ << "\tsetAttr \"." << attribute << "\" " << (value ? "yes" : "no") << ";\n";
+    return *this;
+}
+
+MayaAsciiWriter& MayaAsciiWriter::notes(const std::string& text) {
+    return stringAttribute("notes", "nts").setString("nts", text);
+}
+
+MayaAsciiWriter& MayaAsciiWriter::raw(const std::string& text) {
+    out_ << text;
+    return *this;
+}
+
+std::uintmax_t MayaAsciiWriter::bytesWritten() { return static_cast<std::uintmax_t>(out_.tellp()); }
+
+std::string MayaAsciiWriter::text() const { return memory_.str(); }
+
+}  // namespace scenewriter
