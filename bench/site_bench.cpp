@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
     const std::string text = table(rows);
     std::printf("\n%s", text.c_str());
     std::ofstream file(results);
-    file << "# Whole-run benchmark\n\nMeasured by `scripts/bench.sh` (`build-bench/bin/site_bench`) on a machine with "
+    file << "# Whole-run benchmark\n\nMeasured by `scripts/bench.sh` (`build-release/bin/site_bench`) on a machine with "
          << std::thread::hardware_concurrency() << " cores. Each figure is the best of " << kRuns
          << " runs, the three programs taking turns, with the files in the page cache; peak RSS is the run's largest. The floors are `cat` of the "
             "scene and its referenced files, and `write_floor` creating the run's pages again (same names, same sizes) "

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds the project, documents the bundled example scenes into build/demo-site/ and prints
-# the path of the site's index page.
+# Builds the project (the default preset, into build/), documents the bundled example scenes
+# into build/demo-site/ and prints the path of the site's index page.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake -S . -B build
-cmake --build build -j "$(nproc 2>/dev/null || echo 2)"
+cmake --preset default > /dev/null
+cmake --build --preset default -j "$(nproc 2>/dev/null || echo 2)"
 
 site=build/demo-site
 rm -rf "$site"

@@ -45,20 +45,28 @@ protected:
     void TearDown() override { host::setCurrentScene(nullptr); }
 };
 
-TEST_F(CurrentScene, NodesAreVisitedOnceInCreationOrderWithStaticAttributes) {
-    auto scene = std::make_shared<host::Scene>();
-    scene->createNode("shape", "mesh");
-    const std::size_t orig = scene->createNode("shapeOrig", "mesh");
-    scene->node(orig).findAttribute("io")->flag = true;
-    scene->createNode("tex", "file");
-    const std::size_t documented = scene->createNode("a/b", "transform");
-    host::Attribute& notes = scene->node(documented).addAttribute("notes", "nts", host::AttributeKind::String);
-    notes.text = std::string("two\0parts", 9);
-    scene->createNode("odd", "thing", 298);
-    scene->addReference("b.ma");
-    scene->addReference("a.ma");
-    host::setCurrentScene(scene);
+// One scene for the reading tests below: two meshes (the second intermediate), a file
+// texture, a transform with a notes value cut by a NUL, a node of an unlisted code, and two
+// references.
+class SmallScene : public CurrentScene {
+protected:
+    void SetUp() override {
+        auto scene = std::make_shared<host::Scene>();
+        scene->createNode("shape", "mesh");
+        const std::size_t orig = scene->createNode("shapeOrig", "mesh");
+        scene->node(orig).findAttribute("io")->flag = true;
+        scene->createNode("tex", "file");
+        const std::size_t documented = scene->createNode("a/b", "transform");
+        host::Attribute& notes = scene->node(documented).addAttribute("notes", "nts", host::AttributeKind::String);
+        notes.text = std::string("two\0parts", 9);
+        scene->createNode("odd", "thing", 298);
+        scene->addReference("b.ma");
+        scene->addReference("a.ma");
+        host::setCurrentScene(scene);
+    }
+};
 
+TEST_F(SmallScene, NodesAreVisitedOnceInCreationOrder) {
     std::vector<std::string> visited;
     for (MItDependencyNodes it(0); !it.isDone(); it.next()) {
         MFnDependencyNode node(it.item());
@@ -68,11 +76,16 @@ TEST_F(CurrentScene, NodesAreVisitedOnceInCreationOrderWithStaticAttributes) {
     EXPECT_EQ((std::vector<std::string>{"shape:mesh:290", "shapeOrig:mesh:290", "tex:file:483",
                                         "a/b:transform:1", "odd:thing:298"}),
               visited);
+}
 
+TEST_F(SmallScene, TypeFilterVisitsOnlyNodesOfThatCode) {
     std::vector<bool> intermediate;
     for (MItDependencyNodes it(290); !it.isDone(); it.next()) intermediate.push_back(MFnMesh(it.item()).isIntermediateObject());
     EXPECT_EQ((std::vector<bool>{false, true}), intermediate);
+    EXPECT_FALSE(MFnNurbsSurface(MItDependencyNodes(1).item()).isIntermediateObject());
+}
 
+TEST_F(SmallScene, PlugsAreFoundByEitherNameAndOnlyWhereTheNodeHasThem) {
     MItDependencyNodes it(483);
     MStatus status;
     MString fileName("unchanged");
@@ -83,18 +96,22 @@ TEST_F(CurrentScene, NodesAreVisitedOnceInCreationOrderWithStaticAttributes) {
     MFnDependencyNode(it.item()).findPlug("notes", &status);
     EXPECT_FALSE(status);
     EXPECT_TRUE(MFnDependencyNode(it.item()).findPlug("ftn").getValue(fileName));
+}
 
-    MItDependencyNodes transforms(1);
+TEST_F(SmallScene, StringValuesEndAtTheirFirstZeroByte) {
+    MStatus status;
     MString value;
-    MFnDependencyNode(transforms.item()).findPlug("nts", &status).getValue(value, MDGContext::fsNormal);
+    MFnDependencyNode(MItDependencyNodes(1).item()).findPlug("nts", &status).getValue(value, MDGContext::fsNormal);
     EXPECT_TRUE(status);
     EXPECT_STREQ("two", value.asChar());
-    EXPECT_FALSE(MFnNurbsSurface(transforms.item()).isIntermediateObject());
+}
 
+TEST_F(SmallScene, ReferencesInTheOrderTheSceneGotThem) {
     MStringArray references;
     MFileIO::getReferences(references);
     ASSERT_EQ(2u, references.length());
     EXPECT_STREQ("b.ma", references[0].asChar());
+    EXPECT_STREQ("a.ma", references[1].asChar());
     EXPECT_STREQ("", references[2].asChar());
 }
 

@@ -1,6 +1,7 @@
 // The Maya ASCII reader: real sample scenes, lexing, references, bad files and budgets.
 // Scenes are read back through the SDK surface the plug-in uses.
 
+#include "MayaAsciiWriter.h"
 #include "MayaFiles.h"
 #include "SceneView.h"
 
@@ -11,6 +12,7 @@
 namespace {
 
 using namespace testing_support;
+using scenewriter::MayaAsciiWriter;
 
 const std::string kHeader = "//Maya ASCII 2019 scene\n";
 
@@ -105,10 +107,10 @@ TEST_F(SampleReaderTest, LongNotesKeepEveryByte) {
 }
 
 TEST_F(ReaderTest, MissingReferencesWarnAndTheSceneStillOpens) {
-    writeFile("shot.ma", kHeader +
-                             "file -r -ns \"gone\" -dr 1 -rfn \"goneRN\" \"$NO_SUCH_VARIABLE/gone.ma\";\n"
-                             "file -rdi 1 -ns \"off\" -rfn \"offRN\" -dr 1 \"nowhere/off.ma\";\n"
-                             "file -r -ns \"off\" -dr 1 -rfn \"offRN\" \"nowhere/off.ma\";\n");
+    writeFile("shot.ma", MayaAsciiWriter()
+                             .reference("$NO_SUCH_VARIABLE/gone.ma", "gone", "goneRN")
+                             .reference("nowhere/off.ma", "off", "offRN", true)
+                             .text());
     ASSERT_TRUE(open("shot.ma"));
     EXPECT_EQ("warning: shot.ma:2: cannot find referenced file \"$NO_SUCH_VARIABLE/gone.ma\"; not loaded\n",
               messages.joined());
@@ -116,13 +118,11 @@ TEST_F(ReaderTest, MissingReferencesWarnAndTheSceneStillOpens) {
 }
 
 TEST_F(ReaderTest, ReferencesAreFoundBesideTheReferencingFile) {
-    const std::string child = kHeader +
-                              "createNode transform -n \"body\";\n"
-                              "\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n"
-                              "\tsetAttr \".nts\" -type \"string\" \"\\\\brief hero\";\n";
-    writeFile("assets/hero.ma", child);
-    writeFile("assets/shot.ma", kHeader + "file -r -ns \"hero\" -dr 1 -rfn \"heroRN\" \"D:/elsewhere/hero.ma\";\n"
-                                          "file -r -ns \"again\" -dr 1 -rfn \"againRN\" \"hero.ma\";\n");
+    writeFile("assets/hero.ma", MayaAsciiWriter().node("transform", "body").notes("\\brief hero").text());
+    writeFile("assets/shot.ma", MayaAsciiWriter()
+                                    .reference("D:/elsewhere/hero.ma", "hero", "heroRN")
+                                    .reference("hero.ma", "again", "againRN")
+                                    .text());
     ASSERT_TRUE(open("assets/shot.ma")) << messages.joined();
     EXPECT_EQ("", messages.joined());
     const SceneView view = SceneView::current();
@@ -252,8 +252,8 @@ struct BadFileCase {
 TEST_F(ReaderTest, BadFilesGiveTheirMessage) {
     fs::create_directories("folder.ma");
     writeFile("empty.ma", "");
-    writeFile("cycle_a.ma", kHeader + "file -r -ns \"b\" -dr 1 -rfn \"bRN\" \"cycle_b.ma\";\n");
-    writeFile("cycle_b.ma", kHeader + "file -r -ns \"a\" -dr 1 -rfn \"aRN\" \"cycle_a.ma\";\n");
+    writeFile("cycle_a.ma", MayaAsciiWriter().reference("cycle_b.ma", "b", "bRN").text());
+    writeFile("cycle_b.ma", MayaAsciiWriter().reference("cycle_a.ma", "a", "aRN").text());
     fs::create_directories("refdir.ma");
     std::string garbage = "\x7f" "ELF\x02\x01\x01";
     for (int i = 0; i < 4000; ++i) garbage += static_cast<char>((i * 37) % 256);

@@ -1,6 +1,7 @@
 // The Maya binary reader: real sample scenes, synthetic files in both container variants,
 // references, bad files and budgets. Scenes are read back through the SDK surface.
 
+#include "MayaAsciiWriter.h"
 #include "MayaBinaryWriter.h"
 #include "MayaFiles.h"
 #include "SceneView.h"
@@ -110,10 +111,10 @@ INSTANTIATE_TEST_SUITE_P(BothContainers, BinaryVariants, ::testing::ValuesIn(kVa
 TEST_P(BinaryVariants, NotesOnNodesAndSelectedDefaultNodes) {
     MayaBinaryWriter file(GetParam());
     file.node("XFRM", "hull").end();
-    file.node("DMSH", "hullShape", "hull").stringAttribute("notes", "nts").setString("nts", kSixTags).end();
+    file.node("DMSH", "hullShape", "hull").notes(kSixTags).end();
     file.node("DMSH", "deckShape", "hull").stringAttribute("notes", "nts").end();  // declared, never set
-    file.select(":time1").stringAttribute("notes", "nts").setString("nts", "\\todo retime").end();
-    file.select(":notADefaultNode").stringAttribute("notes", "nts").setString("nts", "lost").end();
+    file.select(":time1").notes("\\todo retime").end();
+    file.select(":notADefaultNode").notes("lost").end();
     file.list("CONS").form("CONN").chunk("CWFL", std::string("\0hullShape.iog\0:initialShadingGroup.dsm\0", 40)).end().end();
     writeFile("noted.mb", file.bytes());
 
@@ -193,14 +194,13 @@ TEST_F(ReaderTest, GroupsAtFourModEightInSixtyFourBitFiles) {
 TEST_P(BinaryVariants, ReferencesFoundMissingAndCyclic) {
     const bool wide = GetParam() == Variant::Iff64;
     MayaBinaryWriter crate(GetParam());
-    crate.node("XFRM", "crate").stringAttribute("notes", "nts").setString("nts", "\\brief a crate").end();
+    crate.node("XFRM", "crate").notes("\\brief a crate").end();
     crate.node("DMSH", "crateShape", "crate").end();
     writeFile("props/crate.mb", crate.bytes());
     MayaBinaryWriter knot(GetParam());
     knot.node("XFRM", "knot").end();
     writeFile("props/knot.mb", knot.bytes());
-    writeFile("props/rope.ma", "//Maya ASCII 2024 scene\nfile -r -ns \"knot\" -dr 1 -rfn \"knotRN\" \"knot.mb\";\n"
-                               "createNode transform -n \"rope\";\n");
+    writeFile("props/rope.ma", MayaAsciiWriter().reference("knot.mb", "knot", "knotRN").node("transform", "rope").text());
 
     MayaBinaryWriter cycleA(GetParam());
     cycleA.reference("cycleB.mb", "b", "bRN");
@@ -317,7 +317,7 @@ TEST_F(ReaderTest, BudgetsStopHostileBinaryFiles) {
     for (int i = 0; i < 60; ++i) many.chunk("JUNK", "");
     writeFile("many.mb", many.bytes());
     MayaBinaryWriter longString(Variant::Iff64);
-    longString.node("XFRM", "t").stringAttribute("notes", "nts").setString("nts", std::string(5000, 'x')).end();
+    longString.node("XFRM", "t").notes(std::string(5000, 'x')).end();
     writeFile("long.mb", longString.bytes());
     MayaBinaryWriter nodes(Variant::Iff32);
     for (int i = 0; i < 100; ++i) nodes.node("XFRM", "t" + std::to_string(i)).end();

@@ -104,8 +104,8 @@ TEST_F(Programs, TelvorinPassesEveryOtherArgumentListToTheCommand) {
 
     const ProgramResult missing = runProgram(TELVORIN_PROGRAM_PATH, {"-od", "out", "-f", "missing.ma"});
     EXPECT_EQ(1, missing.exitStatus);
-    EXPECT_NE(std::string::npos, missing.standardError.find("ERROR opening scene file missing.ma\n"))
-        << missing.standardError;
+    EXPECT_EQ("missing.ma: cannot open: No such file or directory\nERROR opening scene file missing.ma\n",
+              missing.standardError);
     EXPECT_EQ(kSitePages, filesIn("out"));
 }
 
