@@ -1,5 +1,7 @@
 #include "FileInput.h"
 
+#include "FileFrame.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -88,5 +90,9 @@ std::unique_ptr<FileInput> openFileInput(const std::string& path, std::string& e
 }
 
 std::unique_ptr<FileInput> memoryInput(const std::string& bytes) { return std::make_unique<MemoryInput>(bytes); }
+
+std::unique_ptr<FileInput> openInput(const FileFrame& frame, std::string& error) {
+    return frame.bytes ? memoryInput(*frame.bytes) : openFileInput(frame.path, error);
+}
 
 }  // namespace host::files

@@ -1,8 +1,9 @@
 #pragma once
-// What the two format readers share: one open of a scene with its budgets, the file being
-// read with the files that referenced it, and the loading of its references. A format
-// reader reads one file; references it finds are loaded through FileRead.
+// What the two format readers share: the file being read, open, with its report, and the
+// loading of its references. A format reader reads one file; references it finds are loaded
+// through FileRead.
 
+#include "FileFrame.h"
 #include "FileInput.h"
 #include "FileReport.h"
 #include "MayaFiles.h"
@@ -14,36 +15,6 @@
 #include <vector>
 
 namespace host::files {
-
-enum class Format { Ascii, Binary };
-
-// The format a referenced file is read as: binary for ".mb", ASCII for anything else.
-Format formatOf(const std::string& path);
-
-struct OpenState {
-    const SceneFileLimits& limits;
-    Diagnostics& out;
-    unsigned referenceFilesRead = 0;
-    // Off when reading from memory: references are then recorded, never loaded.
-    bool loadReferences = true;
-    // Set when the whole open must fail (the node budget); every reader stops.
-    bool fatal = false;
-};
-
-// One file being read: where it is, what its nodes are prefixed with, and the files that
-// referenced it, outermost first.
-struct FileFrame {
-    std::string path;
-    Format format = Format::Ascii;
-    std::string prefix;
-    unsigned depth = 0;
-    std::vector<std::string> chain;
-    // The file's bytes when it is read from memory; nullptr for a file on disk.
-    const std::string* bytes = nullptr;
-};
-
-// The frame's bytes from their start; nullptr with error set when the file cannot be opened.
-std::unique_ptr<FileInput> openInput(const FileFrame& frame, std::string& error);
 
 // A reference as a file states it.
 struct FileReference {

@@ -1,7 +1,5 @@
 #include "FileReport.h"
 
-#include "FileRead.h"
-
 #include <algorithm>
 #include <utility>
 

@@ -2,6 +2,7 @@
 // The messages of one file being read: a problem's kind and wording, placed by line (ASCII)
 // or byte offset (binary), with warnings capped.
 
+#include "FileFrame.h"
 #include "FileInput.h"
 #include "ReaderRegistry.h"
 #include "ReadProblems.h"
@@ -12,9 +13,6 @@
 #include <vector>
 
 namespace host::files {
-
-struct FileFrame;
-struct OpenState;
 
 // One problem as a reader words it, before it is placed in the file.
 struct ReadMessage {

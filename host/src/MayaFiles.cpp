@@ -36,10 +36,6 @@ Format formatOf(const std::string& path) {
     return binary ? Format::Binary : Format::Ascii;
 }
 
-std::unique_ptr<FileInput> openInput(const FileFrame& frame, std::string& error) {
-    return frame.bytes ? memoryInput(*frame.bytes) : openFileInput(frame.path, error);
-}
-
 ReadResult readFileInto(Scene& scene, const FileFrame& frame, OpenState& state) {
     FileReport report(frame, state);
     std::string error;

@@ -16,7 +16,7 @@ constexpr const char kUsage[] =
     "       scenehost [--load PLUGIN]... --script FILE\n"
     "       scenehost --help\n"
     "\n"
-    "Runs plug-in commands in a headless host that opens .ma scene files.\n"
+    "Runs plug-in commands in a headless host that opens .ma and .mb scene files.\n"
     "\n"
     "  --load PLUGIN   load the plug-in module at PLUGIN first (repeatable)\n"
     "  COMMAND ARG...  run one command; each ARG is passed as one argument\n"

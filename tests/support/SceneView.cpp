@@ -70,7 +70,7 @@ ReaderTest::~ReaderTest() {
 }
 
 void ReaderTest::SetUp() {
-    if (usesSampleScenes() && std::string(TELVORIN_SHARED_DIR).empty()) GTEST_SKIP() << "sample scenes not found";
+    if (usesSampleScenes() && !fs::is_directory(kSampleScenes)) GTEST_SKIP() << "sample scenes not found in " << kSampleScenes;
 }
 
 bool ReaderTest::open(const fs::path& path) {
