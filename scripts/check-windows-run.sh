@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a Windows build's telvorin.exe under wine on the example scenes and checks that every
-# page ends its lines with CR LF and is otherwise byte for byte the Linux page.
+# Runs a Windows build's telvorin.exe under wine on a copy of the example scenes, as the tests
+# do, and checks that every page ends its lines with CR LF and is otherwise byte for byte the
+# Linux page.
 #   scripts/check-windows-run.sh [BUILD_FOLDER] [WINE_LOADER]
 # (default build-win64 and /usr/lib/wine/wine64, Debian's wine64 loader).
 set -euo pipefail
@@ -8,12 +9,15 @@ cd "$(dirname "$0")/.."
 build=${1:-build-win64}
 wine=${2:-/usr/lib/wine/wine64}
 expected=tests/expected/examples
-site=$(mktemp -d)
+work=$(mktemp -d)
 prefix=$(mktemp -d)
-trap 'rm -rf "$site" "$prefix"' EXIT
+trap 'rm -rf "$work" "$prefix"' EXIT
+cp -r examples "$work/"
+program=$(pwd)/$build/bin/telvorin.exe
+site=$work/site
 
-WINEDEBUG=-all WINEPREFIX="$prefix" "$wine" "$build/bin/telvorin.exe" -od "$site/" \
-  -f examples/ship.ma -f examples/crate.ma -f examples/dock.mb > /dev/null 2>&1 || { echo "telvorin.exe failed under $wine" >&2; exit 1; }
+(cd "$work" && WINEDEBUG=-all WINEPREFIX="$prefix" "$wine" "$program" -od site/ \
+  -f examples/ship.ma -f examples/crate.ma -f examples/dock.mb > /dev/null 2>&1) || { echo "telvorin.exe failed under $wine" >&2; exit 1; }
 
 status=0
 [[ "$(ls "$site")" == "$(ls "$expected")" ]] || { echo "the Windows run wrote other pages than the Linux run" >&2; status=1; }

@@ -7,7 +7,7 @@ namespace {
 
 void appendSection(std::string& page, const char* heading, const std::string& text) {
     if (text.empty()) return;
-    page.append("<h3>").append(heading).append("</h3><br>").append(text).append("<br><br>\n");
+    page.append("<h3>").append(heading).append("</h3><br>").append(allowlistedNotes(text)).append("<br><br>\n");
 }
 
 }  // namespace
@@ -23,13 +23,14 @@ bool writeNodePage(const NodeNotes& node, const std::string& pagePath, const std
     return writePageFile(path, [&](std::ostream& page) {
         // Node pages are most of a site: the page is put together in memory and handed to
         // the stream in one piece, which costs a fraction of a stream insert per piece.
-        const std::string bar = barWithLink(scenePage, scenePath);
+        const std::string bar = barWithLink(encodeLink(scenePage), scenePath);
         std::string text;
         text.reserve(512 + 2 * bar.size() + node.brief.size() + node.author.size() + node.date.size() +
                      node.requirements.size() + node.notes.size() + node.todo.size());
-        text.append("<html><head><title>").append(node.name).append("</title></head>\n").append(bar);
-        text.append("<h1><center><font COLOR=\"#880011\">").append(node.name).append("</font></center></h1>\n");
-        text.append("<h3>Type</h3><br>").append(node.typeName).append("<br><br>\n");
+        const std::string name = escapeText(node.name);
+        text.append(pageStart(node.name)).append(bar);
+        text.append("<h1><center><font COLOR=\"#880011\">").append(name).append("</font></center></h1>\n");
+        text.append("<h3>Type</h3><br>").append(escapeText(node.typeName)).append("<br><br>\n");
         appendSection(text, "Brief", node.brief);
         appendSection(text, "Author", node.author);
         appendSection(text, "Date", node.date);

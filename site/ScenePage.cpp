@@ -31,7 +31,7 @@ void writeTextures(std::ostream& page, const SceneRecord& record) {
     for (const auto& [node, fileName] : record.textures) {
         // Flushed line by line, as texture and reference lines always were: a page cut short
         // (a full disk, a killed run) ends on the last whole line.
-        page << "    <b>" << node << ":</b>   <i>" << fileName << "</i>" << '\n' << std::flush;
+        page << "    <b>" << escapeText(node) << ":</b>   <i>" << escapeText(fileName) << "</i>" << '\n' << std::flush;
     }
     page << "</PRE>\n";
 }
@@ -39,7 +39,7 @@ void writeTextures(std::ostream& page, const SceneRecord& record) {
 void writeReferences(std::ostream& page, const SceneRecord& record) {
     if (record.references.empty()) return;
     page << "<h2>Referenced Files</h2>\n<PRE>\n";
-    for (const std::string& path : record.references) page << "    " << path << '\n' << std::flush;
+    for (const std::string& path : record.references) page << "    " << escapeText(path) << '\n' << std::flush;
     page << "</PRE>\n";
 }
 
@@ -57,11 +57,12 @@ bool writeScenePage(SceneRecord& record, const SceneList& run, const std::string
         // The scene page has its own bars: Index, Files, To Do at the top, and at the foot the
         // node pages' bar whose fourth link is the scene file itself. The "<body>" after the
         // heading and the "</br>" tags are what the pages have always held; browsers take them.
-        page << "<html><head><title>" << record.scenePath << "</title></head>\n\n"
+        page << pageStart(record.scenePath) << "\n"
              << "<PRE>\n"
              << "<a HREF=\"index.html\">Index</a>    <a HREF=\"files.html\">Files</a>"
              << "    <a HREF=\"todo.html\">To Do</a>\n</PRE>\n\n"
-             << "<h1><center><font COLOR=\"#880011\">" << record.scenePath << "</font></center></h1>\n<body>\n\n";
+             << "<h1><center><font COLOR=\"#880011\">" << escapeText(record.scenePath)
+             << "</font></center></h1>\n<body>\n\n";
         writeSceneInfo(page, record);
         writeTextures(page, record);
         writeReferences(page, record);
@@ -72,15 +73,15 @@ bool writeScenePage(SceneRecord& record, const SceneList& run, const std::string
                 writeNodeEntry(page, node, scenePage);
             }
         }
-        writeBarWithLink(page, record.scenePath, record.scenePath);
+        page << barWithLink(sceneFileLink(record.scenePath, directory), record.scenePath);
         page << "</body></html>\n";
     });
     return written;
 }
 
 void writeNodeEntry(std::ostream& page, const NodeNotes& node, const std::string& scenePageFile) {
-    page << "<h3><a href=\"" << nodePageFileName(scenePageFile, node.name) << "\">" << node.name
-         << "</a></h3></br><i>" << node.brief << "</i></br></br>\n";
+    page << "<h3><a href=\"" << encodeLink(nodePageFileName(scenePageFile, node.name)) << "\">" << escapeText(node.name)
+         << "</a></h3></br><i>" << allowlistedNotes(node.brief) << "</i></br></br>\n";
 }
 
 }  // namespace telvorin

@@ -30,6 +30,10 @@ bool writeNodePage(const NodeNotes& node, const std::string& pagePath, const std
 std::string sceneFileName(const std::string& scenePath);
 // The file name of a scene's page, which pages link to: sceneFileName + ".html".
 std::string scenePageFileName(const std::string& scenePath);
+// The link from a page in directory to the scene file: its path relative to directory
+// (both made absolute against the current directory and normalised, links not followed),
+// or a file URL where no relative path exists; encoded.
+std::string sceneFileLink(const std::string& scenePath, const std::string& directory);
 // The file name of a node's page beside the scene page scenePageFile. A ':' of a namespace
 // becomes '-', a byte no node name holds, so that the name is a portable file name.
 std::string nodePageFileName(const std::string& scenePageFile, const std::string& nodeName);

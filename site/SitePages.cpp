@@ -14,7 +14,7 @@ void writeSiteBar(std::ostream& page) { page << kBarStart << kBarLinks << "</PRE
 bool writeListPage(const std::string& directory, const char* fileName, const char* title, const char* heading,
                    const std::function<void(std::ostream&)>& writeList) {
     return writePageFile(directory + fileName, [&](std::ostream& page) {
-        page << "<html><head><title>" << title << "</title></head>\n";
+        page << pageStart(title);
         writeSiteBar(page);
         page << "<h1><center><font COLOR=\"#880011\">" << heading << "</font></center></h1>\n";
         writeList(page);
@@ -26,7 +26,7 @@ bool writeListPage(const std::string& directory, const char* fileName, const cha
 
 bool writeIndexPage(const std::string& directory) {
     return writePageFile(directory + "index.html", [](std::ostream& page) {
-        page << "<html><head><title>Index</title></head>\n"
+        page << pageStart("Index")
              << "<h1><center><font COLOR=\"#880011\">Index</font></center></h1><br><br>\n"
              << "<h2><center><a href=\"todo.html\">To Do List</a></center></h2><br><br>\n"
              << "<h2><center><a href=\"files.html\">Scene File List</a></center></h2><br><br>\n";
@@ -38,8 +38,8 @@ bool writeFilesPage(const SceneList& run, const std::string& directory) {
         // "</h2></center>" closes its tags out of order, as the page always has: links and
         // saved copies of the page depend on its bytes, and browsers show it right.
         for (const auto& record : run) {
-            page << "<h2><center><a href=\"" << scenePageFileName(record->scenePath) << "\">"
-                 << record->scenePath << "</a>" << "</h2></center><br><br>\n";
+            page << "<h2><center><a href=\"" << encodeLink(scenePageFileName(record->scenePath)) << "\">"
+                 << escapeText(record->scenePath) << "</a>" << "</h2></center><br><br>\n";
         }
     });
 }
@@ -48,13 +48,13 @@ bool writeTodoPage(const SceneList& run, const std::string& directory) {
     return writeListPage(directory, "todo.html", "To Do List", "To Do List", [&](std::ostream& page) {
         for (const auto& record : run) {
             const std::string scenePage = scenePageFileName(record->scenePath);
-            page << "<h2><a href=\"" << scenePage << "\">" << record->scenePath << "</a></h2><PRE>\n";
+            page << "<h2><a href=\"" << encodeLink(scenePage) << "\">" << escapeText(record->scenePath) << "</a></h2><PRE>\n";
             // Each to-do's "<i>" is left open, as the page always had it; the "</PRE>"
             // after the scene's list ends it in every browser.
             for (const NodeNotes& node : record->nodes) {
                 if (node.todo.empty()) continue;
-                page << "    <b><a href=\"" << nodePageFileName(scenePage, node.name) << "\">" << node.name
-                     << "</a>" << "</b><br>        <i>" << node.todo << "\n";
+                page << "    <b><a href=\"" << encodeLink(nodePageFileName(scenePage, node.name)) << "\">"
+                     << escapeText(node.name) << "</a>" << "</b><br>        <i>" << allowlistedNotes(node.todo) << "\n";
             }
             page << "</PRE>\n";
         }

@@ -1,11 +1,14 @@
 // The demo site in a real browser: Debian's Chromium, headless, opens every page from disk
-// and the checks read the DOM it built. Skipped when Chromium is not installed; nothing is
+// and the checks read the DOM it built. Beside the examples, copies of a scene under file
+// names that links must encode. Skipped when Chromium is not installed; nothing is
 // installed here. Screenshots of a scene page and of the to-do page go to build/screenshots/.
 
 #include "TestSupport.h"
 
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdio>
 #include <map>
 #include <regex>
 
@@ -15,6 +18,11 @@ using namespace testing_support;
 
 const fs::path kSource = TELVORIN_SOURCE_DIR;
 const fs::path kBrowser = "/usr/bin/chromium";
+
+// Scene file names whose bytes a link must encode: a fragment, a query, percent and
+// ampersand, a scheme-like colon, spaces and Japanese.
+constexpr const char* kOddNames[] = {"shot#010.ma", "what?.ma", "R&D 50%.ma", "a:b.ma", "two words.ma",
+                                     "\xe3\x82\xb7\xe3\x83\xa7\xe3\x83\x83\xe3\x83\x88.ma"};
 
 class Browser {
 public:
@@ -27,7 +35,20 @@ public:
     }
 
 private:
-    static std::string url(const fs::path& page) { return "file://" + fs::absolute(page).string(); }
+    // A file URL, with every byte but the path's letters, digits and separators encoded.
+    static std::string url(const fs::path& page) {
+        std::string encoded = "file://";
+        for (const char c : fs::absolute(page).string()) {
+            if (std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '-' || c == '_') {
+                encoded += c;
+            } else {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+                encoded += hex;
+            }
+        }
+        return encoded;
+    }
     ProgramResult run(std::vector<std::string> arguments) {
         std::vector<std::string> flags{"--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                                        "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile_.string()};
@@ -48,10 +69,15 @@ class BrowserTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fs::exists(kBrowser)) GTEST_SKIP() << kBrowser << " is not installed";
-        const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH,
-                                             {"-od", (folder.path() / "site").string(), "-f", "examples/ship.ma", "-f", "examples/crate.ma",
-                                              "-f", "examples/dock.mb"},
-                                             "", kSource.string());
+        copyExamples(folder.path());
+        std::vector<std::string> arguments{"-od", "site", "-f", "examples/ship.ma", "-f", "examples/crate.ma",
+                                           "-f", "examples/dock.mb"};
+        fs::create_directories("odd");
+        for (const char* name : kOddNames) {
+            fs::copy_file("examples/crate.ma", fs::path("odd") / name, fs::copy_options::none);
+            arguments.insert(arguments.end(), {"-f", std::string("odd/") + name});
+        }
+        const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, arguments);
         ASSERT_EQ(0, run.exitStatus) << run.standardError;
     }
     ScratchFolder folder;
@@ -64,18 +90,26 @@ TEST_F(BrowserTest, EveryLinkLeadsToAPageThatLoads) {
         doms[page] = browser.dom(fs::path("site") / page);
         ASSERT_NE(std::string::npos, doms[page].find("<title>")) << page << " did not load:\n" << doms[page];
     }
+    // The DOM holds each href as the page wrote it; decoded, it names a file from site/: a
+    // page that loaded, or at the foot of a scene page, the scene file.
     const std::regex link("<a [^>]*href=\"([^\"]*)\"", std::regex::icase);
     int links = 0;
+    int sceneLinks = 0;
     for (const auto& [page, dom] : doms) {
         for (auto it = std::sregex_iterator(dom.begin(), dom.end(), link); it != std::sregex_iterator(); ++it) {
-            const std::string target = (*it)[1];
-            if (target.compare(0, 9, "examples/") == 0) continue;  // the scene file itself
+            const std::string target = decodeLink((*it)[1]);
             ++links;
+            if (fs::path(target).extension() != ".html") {
+                EXPECT_TRUE(fs::is_regular_file(fs::path("site") / target)) << page << " links to " << target;
+                ++sceneLinks;
+                continue;
+            }
             ASSERT_TRUE(doms.count(target)) << page << " links to " << target << ", which is no page of the site";
             EXPECT_NE(std::string::npos, doms[target].find("</title>")) << target;
         }
     }
     EXPECT_GT(links, 60);
+    EXPECT_EQ(static_cast<int>(3 + std::size(kOddNames)), sceneLinks);
 }
 
 TEST_F(BrowserTest, ToDoPageListsEveryToDoOfTheDemoScenes) {

@@ -17,12 +17,11 @@ const fs::path kSource = TELVORIN_SOURCE_DIR;
 
 class EndToEnd : public ::testing::Test {
 protected:
-    // Documents the example scenes as the demo does, from the source folder, into site/.
+    // Documents a copy of the example scenes as the demo does, into site/.
     ProgramResult documentExamples() {
+        copyExamples(folder.path());
         return runProgram(TELVORIN_PROGRAM_PATH,
-                          {"-od", (folder.path() / "site").string(), "-f", "examples/ship.ma", "-f", "examples/crate.ma",
-                           "-f", "examples/dock.mb"},
-                          "", kSource.string());
+                          {"-od", "site", "-f", "examples/ship.ma", "-f", "examples/crate.ma", "-f", "examples/dock.mb"});
     }
     ScratchFolder folder;
 };
@@ -44,8 +43,8 @@ TEST_F(EndToEnd, ExampleScenesAreDocumentedByteForByte) {
     expectSameFiles(kSource / "tests" / "expected" / "examples", "site");
 }
 
-// Every link between generated pages names a page of the site; only the link to the scene
-// file itself, at the foot of a scene page, leaves it.
+// Every link names a file: a page of the site, or, at the foot of a scene page, the scene
+// file itself.
 TEST_F(EndToEnd, EveryLinkResolves) {
     ASSERT_EQ(0, documentExamples().exitStatus);
     static const std::regex link("href=\"([^\"]*)\"", std::regex::icase);
@@ -53,8 +52,7 @@ TEST_F(EndToEnd, EveryLinkResolves) {
     for (const std::string& name : filesIn("site")) {
         const std::string page = readFile(fs::path("site") / name);
         for (auto match = std::sregex_iterator(page.begin(), page.end(), link); match != std::sregex_iterator(); ++match) {
-            const std::string target = (*match)[1];
-            if (target.compare(0, 9, "examples/") == 0) continue;  // the scene file
+            const std::string target = decodeLink((*match)[1]);
             EXPECT_TRUE(fs::is_regular_file(fs::path("site") / target)) << name << " links to " << target;
             ++links;
         }
@@ -66,7 +64,7 @@ TEST_F(EndToEnd, ScenePageThatCannotBeWrittenIsReportedAndTheRestIsWritten) {
     fs::create_directories("site/ship.ma.html");
     const ProgramResult run = documentExamples();
     EXPECT_EQ(1, run.exitStatus);
-    EXPECT_EQ("ERROR writing " + (folder.path() / "site" / "ship.ma.html").string() + "\n", run.standardError);
+    EXPECT_EQ("ERROR writing site/ship.ma.html\n", run.standardError);
     EXPECT_EQ((std::vector<std::string>{"crate.ma.html", "crate.ma.html_crate.html", "crate.ma.html_crate_wood.html",
                                         "dock.mb.html", "dock.mb.html_crate-crate.html", "dock.mb.html_crate-crate_wood.html",
                                         "dock.mb.html_dock.html", "dock.mb.html_lanternShape.html", "files.html",

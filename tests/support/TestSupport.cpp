@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <cstdlib>
+
 #include "HostPlugins.h"
 #include "ReaderRegistry.h"
 
@@ -41,7 +43,29 @@ std::vector<std::string> filesIn(const fs::path& folder) {
     return names;
 }
 
+void copyExamples(const fs::path& folder) {
+    fs::copy(fs::path(TELVORIN_SOURCE_DIR) / "examples", folder / "examples", fs::copy_options::recursive);
+}
+
+std::string decodeLink(const std::string& href) {
+    std::string decoded;
+    for (std::size_t i = 0; i < href.size(); ++i) {
+        if (href[i] == '%' && i + 2 < href.size()) {
+            decoded += static_cast<char>(std::stoi(href.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            decoded += href[i];
+        }
+    }
+    return decoded;
+}
+
 void expectSameFiles(const fs::path& expectedFolder, const fs::path& actualFolder) {
+    if (std::getenv("TELVORIN_BLESS")) {
+        fs::remove_all(expectedFolder);
+        fs::create_directories(expectedFolder);
+        for (const std::string& name : filesIn(actualFolder)) fs::copy_file(actualFolder / name, expectedFolder / name);
+    }
     EXPECT_EQ(filesIn(expectedFolder), filesIn(actualFolder));
     for (const std::string& name : filesIn(expectedFolder)) {
         EXPECT_EQ(readFile(expectedFolder / name), readFile(actualFolder / name)) << name;

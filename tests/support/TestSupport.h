@@ -22,7 +22,14 @@ std::string readFile(const fs::path& path);
 void writeFile(const fs::path& path, const std::string& bytes);
 // Sorted file names of a folder, or empty when it does not exist.
 std::vector<std::string> filesIn(const fs::path& folder);
-// Both folders hold the same file names, and each file the same bytes.
+// Copies the project's examples/ folder to folder/examples, so that runs over the examples
+// from folder give the same pages (foot links included) on every machine.
+void copyExamples(const fs::path& folder);
+// A link target with its percent-encoding decoded.
+std::string decodeLink(const std::string& href);
+// Both folders hold the same file names, and each file the same bytes. With TELVORIN_BLESS
+// set in the environment, the actual files first replace the expected ones: a change that
+// changes pages rewrites them, and the diff shows what changed.
 void expectSameFiles(const fs::path& expectedFolder, const fs::path& actualFolder);
 
 // A fresh empty folder that is the working directory for the test's duration.
