@@ -34,6 +34,7 @@ std::string sceneFileLink(const std::string& scenePath, const std::string& direc
 std::string nodePageFileName(const std::string& scenePageFile, const std::string& nodeName) {
     std::string portable = nodeName;
     std::replace(portable.begin(), portable.end(), ':', '-');
+    std::replace(portable.begin(), portable.end(), '|', '.');
     return scenePageFile + "_" + portable + ".html";
 }
 

@@ -2,6 +2,8 @@
 #include "PagePieces.h"
 #include "Site.h"
 
+#include <set>
+
 namespace telvorin {
 namespace {
 
@@ -53,6 +55,11 @@ bool writeScenePage(SceneRecord& record, const SceneList& run, const std::string
         written = false;
     }
     const std::string scenePage = scenePageFileName(record.scenePath);
+    const auto reportSharedPage = [&](const std::string& nodeName) {
+        showPageError("ERROR two nodes share the page " + record.pagePath + nodePageFileName("", nodeName) + "\n");
+        written = false;
+    };
+    for (const std::string& name : record.nodesNamedTwice) reportSharedPage(name);
     written &= writePageFile(record.pagePath, [&](std::ostream& page) {
         // The scene page has its own bars: Index, Files, To Do at the top, and at the foot the
         // node pages' bar whose fourth link is the scene file itself. The "<body>" after the
@@ -68,7 +75,13 @@ bool writeScenePage(SceneRecord& record, const SceneList& run, const std::string
         writeReferences(page, record);
         if (!record.nodes.empty()) {
             page << "<h2>Scene Nodes</h2></br>\n";
+            std::set<std::string> pageFiles;
             for (const NodeNotes& node : record.nodes) {
+                // Two names that map to one page file: the first keeps it.
+                if (!pageFiles.insert(nodePageFileName("", node.name)).second) {
+                    reportSharedPage(node.name);
+                    continue;
+                }
                 written &= writeNodePage(node, record.pagePath, record.scenePath);
                 writeNodeEntry(page, node, scenePage);
             }

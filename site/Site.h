@@ -35,7 +35,8 @@ std::string scenePageFileName(const std::string& scenePath);
 // or a file URL where no relative path exists; encoded.
 std::string sceneFileLink(const std::string& scenePath, const std::string& directory);
 // The file name of a node's page beside the scene page scenePageFile. A ':' of a namespace
-// becomes '-', a byte no node name holds, so that the name is a portable file name.
+// becomes '-' and a '|' of a path '.', bytes no node name holds, so that the name is a
+// portable file name.
 std::string nodePageFileName(const std::string& scenePageFile, const std::string& nodeName);
 
 }  // namespace telvorin

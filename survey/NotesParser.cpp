@@ -1,6 +1,7 @@
 #include "Survey.h"
 
 #include <maya/MDGContext.h>
+#include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MPlug.h>
 #include <maya/MStatus.h>
@@ -66,7 +67,11 @@ void collectNodeNotes(SceneRecord& record, const MObject& node) {
     if (!status) return;
 
     NodeNotes notes;
-    notes.name = dependencyNode.name().asChar();
+    // Nodes of the hierarchy need only be unique among their siblings: they are named by
+    // their partial path, which names one node.
+    MStatus dagStatus;
+    MFnDagNode dagNode(node, &dagStatus);
+    notes.name = (dagStatus ? dagNode.partialPathName() : dependencyNode.name()).asChar();
     notes.typeName = dependencyNode.typeName().asChar();
     MString value;
     notesPlug.getValue(value, MDGContext::fsNormal);

@@ -4,7 +4,10 @@
 
 namespace telvorin {
 
-void SceneRecord::insertNode(NodeNotes node) { nodes.insert(std::move(node)); }
+void SceneRecord::insertNode(NodeNotes node) {
+    auto [kept, inserted] = nodes.insert(std::move(node));
+    if (!inserted) nodesNamedTwice.push_back(kept->name);
+}
 
 void SceneRecord::insertTexture(const std::string& name, const std::string& fileName) {
     textures.emplace(name, fileName);

@@ -43,6 +43,9 @@ struct SceneRecord {
     std::uint32_t surfaceCount = 0;
     std::uint32_t materialCount = 0;
     std::uint32_t lightCount = 0;
+    // Documented nodes filed under a name an earlier node of the scene has: they get no
+    // entry and no page, and the run reports them.
+    std::vector<std::string> nodesNamedTwice;
 
     void insertNode(NodeNotes node);
     void insertTexture(const std::string& name, const std::string& fileName);

@@ -158,4 +158,35 @@ TEST_F(EndToEnd, BinaryAndAsciiScenesGiveTheSamePages) {
     }
 }
 
+// Documented nodes that share a short name under different parents, in both formats: each
+// has its entry, its page and its to-do; a second root node of a name is reported.
+TEST_F(EndToEnd, SameShortNamesAreEachDocumentedInBothFormats) {
+    MayaAsciiWriter ascii;
+    ascii.node("transform", "chars").node("transform", "hero", "chars").node("mesh", "geo", "hero").notes("\\todo hero geo");
+    ascii.node("transform", "props").node("transform", "cart", "props").node("mesh", "geo", "cart").notes("\\todo cart geo");
+    ascii.node("transform", "twin").notes("\\todo first").node("transform", "twin").notes("\\todo second");
+    writeFile("scene.ma", ascii.text());
+    MayaBinaryWriter binary(MayaBinaryWriter::Variant::Iff32);
+    binary.node("XFRM", "chars").end().node("XFRM", "hero", "chars").end().node("DMSH", "geo", "hero").notes("\\todo hero geo").end();
+    binary.node("XFRM", "props").end().node("XFRM", "cart", "props").end().node("DMSH", "geo", "cart").notes("\\todo cart geo").end();
+    binary.node("XFRM", "twin").notes("\\todo first").end().node("XFRM", "twin").notes("\\todo second").end();
+    writeFile("scene.mb", binary.bytes());
+
+    for (const std::string format : {"ma", "mb"}) {
+        const std::string scene = "scene." + format;
+        const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-od", "site_" + format, "-f", scene});
+        EXPECT_EQ(1, run.exitStatus) << format;
+        EXPECT_EQ("ERROR two nodes share the page site_" + format + "/" + scene + ".html_.twin.html\n", run.standardError);
+        EXPECT_EQ((std::vector<std::string>{"files.html", "index.html", scene + ".html", scene + ".html_.twin.html",
+                                            scene + ".html_cart.geo.html", scene + ".html_hero.geo.html", "todo.html"}),
+                  filesIn("site_" + format));
+        const std::string todo = readFile("site_" + format + "/todo.html");
+        for (const std::string entry : {"cart.geo.html\">cart|geo</a></b><br>        <i>cart geo \n",
+                                        "hero.geo.html\">hero|geo</a></b><br>        <i>hero geo \n",
+                                        "_.twin.html\">|twin</a></b><br>        <i>first \n"}) {
+            EXPECT_NE(std::string::npos, todo.find(entry)) << entry << " in\n" << todo;
+        }
+    }
+}
+
 }  // namespace

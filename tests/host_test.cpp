@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include <maya/MFileIO.h>
+#include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnMesh.h>
 #include <maya/MFnNurbsSurface.h>
@@ -113,6 +114,65 @@ TEST_F(SmallScene, ReferencesInTheOrderTheSceneGotThem) {
     EXPECT_STREQ("b.ma", references[0].asChar());
     EXPECT_STREQ("a.ma", references[1].asChar());
     EXPECT_STREQ("", references[2].asChar());
+}
+
+// A scene of same-named nodes: |chars|hero|geo, |props|cart|geo, a root geo, b|x under two
+// parents named a, and a lone transform; a file texture and a plug-in type without parent
+// stand outside the hierarchy, one with a parent inside it.
+TEST(DagPaths, PartialPathsNameOneNodeEach) {
+    host::Scene scene;
+    const auto add = [&](const std::string& name, const std::string& type, std::size_t parent = host::kNoNode) {
+        const std::size_t node = scene.createNode(name, type);
+        scene.node(node).parent = parent;
+        return node;
+    };
+    const std::size_t heroGeo = add("geo", "mesh", add("hero", "transform", add("chars", "transform")));
+    const std::size_t cartGeo = add("geo", "mesh", add("cart", "transform", add("props", "transform")));
+    const std::size_t rootGeo = add("geo", "transform");
+    const std::size_t firstX = add("x", "transform", add("b", "transform", add("a", "transform")));
+    const std::size_t secondX = add("x", "transform", add("b", "transform", add("a", "transform")));
+    const std::size_t lone = add("lone", "joint");
+    const std::size_t texture = add("geo", "file");
+    const std::size_t pluginRoot = add("geo", "aiStandIn");
+    const std::size_t pluginChild = add("loneShape", "aiStandIn", lone);
+    const std::vector<std::pair<std::size_t, std::string>> expected{
+        {heroGeo, "hero|geo"}, {cartGeo, "cart|geo"}, {rootGeo, "|geo"},   {firstX, "|a|b|x"},
+        {secondX, "|a|b|x"},   {lone, "lone"},        {pluginChild, "loneShape"}};
+    for (const auto& [node, path] : expected) {
+        EXPECT_TRUE(scene.isDagNode(node)) << path;
+        EXPECT_EQ(path, scene.partialPathName(node));
+    }
+    EXPECT_FALSE(scene.isDagNode(texture));
+    EXPECT_FALSE(scene.isDagNode(pluginRoot));
+    EXPECT_EQ("geo", scene.partialPathName(texture));
+}
+
+TEST_F(CurrentScene, DagFunctionSetKnowsTheHierarchy) {
+    auto scene = std::make_shared<host::Scene>();
+    scene->node(scene->createNode("geo", "mesh")).parent = scene->createNode("hero", "transform");
+    scene->createNode("geo", "transform");
+    scene->createNode("lambert2", "lambert");
+    host::setCurrentScene(scene);
+    std::vector<std::string> paths;
+    for (MItDependencyNodes it; !it.isDone(); it.next()) {
+        MStatus status;
+        MFnDagNode node(it.item(), &status);
+        paths.push_back((status ? "dag " : "not ") + std::string(node.partialPathName().asChar()));
+    }
+    EXPECT_EQ((std::vector<std::string>{"dag hero", "dag hero|geo", "dag |geo", "not "}), paths);
+}
+
+// Partial paths of a hundred thousand nodes of one name, each under its own parent: worked
+// out once for all of them, not by a scan per node.
+TEST(DagPaths, ManyNodesOfOneName) {
+    host::Scene scene;
+    std::vector<std::size_t> geos;
+    for (int i = 0; i < 100000; ++i) {
+        const std::size_t parent = scene.createNode("p" + std::to_string(i), "transform");
+        geos.push_back(scene.createNode("geo", "mesh"));
+        scene.node(geos.back()).parent = parent;
+    }
+    for (int i = 0; i < 100000; i += 9999) EXPECT_EQ("p" + std::to_string(i) + "|geo", scene.partialPathName(geos[i]));
 }
 
 TEST_F(CurrentScene, NodeHandlesOutliveTheSceneBeingReplaced) {

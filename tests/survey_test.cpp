@@ -144,22 +144,55 @@ TEST_F(Survey, CountsByTypeCode) {
     EXPECT_EQ("key", record.nodes.begin()->name);
 }
 
-TEST_F(Survey, TexturesReferencesAndNamesFirstOneWins) {
+TEST_F(Survey, TexturesAndReferencesFirstOneWins) {
     auto scene = std::make_shared<host::Scene>();
     scene->node(scene->createNode("wood", "file")).findAttribute("ftn")->text = "wood.png";
     scene->node(scene->createNode("wood", "file")).findAttribute("ftn")->text = "other.png";
     scene->createNode("blank", "file");
-    addNotes(*scene, scene->createNode("twin", "transform"), "first");
-    addNotes(*scene, scene->createNode("twin", "mesh"), "second");
     for (const char* path : {"z.ma", "B.ma", "a.ma", "z.ma"}) scene->addReference(path);
     const SceneRecord& record = survey(scene, "s.ma");
     EXPECT_EQ((std::map<std::string, std::string>{{"blank", ""}, {"wood", "wood.png"}}), record.textures);
     EXPECT_EQ((std::set<std::string>{"B.ma", "a.ma", "z.ma"}), record.references);
-    ASSERT_EQ(1u, record.nodes.size());
-    EXPECT_EQ("first ", record.nodes.begin()->brief);
-    EXPECT_EQ("transform", record.nodes.begin()->typeName);
 }
 
+// Nodes of the hierarchy that share a short name under different parents are each filed
+// under the path that names them; nodes outside it keep their name.
+TEST_F(Survey, SameShortNamesUnderOtherParentsAreEachDocumented) {
+    auto scene = std::make_shared<host::Scene>();
+    const auto child = [&](const std::string& name, const std::string& type, std::size_t parent) {
+        const std::size_t node = scene->createNode(name, type);
+        scene->node(node).parent = parent;
+        return node;
+    };
+    const std::size_t chars = scene->createNode("chars", "transform");
+    const std::size_t props = scene->createNode("props", "transform");
+    addNotes(*scene, child("geo", "mesh", child("hero", "transform", chars)), "\\todo hero geo");
+    addNotes(*scene, child("geo", "mesh", child("cart", "transform", props)), "\\todo cart geo");
+    addNotes(*scene, scene->createNode("unique", "transform"), "\\todo one");
+    addNotes(*scene, scene->createNode("wood", "file"), "\\brief not in the hierarchy");
+    const SceneRecord& record = survey(scene, "s.ma");
+    std::vector<std::string> names;
+    for (const NodeNotes& node : record.nodes) names.push_back(node.name);
+    EXPECT_EQ((std::vector<std::string>{"cart|geo", "hero|geo", "unique", "wood"}), names);
+    EXPECT_EQ((std::vector<std::string>{"s.ma.html", "s.ma.html_cart.geo.html", "s.ma.html_hero.geo.html",
+                                        "s.ma.html_unique.html", "s.ma.html_wood.html"}),
+              filesIn("out"));
+    EXPECT_EQ("", messages.joined());
+}
+
+// Two root nodes of one name share their full path: the first is documented, the second
+// reported, and the run fails.
+TEST_F(Survey, TwoRootNodesOfOneNameAreReported) {
+    auto scene = std::make_shared<host::Scene>();
+    addNotes(*scene, scene->createNode("twin", "transform"), "first");
+    addNotes(*scene, scene->createNode("twin", "mesh"), "second");
+    const SceneRecord& record = survey(scene, "s.ma", false);
+    EXPECT_EQ("ERROR two nodes share the page out/s.ma.html_.twin.html\n", messages.joined());
+    ASSERT_EQ(1u, record.nodes.size());
+    EXPECT_EQ("|twin", record.nodes.begin()->name);
+    EXPECT_EQ("first ", record.nodes.begin()->brief);
+    EXPECT_EQ((std::vector<std::string>{"s.ma.html", "s.ma.html_.twin.html"}), filesIn("out"));
+}
 
 std::shared_ptr<host::Scene> fullScene() {
     auto scene = std::make_shared<host::Scene>();

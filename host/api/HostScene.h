@@ -29,6 +29,8 @@ struct Node {
     std::string name;
     std::string typeName;
     int typeCode = 0;
+    // Whether the type table lists the type as one of the scene hierarchy.
+    bool dagType = false;
     std::size_t parent = kNoNode;
     std::vector<Attribute> attributes;
 
@@ -63,6 +65,14 @@ public:
     // The first node with that name, or kNoNode.
     std::size_t findNode(const std::string& name) const;
 
+    // Whether the node stands in the scene hierarchy: its type is one of it, or it has a parent.
+    bool isDagNode(std::size_t index) const;
+    // The shortest "|"-separated path, read upward from the DAG node (name, parent|name, ...),
+    // that names it and no other DAG node; "|" and the full path where no upward path does.
+    // Worked out for all nodes of a name at once, the first time one of them is asked for, so
+    // the scene must be complete by then.
+    const std::string& partialPathName(std::size_t index) const;
+
     // Adds the nodes every scene of the host has before a file adds its own. Defined with
     // their list, in DefaultNodes.cpp.
     void addDefaultNodes();
@@ -74,6 +84,7 @@ private:
     std::vector<Node> nodes_;
     std::vector<std::size_t> nextSameName_;
     std::vector<std::string> references_;
+    mutable std::unordered_map<std::size_t, std::string> partialPaths_;
     // First and last node of each name; nextSameName_ chains the ones between.
     std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> named_;
 };

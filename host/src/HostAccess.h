@@ -49,6 +49,12 @@ struct HostAccess {
         return &handle.scene_->node(handle.node_);
     }
     static host::PluginRecord* plugin(const MObject& handle) { return handle.plugin_; }
+    // The scene a node handle belongs to and the node's index there; nullptr for no node.
+    static const host::Scene* sceneOf(const MObject& handle, std::size_t& index) {
+        if (!node(handle)) return nullptr;
+        index = handle.node_;
+        return handle.scene_.get();
+    }
 
     static MPlug plug(const MObject& node, std::size_t attribute) {
         MPlug result;

@@ -56,6 +56,7 @@ std::size_t Scene::createNode(const std::string& name, const std::string& typeNa
     node.name = name;
     node.typeName = typeName;
     node.typeCode = typeCode;
+    node.dagType = isDagTypeName(typeName);
     addStaticAttributes(node);
     nodes_.push_back(std::move(node));
     nextSameName_.push_back(kNoNode);
@@ -83,6 +84,76 @@ std::vector<std::size_t> Scene::nodesNamed(const std::string& name) const {
 std::size_t Scene::findNode(const std::string& name) const {
     auto found = named_.find(name);
     return found == named_.end() ? kNoNode : found->second.first;
+}
+
+bool Scene::isDagNode(std::size_t index) const {
+    const Node& entry = node(index);
+    return entry.dagType || entry.parent != kNoNode;
+}
+
+namespace {
+
+// A node of one name and where its upward path has got to.
+struct PathMember {
+    std::size_t node;
+    std::size_t ancestor;  // the last node of the path read so far
+    std::string path;
+};
+
+std::string fullPathOf(const Scene& scene, std::size_t index) {
+    std::string path;
+    // Parents come before their children, so the walk ends; the count guards a scene built
+    // by hand with a loop.
+    for (std::size_t at = index, steps = 0; at != kNoNode && steps <= scene.nodeCount(); at = scene.node(at).parent, ++steps) {
+        path = "|" + scene.node(at).name + path;
+    }
+    return path;
+}
+
+// members share their upward paths so far; each gets its path once no other member shares
+// it, or its full path when its own path ends while others still share it.
+void refinePaths(const Scene& scene, std::vector<PathMember> members, std::unordered_map<std::size_t, std::string>& out) {
+    while (members.size() > 1) {
+        std::unordered_map<std::string, std::vector<PathMember>> byParentName;
+        std::vector<std::string> order;
+        for (PathMember& member : members) {
+            const std::size_t parent = scene.node(member.ancestor).parent;
+            if (parent == kNoNode) {
+                out[member.node] = fullPathOf(scene, member.node);
+                continue;
+            }
+            const std::string& name = scene.node(parent).name;
+            auto& group = byParentName[name];
+            if (group.empty()) order.push_back(name);
+            member.ancestor = parent;
+            member.path = name + "|" + member.path;
+            group.push_back(std::move(member));
+        }
+        members.clear();
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            std::vector<PathMember>& group = byParentName[order[i]];
+            if (i + 1 == order.size()) {
+                members = std::move(group);
+            } else {
+                refinePaths(scene, std::move(group), out);
+            }
+        }
+    }
+    for (PathMember& member : members) out[member.node] = std::move(member.path);
+}
+
+}  // namespace
+
+const std::string& Scene::partialPathName(std::size_t index) const {
+    auto known = partialPaths_.find(index);
+    if (known != partialPaths_.end()) return known->second;
+    std::vector<PathMember> members;
+    for (std::size_t same : nodesNamed(node(index).name)) {
+        if (isDagNode(same)) members.push_back({same, same, node(same).name});
+    }
+    refinePaths(*this, std::move(members), partialPaths_);
+    // A node that is no DAG node is its own name.
+    return partialPaths_.emplace(index, node(index).name).first->second;
 }
 
 void Scene::addReference(const std::string& path) { references_.push_back(path); }

@@ -32,7 +32,18 @@ MPlug MFnDependencyNode::findPlug(const MString& attributeName, MStatus* status)
     return MPlug();
 }
 
-MFnDagNode::MFnDagNode(const MObject& node) : MFnDependencyNode(node) {}
+MFnDagNode::MFnDagNode(const MObject& node, MStatus* status) : MFnDependencyNode(node) {
+    std::size_t index = 0;
+    const host::Scene* scene = HostAccess::sceneOf(node_, index);
+    if (status) *status = scene && scene->isDagNode(index) ? MStatus::kSuccess : MStatus::kFailure;
+}
+
+MString MFnDagNode::partialPathName() const {
+    std::size_t index = 0;
+    const host::Scene* scene = HostAccess::sceneOf(node_, index);
+    if (!scene || !scene->isDagNode(index)) return MString();
+    return MString(scene->partialPathName(index).c_str());
+}
 
 bool MFnDagNode::isIntermediateObject() const {
     const host::Node* node = HostAccess::node(node_);

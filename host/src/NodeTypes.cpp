@@ -21,6 +21,7 @@ struct NodeType {
     const char* id;
     const StaticAttribute* statics;
     std::size_t staticCount;
+    bool dag;
 };
 
 constexpr StaticAttribute kShapeStatics[] = {
@@ -30,36 +31,43 @@ constexpr StaticAttribute kFileTextureStatics[] = {
     {"fileTextureName", "ftn", AttributeKind::String},
 };
 
+// Whether nodes of a type stand in the scene hierarchy (transforms, joints, shapes, lights).
+constexpr bool kDag = true;
+
 template <std::size_t N>
-constexpr NodeType withStatics(const char* name, int code, const char* id, const StaticAttribute (&statics)[N]) {
-    return {name, code, id, statics, N};
+constexpr NodeType withStatics(const char* name, int code, const char* id, bool dag, const StaticAttribute (&statics)[N]) {
+    return {name, code, id, statics, N, dag};
 }
-constexpr NodeType plain(const char* name, int code, const char* id) { return {name, code, id, nullptr, 0}; }
+constexpr NodeType plain(const char* name, int code, const char* id, bool dag = false) {
+    return {name, code, id, nullptr, 0, dag};
+}
 // A type whose name binary files need but whose code is the unlisted one.
-constexpr NodeType named(const char* name, const char* id) { return plain(name, kUnlistedTypeCode, id); }
+constexpr NodeType named(const char* name, const char* id, bool dag = false) {
+    return plain(name, kUnlistedTypeCode, id, dag);
+}
 
 constexpr NodeType kNodeTypes[] = {
-    withStatics("nurbsSurface", 288, "NSRF", kShapeStatics),
-    withStatics("mesh", 290, "DMSH", kShapeStatics),
-    plain("ambientLight", 296, "AMBL"),
-    plain("directionalLight", 297, "DIRL"),
-    plain("pointLight", 299, "POIT"),
-    plain("spotLight", 302, "SPTL"),
-    plain("areaLight", 303, "ARLT"),
-    plain("volumeLight", 304, nullptr),
+    withStatics("nurbsSurface", 288, "NSRF", kDag, kShapeStatics),
+    withStatics("mesh", 290, "DMSH", kDag, kShapeStatics),
+    plain("ambientLight", 296, "AMBL", kDag),
+    plain("directionalLight", 297, "DIRL", kDag),
+    plain("pointLight", 299, "POIT", kDag),
+    plain("spotLight", 302, "SPTL", kDag),
+    plain("areaLight", 303, "ARLT", kDag),
+    plain("volumeLight", 304, nullptr, kDag),
     plain("lambert", 357, "RLAM"),
     plain("blinn", 359, "RBLN"),
     plain("phong", 360, "RPHO"),
     plain("phongE", 361, nullptr),
-    withStatics("file", 483, "RTFT", kFileTextureStatics),
-    named("transform", "XFRM"),
-    named("camera", "DCAM"),
+    withStatics("file", 483, "RTFT", !kDag, kFileTextureStatics),
+    named("transform", "XFRM", kDag),
+    named("camera", "DCAM", kDag),
     named("surfaceShader", "RSSH"),
     named("layeredShader", "LYRS"),
     named("shadingEngine", "SHAD"),
     named("place2dTexture", "RPL2"),
-    named("joint", "JOIN"),
-    named("nurbsCurve", "NCRV"),
+    named("joint", "JOIN", kDag),
+    named("nurbsCurve", "NCRV", kDag),
     named("materialInfo", "DMTI"),
     named("lightLinker", "RLLK"),
     named("displayLayerManager", "DPLM"),
@@ -109,6 +117,11 @@ const char* typeNameOfId(std::uint32_t id) {
 int unlistedTypeCode() { return kUnlistedTypeCode; }
 
 bool isListedTypeName(const std::string& typeName) { return findType(typeName) != nullptr; }
+
+bool isDagTypeName(const std::string& typeName) {
+    const NodeType* type = findType(typeName);
+    return type && type->dag;
+}
 
 int typeCodeOf(const std::string& typeName) {
     const NodeType* type = findType(typeName);

@@ -18,6 +18,9 @@ const char* typeNameOfId(std::uint32_t id);
 // The code every type the table does not list shares.
 int unlistedTypeCode();
 
+// Whether the table lists the type as one whose nodes stand in the scene hierarchy.
+bool isDagTypeName(const std::string& typeName);
+
 // Whether the table lists a type of that name.
 bool isListedTypeName(const std::string& typeName);
 
