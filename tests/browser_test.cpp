@@ -3,6 +3,7 @@
 // names that links must encode. Skipped when Chromium is not installed; nothing is
 // installed here. Screenshots of a scene page and of the to-do page go to build/screenshots/.
 
+#include "ExampleScenes.h"
 #include "TestSupport.h"
 
 #include <unistd.h>
@@ -77,6 +78,8 @@ protected:
             fs::copy_file("examples/crate.ma", fs::path("odd") / name, fs::copy_options::none);
             arguments.insert(arguments.end(), {"-f", std::string("odd/") + name});
         }
+        writeFile("japanese.ma", scenewriter::japaneseScene());
+        arguments.insert(arguments.end(), {"-f", "japanese.ma"});
         const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, arguments);
         ASSERT_EQ(0, run.exitStatus) << run.standardError;
     }
@@ -109,7 +112,7 @@ TEST_F(BrowserTest, EveryLinkLeadsToAPageThatLoads) {
         }
     }
     EXPECT_GT(links, 60);
-    EXPECT_EQ(static_cast<int>(3 + std::size(kOddNames)), sceneLinks);
+    EXPECT_EQ(static_cast<int>(4 + std::size(kOddNames)), sceneLinks);
 }
 
 TEST_F(BrowserTest, ToDoPageListsEveryToDoOfTheDemoScenes) {
@@ -144,6 +147,19 @@ TEST_F(BrowserTest, ToDoPageListsEveryToDoOfTheDemoScenes) {
     EXPECT_TRUE(browser.screenshot("site/ship.ma.html", shots / "ship.ma.html.png"));
     EXPECT_TRUE(browser.screenshot("site/dock.mb.html", shots / "dock.mb.html.png"));
     EXPECT_TRUE(browser.screenshot("site/todo.html", shots / "todo.html.png"));
+}
+
+// A scene saved in code page 932: the browser shows its notes as written.
+TEST_F(BrowserTest, JapaneseNotesShowAsWritten) {
+    const std::string text = textOf(browser.dom("site/japanese.ma.html_hull.html"));
+    for (const char* written : {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\xA1\xE3\x83\xA2 "
+                                "\xE3\x82\xBD\xE3\x83\xBC\xE3\x82\xB9",
+                                "\xE9\xAB\x98\xE6\xA9\x8B", "\xE8\x88\xB9\xE4\xBD\x93\xE3\x81\xAE\xE6\xBA\xB6\xE6\x8E\xA5"}) {
+        EXPECT_NE(std::string::npos, text.find(written)) << written << " in\n" << text;
+    }
+    const fs::path shots = fs::path(TELVORIN_BUILD_DIR) / "screenshots";
+    fs::create_directories(shots);
+    EXPECT_TRUE(browser.screenshot("site/japanese.ma.html_hull.html", shots / "japanese.ma.html_hull.html.png"));
 }
 
 }  // namespace

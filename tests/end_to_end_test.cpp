@@ -189,4 +189,13 @@ TEST_F(EndToEnd, SameShortNamesAreEachDocumentedInBothFormats) {
     }
 }
 
+// A scene saved in code page 932 gives UTF-8 pages that declare it.
+TEST_F(EndToEnd, CodePageScenesGiveUtf8Pages) {
+    writeFile("japanese.ma", japaneseScene());
+    const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-od", "site", "-f", "japanese.ma"});
+    EXPECT_EQ(0, run.exitStatus);
+    EXPECT_EQ("", run.standardError);
+    expectSameFiles(kSource / "tests" / "expected" / "japanese", "site");
+}
+
 }  // namespace

@@ -101,8 +101,9 @@ TEST_F(SampleReaderTest, SampleScenesHoldWhatTheirFilesSay) {
 TEST_F(SampleReaderTest, LongNotesKeepEveryByte) {
     ASSERT_TRUE(open(kSampleScenes / "patwooky__fpsr__fpsr_algorithms.ma"));
     const std::string notes = SceneView::current().notes.at("FPSR_readme_grp_see_notes_in_attribute_editor");
-    EXPECT_EQ(11958u, notes.size());
-    EXPECT_EQ(0u, notes.find("// SPDX-License-Identifier: MIT \x97 See LICENSE for full terms"));
+    // The file declares code page 1252: its em dash, one byte there, is three in UTF-8.
+    EXPECT_EQ(11960u, notes.size());
+    EXPECT_EQ(0u, notes.find("// SPDX-License-Identifier: MIT \xE2\x80\x94 See LICENSE for full terms"));
     EXPECT_EQ("uantised Switching (QS) Expression ---\n\n", notes.substr(notes.size() - 40));
 }
 
@@ -169,8 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "//Maya ASCII 2019 scene\r\ncreateNode transform -n \"n\";\r\n\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\r\n"
                     "\tsetAttr \".nts\" -type \"string\" \"one\\r\\ntwo\";",
                     {{"n", "one\r\ntwo"}}, ""},
+        // Bytes that are no UTF-8 in a file that declares no code page: read as code page 1252.
         SnippetCase{"ByteOrderMarkAndRawBytes", "\xEF\xBB\xBF" + kHeader + kNoted + "\tsetAttr \".nts\" -type \"string\" \"\x97\xe9\x01\";\n",
-                    {{"n", "\x97\xe9\x01"}}, ""},
+                    {{"n", "\xE2\x80\x94\xC3\xA9\x01"}}, ""},
         SnippetCase{"NegativeNumbersAreNoFlags",
                     kHeader + kNoted + "\taddAttr -ci true -sn \"w\" -ln \"weight\" -min -1 -max -0.5 -at \"double\";\n"
                     "\tsetAttr \".t\" -type \"double3\" -1 -0.5 -2e-3 ;\n\tsetAttr \".nts\" -type \"string\" \"-x\";\n",
@@ -239,6 +241,63 @@ TEST_F(ReaderTest, IntermediateFlagsAndTexturesWithDefaults) {
     EXPECT_EQ((std::map<std::string, std::string>{{"t1", "sourceimages//wood.<UDIM>.png"}, {"t2", ""}}), view.textures);
     EXPECT_EQ("warning: s.ma:13: setAttr e.intermediateObject: expects one of yes, no, on, off, true, false, 1, 0\n",
               messages.joined());
+}
+
+// Strings the scene keeps come out as UTF-8, from the code page the file declares or, where it
+// declares none, from UTF-8 when all its strings are that and code page 1252 otherwise.
+struct CodePageCase {
+    const char* label;
+    const char* codeset;  // nullptr: no declaration
+    std::string notes;    // as the file's bytes
+    std::string texture;
+    std::string expectedNotes;
+    std::string expectedTexture;
+    std::string messages;
+};
+
+TEST_F(ReaderTest, StringsAreReadInTheirCodePage) {
+    const std::vector<CodePageCase> cases{
+        {"Windows1252", "1252", "caf\xe9 \x96 na\xefve", "tex/\xe9t\xe9.png", "caf\xC3\xA9 \xE2\x80\x93 na\xC3\xAFve",
+         "tex/\xC3\xA9t\xC3\xA9.png", ""},
+        {"Utf8", "UTF-8", "\xE6\x97\xA5\xE6\x9C\xAC", "\xD1\x8F.png", "\xE6\x97\xA5\xE6\x9C\xAC", "\xD1\x8F.png", ""},
+        // 0x5C ends the cp932 character; the file escapes it, as the application writes it.
+        {"ShiftJis", "932", "\x83\x5c \x93\xfa\x96\x7b", "\x83\x5c.png", "\xE3\x82\xBD \xE6\x97\xA5\xE6\x9C\xAC",
+         "\xE3\x82\xBD.png", ""},
+        {"Cyrillic", "1251", "\xcf\xf0\xe8\xe2\xe5\xf2", "a.png",
+         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "a.png", ""},
+        {"UndeclaredUtf8", nullptr, "\xE2\x80\x93 ok", "\xC3\xA9.png", "\xE2\x80\x93 ok", "\xC3\xA9.png", ""},
+        {"UndeclaredOtherBytes", nullptr, "\xE2\x80\x93 ok", "\xe9.png", "\xC3\xA2\xE2\x82\xAC\xE2\x80\x9C ok",
+         "\xC3\xA9.png", ""},
+        {"UnknownCodePage", "X-NOPE", "\xe9t\xe9", "a.png", "\xC3\xA9t\xC3\xA9", "a.png",
+         "warning: s.ma:2: unknown code page \"X-NOPE\"; the file's strings are read as UTF-8, or as code page 1252 where "
+         "they are not valid UTF-8\n"},
+        {"InvalidBytesWarnOnce", "1252", "a\x81" "b", "\x8d.png", "a\xEF\xBF\xBD" "b", "\xEF\xBF\xBD.png",
+         "warning: s.ma:5: bytes not valid in code page 1252 replaced by U+FFFD\n"},
+    };
+    for (const CodePageCase& row : cases) {
+        SCOPED_TRACE(row.label);
+        MayaAsciiWriter file;
+        if (row.codeset) file.raw(std::string("//Codeset: ") + row.codeset + "\n");
+        file.node("transform", "n").notes(row.notes).node("file", "t").setString("ftn", row.texture);
+        writeFile("s.ma", file.text());
+        messages.clear();
+        ASSERT_TRUE(open("s.ma")) << messages.joined();
+        const SceneView view = SceneView::current();
+        EXPECT_EQ(row.expectedNotes, view.notes.at("n"));
+        EXPECT_EQ(row.expectedTexture, view.textures.at("t"));
+        EXPECT_EQ(row.messages, messages.joined());
+    }
+}
+
+// A reference path is converted like every other string, in the file that names it.
+TEST_F(ReaderTest, ReferencePathsAreReadInTheirCodePage) {
+    writeFile("props/caf\xC3\xA9.ma", MayaAsciiWriter().raw("//Codeset: 1251\n").node("transform", "cup").notes("\xcf").text());
+    writeFile("shot.ma", MayaAsciiWriter().raw("//Codeset: 1252\n").reference("props/caf\xe9.ma", "cafe", "cafeRN").text());
+    ASSERT_TRUE(open("shot.ma")) << messages.joined();
+    const SceneView view = SceneView::current();
+    EXPECT_EQ((std::vector<std::string>{"props/caf\xC3\xA9.ma"}), view.references);
+    EXPECT_EQ("\xD0\x9F", view.notes.at("cafe:cup"));
+    EXPECT_EQ("", messages.joined());
 }
 
 struct BadFileCase {

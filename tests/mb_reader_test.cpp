@@ -178,6 +178,30 @@ TEST_P(BinaryVariants, UnknownTypeIdsAreNamedNotGuessed) {
 
 // In the 64-bit variant a group's size is its type plus 8-aligned chunks, so the group after
 // it starts at 4 mod 8: the reader follows sizes, never absolute alignment.
+// Binary files declare no code page: their strings are kept when all are UTF-8, and read as
+// code page 1252 when any is not.
+TEST_F(ReaderTest, BinaryStringsAreUtf8OrCodePage1252) {
+    struct Row {
+        const char* file;
+        std::string notes;
+        std::string texture;
+        std::string expectedNotes;
+        std::string expectedTexture;
+    };
+    for (const Row& row : std::vector<Row>{
+             {"utf8.mb", "\xE6\x97\xA5\xE6\x9C\xAC", "\xC3\xA9.png", "\xE6\x97\xA5\xE6\x9C\xAC", "\xC3\xA9.png"},
+             {"ansi.mb", "caf\xe9", "\xC3\xA9.png", "caf\xC3\xA9", "\xC3\x83\xC2\xA9.png"}}) {
+        MayaBinaryWriter file(MayaBinaryWriter::Variant::Iff64);
+        file.node("XFRM", "n").notes(row.notes).end().node("RTFT", "t").setString("ftn", row.texture).end();
+        writeFile(row.file, file.bytes());
+        ASSERT_TRUE(open(row.file)) << messages.joined();
+        const SceneView view = SceneView::current();
+        EXPECT_EQ(row.expectedNotes, view.notes.at("n")) << row.file;
+        EXPECT_EQ(row.expectedTexture, view.textures.at("t")) << row.file;
+    }
+    EXPECT_EQ("", messages.joined());
+}
+
 TEST_F(ReaderTest, GroupsAtFourModEightInSixtyFourBitFiles) {
     MayaBinaryWriter file(Variant::Iff64);
     file.node("XFRM", "first").end();

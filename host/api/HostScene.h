@@ -79,6 +79,7 @@ public:
 
     void addReference(const std::string& path);
     const std::vector<std::string>& references() const;
+    std::string& reference(std::size_t index);
 
 private:
     std::vector<Node> nodes_;

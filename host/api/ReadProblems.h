@@ -62,6 +62,9 @@ enum class ReadProblem {
     PluginWithoutHeader,
     PluginTableCut,
     AttributeWithoutNames,
+    // Text.
+    UnknownCodePage,
+    InvalidCodePageBytes,
     // From a reader other than the host's own.
     Other,
 };

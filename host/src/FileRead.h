@@ -6,6 +6,7 @@
 #include "FileFrame.h"
 #include "FileInput.h"
 #include "FileReport.h"
+#include "FileText.h"
 #include "MayaFiles.h"
 
 #include <cstdint>
@@ -34,7 +35,9 @@ struct FileRead {
     const FileFrame& frame;
     OpenState& state;
     FileReport& report;
-    // Records the reference (top-level files only) and loads it, whatever its format.
+    FileText& text;
+    // Records the reference (top-level files only) and loads it, whatever its format; its
+    // path is made UTF-8 first.
     std::function<void(const FileReference&)> reference;
 };
 

@@ -160,6 +160,8 @@ void Scene::addReference(const std::string& path) { references_.push_back(path);
 
 const std::vector<std::string>& Scene::references() const { return references_; }
 
+std::string& Scene::reference(std::size_t index) { return references_.at(index); }
+
 namespace {
 std::shared_ptr<const Scene>& currentSceneSlot() {
     static std::shared_ptr<const Scene> scene = std::make_shared<const Scene>();

@@ -48,10 +48,16 @@ ReadResult readFileInto(Scene& scene, const FileFrame& frame, OpenState& state) 
         report.errorInFile(problem(ReadProblem::NotRegularFile));
         return ReadResult::Unreadable;
     }
-    FileRead read{*input, scene, frame, state, report, [&](const FileReference& reference) {
+    FileText text(scene, report);
+    FileRead read{*input, scene, frame, state, report, text, [&](const FileReference& written) {
+                      FileReference reference = written;
+                      reference.path = text.referencePath(written.path, written.offset);
                       loadReference(reference, scene, frame, state, report);
+                      if (frame.depth == 0) text.referenceRecorded(written.offset);
                   }};
-    return frame.format == Format::Binary ? readBinaryFile(read) : readAsciiFile(read);
+    const ReadResult result = frame.format == Format::Binary ? readBinaryFile(read) : readAsciiFile(read);
+    if (result != ReadResult::Fatal) text.finish();
+    return result;
 }
 
 }  // namespace host::files

@@ -58,6 +58,9 @@ constexpr Wording kWordings[] = {
     {ReadProblem::PluginWithoutHeader, "\"PLUG\" chunk without its name, version and options; ignored"},
     {ReadProblem::PluginTableCut, "\"PLUG\" chunk ends inside its node type table; the rest is ignored"},
     {ReadProblem::AttributeWithoutNames, "\"ATTR\" chunk of a string attribute without its long and short names; ignored"},
+    {ReadProblem::UnknownCodePage,
+     "unknown code page \"{0}\"; the file's strings are read as UTF-8, or as code page {1} where they are not valid UTF-8"},
+    {ReadProblem::InvalidCodePageBytes, "bytes not valid in code page {0} replaced by U+FFFD"},
     {ReadProblem::Other, "{0}"},
 };
 constexpr bool inOrder() {

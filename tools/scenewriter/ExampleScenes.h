@@ -10,4 +10,8 @@ namespace scenewriter {
 // light, a texture, a material and an intermediate shape.
 std::string dockScene();
 
+// A .ma scene saved on Japanese Windows (code page 932): notes, an author, a to-do and a
+// texture path in Japanese, one of them ending in the byte 0x5C, which the file escapes.
+std::string japaneseScene();
+
 }  // namespace scenewriter

@@ -2,6 +2,7 @@
 
 #include "StringEscapes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace host::ma {
@@ -74,6 +75,24 @@ bool Lexer::startsWithMayaAsciiHeader() {
     return ensure(length) && std::memcmp(buffer_.get() + pos_, kHeader, length) == 0;
 }
 
+// A header comment line "//Codeset: X" at pos_: X, without the blanks around it. A line
+// longer than a declaration can be is no declaration.
+void Lexer::readCodePageDeclaration() {
+    static const char kCodeset[] = "//Codeset:";
+    constexpr std::size_t kLongestLine = 256;
+    ensure(kLongestLine);
+    const std::size_t available = std::min(end_ - pos_, kLongestLine);
+    if (available < sizeof kCodeset - 1 || std::memcmp(buffer_.get() + pos_, kCodeset, sizeof kCodeset - 1) != 0) return;
+    const char* start = buffer_.get() + pos_ + sizeof kCodeset - 1;
+    const char* lineEnd = static_cast<const char*>(std::memchr(start, '\n', available - (sizeof kCodeset - 1)));
+    if (!lineEnd && !atEnd_) return;
+    const char* end = lineEnd ? lineEnd : buffer_.get() + pos_ + available;
+    while (start < end && isBlank(*start)) ++start;
+    while (end > start && isBlank(end[-1])) --end;
+    codePage_.assign(start, end);
+    codePageOffset_ = offset();
+}
+
 // Skips blanks; false when the file ends first.
 bool Lexer::skipBlanks() {
     for (;;) {
@@ -92,6 +111,7 @@ bool Lexer::nextStatement() {
             continue;
         }
         if (c == '/' && ensure(2) && buffer_[pos_ + 1] == '/') {
+            if (!sawStatement_) readCodePageDeclaration();
             for (;;) {
                 const void* lineEnd = std::memchr(buffer_.get() + pos_, '\n', end_ - pos_);
                 if (lineEnd) {
@@ -105,6 +125,7 @@ bool Lexer::nextStatement() {
         }
         statementOffset_ = offset();
         inStatement_ = true;
+        sawStatement_ = true;
         return true;
     }
     return false;

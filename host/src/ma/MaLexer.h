@@ -40,6 +40,10 @@ public:
     // a failure.
     bool nextStatement();
     std::uint64_t statementOffset() const { return statementOffset_; }
+    // The code page the header declares ("//Codeset: X" before the first statement), and
+    // where; empty when it declares none.
+    const std::string& declaredCodePage() const { return codePage_; }
+    std::uint64_t codePageOffset() const { return codePageOffset_; }
     std::size_t maxTokenBytes() const { return maxTokenBytes_; }
 
     // The next token of the current statement, or EndOfStatement once its ';' is consumed.
@@ -64,6 +68,7 @@ private:
     bool fail(const files::ReadMessage& message, std::uint64_t at);
     bool endsInsideStatement();
     bool tooLong(const char* what, std::uint64_t start);
+    void readCodePageDeclaration();
 
     files::FileInput& input_;
     std::size_t maxTokenBytes_;
@@ -74,6 +79,9 @@ private:
     bool atEnd_ = false;
     bool inStatement_ = false;
     std::uint64_t statementOffset_ = 0;
+    bool sawStatement_ = false;
+    std::string codePage_;
+    std::uint64_t codePageOffset_ = 0;
     bool failed_ = false;
     files::ReadMessage error_;
     std::uint64_t errorOffset_ = 0;

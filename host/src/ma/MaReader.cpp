@@ -18,7 +18,12 @@ ReadResult readAsciiFile(FileRead& read) {
         return ReadResult::Unreadable;
     }
     ma::StatementReader statements(read, lexer);
+    bool declared = false;
     while (!read.state.fatal && lexer.nextStatement()) {
+        if (!declared) {
+            read.text.declare(lexer.declaredCodePage(), lexer.codePageOffset());
+            declared = true;
+        }
         if (!statements.statement()) break;
     }
     if (read.state.fatal) return ReadResult::Fatal;

@@ -311,7 +311,7 @@ void StatementReader::setAttr(const Token& command) {
         return;
     }
     if (!readRest(tokens)) return;
-    applyValue(scene_.node(node), *attribute, tokens, target.offset);
+    applyValue(node, *attribute, tokens, target.offset);
 }
 
 // Adds token to the statement being kept; false, with the statement skipped, when that
@@ -331,7 +331,7 @@ bool StatementReader::skipWithWarning(std::uint64_t offset, const files::ReadMes
     return false;
 }
 
-void StatementReader::applyValue(Node& node, Attribute& attribute, const std::vector<Token>& tokens,
+void StatementReader::applyValue(std::size_t node, Attribute& attribute, const std::vector<Token>& tokens,
                               std::uint64_t offset) {
     Arguments arguments;
     files::ReadMessage problem;
@@ -339,7 +339,7 @@ void StatementReader::applyValue(Node& node, Attribute& attribute, const std::ve
         warn(offset, problem);
         return;
     }
-    const std::string plug = node.name + "." + attribute.longName;
+    const std::string plug = scene_.node(node).name + "." + attribute.longName;
     if (arguments.positional.empty()) return;  // flags only: locking, sizing
     if (attribute.kind == AttributeKind::String) {
         if (arguments.value("typ") != "string" || arguments.positional.size() != 1 ||
@@ -347,7 +347,7 @@ void StatementReader::applyValue(Node& node, Attribute& attribute, const std::ve
             warn(offset, files::problem(ReadProblem::WrongValue, {plug, "-type \"string\" and one string"}));
             return;
         }
-        attribute.text = arguments.positional[0]->text;
+        read_.text.setString(node, attribute, arguments.positional[0]->text, offset);
         return;
     }
     bool flag = false;

@@ -33,7 +33,7 @@ private:
     bool skipWithWarning(std::uint64_t offset, const files::ReadMessage& message);
     void file(const std::vector<Token>& tokens);
     // tokens: the whole statement but its attribute.
-    void applyValue(Node& node, Attribute& attribute, const std::vector<Token>& tokens,
+    void applyValue(std::size_t node, Attribute& attribute, const std::vector<Token>& tokens,
                     std::uint64_t offset);
     std::size_t resolveNode(const std::string& written) const;
 

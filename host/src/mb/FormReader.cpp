@@ -276,7 +276,7 @@ bool FormReader::setString(const Chunk& chunk) {
     if (!attribute) return ok;
     std::string value;
     if (!walker_.readCString(value)) return malformed(chunk);
-    attribute->text = value;
+    read_.text.setString(current_, *attribute, value, chunk.offset);
     return true;
 }
 

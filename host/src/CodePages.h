@@ -1,0 +1,31 @@
+#pragma once
+// Text in a scene file's code page, made UTF-8 by the platform's converter, behind one small
+// interface: the rest of the host does not know the platform. One implementation per
+// platform.
+
+#include <memory>
+#include <string>
+
+namespace host {
+
+class CodePage {
+public:
+    virtual ~CodePage() = default;
+    // bytes as UTF-8 into out; false when some bytes are not valid in the code page (each
+    // such byte, or cut sequence, becomes U+FFFD).
+    virtual bool toUtf8(const std::string& bytes, std::string& out) = 0;
+};
+
+// The code page a file declares ("1252", "932", "UTF-8", "EUC-JP", ...); nullptr when the
+// converter does not know it.
+std::unique_ptr<CodePage> openCodePage(const std::string& name);
+
+// True when text is all ASCII, which reads the same in every code page a scene may declare.
+inline bool isAscii(const std::string& text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+}  // namespace host

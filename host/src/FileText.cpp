@@ -1,0 +1,81 @@
+#include "FileText.h"
+
+#include <set>
+#include <utility>
+
+namespace host::files {
+namespace {
+
+// What a file that declares no code page is read as when its strings are not all UTF-8.
+constexpr const char kFallbackCodePage[] = "1252";
+
+}  // namespace
+
+FileText::FileText(Scene& scene, FileReport& report) : scene_(scene), report_(report) {}
+
+void FileText::declare(const std::string& codePage, std::uint64_t offset) {
+    if (codePage.empty()) return;
+    declared_ = openCodePage(codePage);
+    if (declared_) {
+        declaredName_ = codePage;
+    } else {
+        report_.warn(offset, problem(ReadProblem::UnknownCodePage, {codePage, kFallbackCodePage}));
+    }
+}
+
+std::string FileText::converted(CodePage& codePage, const std::string& name, const std::string& bytes,
+                                std::uint64_t offset) {
+    std::string text;
+    if (!codePage.toUtf8(bytes, text) && !warnedInvalid_) {
+        warnedInvalid_ = true;
+        report_.warn(offset, problem(ReadProblem::InvalidCodePageBytes, {name}));
+    }
+    return text;
+}
+
+void FileText::setString(std::size_t node, Attribute& attribute, const std::string& value, std::uint64_t offset) {
+    if (isAscii(value)) {
+        attribute.text = value;
+    } else if (declared_) {
+        attribute.text = converted(*declared_, declaredName_, value, offset);
+    } else {
+        attribute.text = value;
+        const Node& owner = scene_.node(node);
+        pending_.push_back({node, static_cast<std::size_t>(&attribute - owner.attributes.data()), offset});
+    }
+}
+
+std::string FileText::referencePath(const std::string& written, std::uint64_t offset) {
+    if (isAscii(written) || !declared_) return written;
+    return converted(*declared_, declaredName_, written, offset);
+}
+
+void FileText::referenceRecorded(std::uint64_t offset) {
+    const std::size_t last = scene_.references().size() - 1;
+    if (!declared_ && !isAscii(scene_.references()[last])) pending_.push_back({kNoNode, last, offset});
+}
+
+std::string& FileText::textOf(const Pending& pending) {
+    if (pending.node == kNoNode) return scene_.reference(pending.index);
+    return scene_.node(pending.node).attributes[pending.index].text;
+}
+
+void FileText::finish() {
+    if (pending_.empty()) return;
+    std::unique_ptr<CodePage> utf8 = openCodePage("UTF-8");
+    bool allUtf8 = true;
+    std::string ignored;
+    for (const Pending& pending : pending_) allUtf8 = allUtf8 && utf8 && utf8->toUtf8(textOf(pending), ignored);
+    if (allUtf8) return;
+    std::unique_ptr<CodePage> fallback = openCodePage(kFallbackCodePage);
+    if (!fallback) return;
+    // A value set twice by the file is one string: it is converted once.
+    std::set<std::pair<std::size_t, std::size_t>> done;
+    for (const Pending& pending : pending_) {
+        if (!done.insert({pending.node, pending.index}).second) continue;
+        std::string& text = textOf(pending);
+        if (!isAscii(text)) text = converted(*fallback, kFallbackCodePage, text, pending.offset);
+    }
+}
+
+}  // namespace host::files
