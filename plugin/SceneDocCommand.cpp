@@ -31,7 +31,7 @@ void showError(const std::string& message) { MPxCommand::displayError(MString(me
 void prepareOutputDirectory() {
     if (outputDirectory.empty()) return;
     std::error_code ignored;
-    std::filesystem::create_directories(outputDirectory, ignored);
+    std::filesystem::create_directories(std::filesystem::u8path(outputDirectory), ignored);
 }
 
 // Opens the scene, surveys it and writes its pages before the next scene is opened; false

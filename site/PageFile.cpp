@@ -3,12 +3,14 @@
 #include <maya/MPxCommand.h>
 #include <maya/MString.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace telvorin {
 
 bool writePageFile(const std::string& path, const std::function<void(std::ostream&)>& writePieces) {
-    std::ofstream page(path);
+    // Paths are UTF-8; on Windows the page is opened by its UTF-16 name.
+    std::ofstream page(std::filesystem::u8path(path));
     if (page) {
         writePieces(page);
         page.close();

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace host::files {
 namespace {
@@ -81,7 +82,12 @@ private:
 }  // namespace
 
 std::unique_ptr<FileInput> openFileInput(const std::string& path, std::string& error) {
+    // Paths are UTF-8; Windows opens them in their UTF-16 form.
+#ifdef _WIN32
+    std::FILE* file = _wfopen(std::filesystem::u8path(path).wstring().c_str(), L"rb");
+#else
     std::FILE* file = std::fopen(path.c_str(), "rb");
+#endif
     if (!file) {
         error = std::strerror(errno);
         return nullptr;

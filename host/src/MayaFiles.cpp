@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 bool isRegularFile(const std::string& path) {
     std::error_code error;
-    return fs::is_regular_file(path, error);
+    return fs::is_regular_file(fs::u8path(path), error);
 }
 
 // A source with bytes is read from memory, its references only recorded; one without is
@@ -22,7 +22,7 @@ bool readTopFile(const SceneSource& source, Format format, Scene& scene, Diagnos
     state.loadReferences = source.bytes == nullptr;
     std::error_code ignored;
     FileFrame top{source.path, format, "", 0,
-                  {source.bytes ? source.path : fs::weakly_canonical(source.path, ignored).string()}};
+                  {source.bytes ? source.path : fs::weakly_canonical(fs::u8path(source.path), ignored).u8string()}};
     top.bytes = source.bytes;
     return readFileInto(scene, top, state) == ReadResult::Read;
 }

@@ -24,11 +24,11 @@ void loadReference(const FileReference& reference, Scene& scene, const FileFrame
         return;
     }
     std::error_code error;
-    if (!fs::is_regular_file(found, error)) {
+    if (!fs::is_regular_file(fs::u8path(found), error)) {
         report.warn(reference.offset, problem(ReadProblem::ReferenceNotRegular, {quoted}));
         return;
     }
-    const std::string identity = fs::weakly_canonical(found, error).string();
+    const std::string identity = fs::weakly_canonical(fs::u8path(found), error).u8string();
     if (std::find(parent.chain.begin(), parent.chain.end(), identity) != parent.chain.end()) {
         report.warn(reference.offset, problem(ReadProblem::ReferenceCycle, {quoted}));
         return;

@@ -37,14 +37,15 @@ std::string expandVariables(const std::string& path) {
 
 std::string locateReference(const std::string& written, const std::string& referencingFile) {
     const std::string expanded = expandVariables(written);
-    const fs::path folder = fs::path(referencingFile).parent_path();
+    // Paths are UTF-8 throughout, on every platform.
+    const fs::path folder = fs::u8path(referencingFile).parent_path();
     const std::string fileName = expanded.substr(expanded.find_last_of("/\\") + 1);
-    std::vector<fs::path> candidates{expanded};
-    if (fs::path(expanded).is_relative()) candidates.push_back(folder / expanded);
-    if (!fileName.empty()) candidates.push_back(folder / fileName);
+    std::vector<fs::path> candidates{fs::u8path(expanded)};
+    if (candidates[0].is_relative()) candidates.push_back(folder / fs::u8path(expanded));
+    if (!fileName.empty()) candidates.push_back(folder / fs::u8path(fileName));
     for (const fs::path& candidate : candidates) {
         std::error_code error;
-        if (fs::exists(candidate, error)) return candidate.string();
+        if (fs::exists(candidate, error)) return candidate.u8string();
     }
     return "";
 }

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "HostMessages.h"
 #include "HostPlugins.h"
+#include "ProgramArguments.h"
 #include "ReaderRegistry.h"
 
 #include <cstdio>
@@ -65,7 +66,7 @@ int run(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
     host::registerBuiltinReaders();
-    const int status = run(std::vector<std::string>(argv + 1, argv + argc));
+    const int status = run(host::programArguments(argc, argv));
     host::unloadAllPlugins();
     return status;
 }

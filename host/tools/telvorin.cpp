@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "HostMessages.h"
 #include "HostPlugins.h"
+#include "ProgramArguments.h"
 #include "ReaderRegistry.h"
 
 #include <cstdio>
@@ -39,7 +40,7 @@ constexpr const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> arguments = host::programArguments(argc, argv);
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
         std::fputs(kUsage, stdout);
         return host::kExitSucceeded;
