@@ -243,6 +243,46 @@ TEST_F(ReaderTest, IntermediateFlagsAndTexturesWithDefaults) {
               messages.joined());
 }
 
+// Every flag the application writes into these five commands, short and long, is split
+// right and gives no warning.
+TEST_F(ReaderTest, EveryFlagSeenInRealFilesIsKnown) {
+    const std::string notesValue = "\tsetAttr \".nts\" -type \"string\" \"v\";\n";
+    const std::vector<std::pair<const char*, std::string>> rows{
+        {"createNode", "createNode transform -n \"p\";\ncreateNode transform -s -n \"n\" -p \"p\";\n"
+                       "\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n" + notesValue},
+        {"createNode long", "createNode transform -name \"p\";\ncreateNode transform -shared -name \"n\" -parent \"|p\";\n"
+                            "\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n" + notesValue},
+        {"addAttr", "createNode transform -n \"n\";\n\taddAttr -ci true -h false -k false -r true -w true -s true -is false "
+                    "-im true -m -uac -uaf -uap -ws false -at \"double\" -bt \"STBD\" -ct \"c\" -ct \"d\" -dv -1 -dcb 0 "
+                    "-en \"a:b\" -max\n\t\t1 -min -10 -smx 10 -smn -10 -nc 3 -nn \"Notes\" -p \"parent\" -sn \"nts\" "
+                    "-ln \"notes\" -dt \"string\";\n" + notesValue},
+        {"addAttr long", "createNode transform -n \"n\";\n\taddAttr -cachedInternally true -hidden false -keyable false "
+                         "-storable true -usedAsColor -attributeType \"float\" -dataType \"string\" -defaultValue 1 "
+                         "-disconnectBehaviour 0 -enumName \"a:b\" -maxValue 1 -minValue 0 -softMaxValue 1 -softMinValue 0 "
+                         "-numberOfChildren 3 -parent \"p\" -shortName \"nts\" -longName \"notes\";\n" + notesValue},
+        {"setAttr", "createNode transform -n \"n\";\n\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n"
+                    "\tsetAttr -k on -l off -cb on -ca false -av -s 1 -ch 24 \".nts\" -type \"string\" \"v\";\n"},
+        {"setAttr long", "createNode transform -n \"n\";\n\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n"
+                         "\tsetAttr -keyable on -lock off -channelBox on -alteredValue -size 1 -capacityHint 2 \".nts\" -type "
+                         "\"string\" \"v\";\n"},
+        {"select", "createNode transform -n \"n\";\nselect -ne :n;\n\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n"
+                   "select -noExpand :n;\n" + notesValue},
+        {"file", "file -rdi 1 -ns \"a\" -dr 1 -rfn \"aRN\" -op \"v=0;\" -typ \"mayaAscii\" -shd \"displayLayers\" "
+                 "-shd \"shadingNetworks\" \"a.ma\";\nfile -r -ns \"a\" -dr 1 -rfn \"aRN\" -op \"v=0;\" -typ \"mayaAscii\" \"a.ma\";\n"
+                 "file -r -rpr \"old\" -dr 1 -rfn \"oldRN\" \"old.ma\";\n"
+                 "createNode transform -n \"n\";\n\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n" + notesValue},
+    };
+    writeFile("old.ma", MayaAsciiWriter().text());
+    for (const auto& [label, statements] : rows) {
+        SCOPED_TRACE(label);
+        writeFile("s.ma", kHeader + statements + "// End of s.ma\n");
+        messages.clear();
+        ASSERT_TRUE(open("s.ma")) << messages.joined();
+        EXPECT_EQ("v", SceneView::current().notes.at("n"));
+        EXPECT_EQ("", messages.joined());
+    }
+}
+
 // Strings the scene keeps come out as UTF-8, from the code page the file declares or, where it
 // declares none, from UTF-8 when all its strings are that and code page 1252 otherwise.
 struct CodePageCase {

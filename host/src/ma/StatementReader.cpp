@@ -1,13 +1,12 @@
 #include "StatementReader.h"
 
+#include "CommandFlags.h"
 #include "NodeCreation.h"
 #include "NodePaths.h"
 
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
 #include <map>
-#include <unordered_map>
 #include <utility>
 
 namespace host::ma {
@@ -17,66 +16,6 @@ namespace {
 // may reach twice the string limit and some, room for one longest string and its flags.
 constexpr std::size_t kMaxTokensPerStatement = 10000;
 constexpr std::size_t kStatementSlackBytes = 64 << 10;
-
-struct FlagSpec {
-    const char* shortName;
-    const char* longName;
-    bool takesValue;
-};
-
-// A command's flags, found by either name in one lookup: statements of a large scene go
-// through here millions of times.
-class FlagTable {
-public:
-    FlagTable(std::initializer_list<FlagSpec> flags) : flags_(flags) {
-        for (const FlagSpec& flag : flags_) {
-            byName_.emplace(flag.shortName, &flag);
-            byName_.emplace(flag.longName, &flag);
-        }
-    }
-    const FlagSpec* find(const std::string& name) const {
-        auto found = byName_.find(name);
-        return found == byName_.end() ? nullptr : found->second;
-    }
-
-private:
-    std::vector<FlagSpec> flags_;
-    std::unordered_map<std::string, const FlagSpec*> byName_;
-};
-
-const FlagTable kCreateNodeFlags{
-    {"n", "name", true}, {"p", "parent", true}, {"s", "shared", false}, {"ss", "skipSelect", false}};
-
-const FlagTable kSelectFlags{
-    {"ne", "noExpand", false}, {"r", "replace", false}, {"add", "add", false},
-    {"af", "addFirst", false}, {"d", "deselect", false}, {"tgl", "toggle", false},
-    {"hi", "hierarchy", false}, {"vis", "visible", false}};
-
-const FlagTable kAddAttrFlags{
-    {"ln", "longName", true},       {"sn", "shortName", true},       {"nn", "niceName", true},
-    {"dt", "dataType", true},       {"at", "attributeType", true},   {"ci", "cachedInternally", true},
-    {"h", "hidden", true},          {"k", "keyable", true},          {"s", "storable", true},
-    {"r", "readable", true},        {"w", "writable", true},         {"m", "multi", false},
-    {"im", "indexMatters", true},   {"dv", "defaultValue", true},    {"min", "minValue", true},
-    {"max", "maxValue", true},      {"smn", "softMinValue", true},   {"smx", "softMaxValue", true},
-    {"hnv", "hasMinValue", true},   {"hxv", "hasMaxValue", true},    {"hsn", "hasSoftMinValue", true},
-    {"hsx", "hasSoftMaxValue", true}, {"en", "enumName", true},      {"nc", "numberOfChildren", true},
-    {"p", "parent", true},          {"uac", "usedAsColor", false},   {"uaf", "usedAsFilename", false},
-    {"uap", "usedAsProxy", false},  {"ct", "category", true},        {"is", "internalSet", true},
-    {"bt", "binaryTag", true},      {"c", "connectable", true},      {"fnt", "fontName", true}};
-
-const FlagTable kSetAttrFlags{
-    {"k", "keyable", true},     {"l", "lock", true},      {"cb", "channelBox", true},
-    {"s", "size", true},        {"ch", "capacityHint", true}, {"ca", "caching", true},
-    {"typ", "type", true},      {"type", "type", true},   {"av", "alteredValue", false},
-    {"c", "clamp", false}};
-
-const FlagTable kFileFlags{
-    {"r", "reference", false},       {"rdi", "referenceDepthInfo", true}, {"ns", "namespace", true},
-    {"rfn", "referenceNode", true},  {"dr", "deferReference", true},      {"op", "options", true},
-    {"typ", "type", true},           {"rpr", "renamingPrefix", true},     {"shd", "sharedNodes", true},
-    {"lrd", "loadReferenceDepth", true}, {"lck", "lockReference", true},  {"pmt", "prompt", true},
-    {"gr", "groupReference", false}, {"gl", "groupLocator", false},      {"srf", "sharedReferenceFile", false}};
 
 // Flags by short name, with their values ("" for flags without one), and the other tokens;
 // values point into the statement's tokens.
@@ -124,12 +63,13 @@ bool parseArguments(const std::vector<Token>& tokens, std::size_t first, const F
         }
         static const std::string kNoValue;
         const std::string* value = &kNoValue;
-        if (flag->takesValue) {
+        // A flag of two values keeps its first; no flag the reader acts on has two.
+        for (unsigned taken = 0; taken < flag->values; ++taken) {
             if (++i == tokens.size()) {
-                problem = files::problem(ReadProblem::FlagLacksValue, {tokens[0].text, tokens[i - 1].text});
+                problem = files::problem(ReadProblem::FlagLacksValue, {tokens[0].text, tokens[i - 1 - taken].text});
                 return false;
             }
-            value = &tokens[i].text;
+            if (taken == 0) value = &tokens[i].text;
         }
         out.set(flag->shortName, value);
     }
@@ -274,13 +214,15 @@ bool StatementReader::readSetAttrTarget(std::vector<Token>& tokens, Token& targe
         const FlagSpec* flag = kSetAttrFlags.find(token.flagName());
         if (!flag) return skipWithWarning(token.offset, files::problem(ReadProblem::UnknownFlag, {"setAttr", token.text}));
         if (!keep(tokens, std::move(token))) return false;
-        if (!flag->takesValue) continue;
-        Token value;
-        if (lexer_.nextToken(value) != Lexer::Result::Token) {
-            return skipWithWarning(tokens.back().offset,
-                                   files::problem(ReadProblem::FlagLacksValue, {"setAttr", tokens.back().text}));
+        const std::string flagText = tokens.back().text;
+        const std::uint64_t flagOffset = tokens.back().offset;
+        for (unsigned taken = 0; taken < flag->values; ++taken) {
+            Token value;
+            if (lexer_.nextToken(value) != Lexer::Result::Token) {
+                return skipWithWarning(flagOffset, files::problem(ReadProblem::FlagLacksValue, {"setAttr", flagText}));
+            }
+            if (!keep(tokens, std::move(value))) return false;
         }
-        if (!keep(tokens, std::move(value))) return false;
     }
 }
 
