@@ -37,6 +37,7 @@ public:
 
 class AsciiSink : public SceneSink {
 public:
+    ~AsciiSink() override { file_.finish(); }
     explicit AsciiSink(const std::string& path) : out_(path, std::ios::binary), file_(out_) {
         file_.raw("//Codeset: UTF-8\nrequires maya \"2024\";\ncurrentUnit -l centimeter -a degree -t film;\n");
     }

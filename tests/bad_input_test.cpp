@@ -119,7 +119,7 @@ std::vector<BadInput> badInputs() {
          "ERROR opening scene file cut.mb\n",
          kSitePages},
         {"truncated inside a string",
-         [] { writeFile("cut.ma", MayaAsciiWriter().node("transform", "a").raw("\tsetAttr \".nts\" -type \"string\" \"cut off").text()); },
+         [] { writeFile("cut.ma", MayaAsciiWriter().node("transform", "a").raw("\tsetAttr \".nts\" -type \"string\" \"cut off").cutText()); },
          "cut.ma", "out/", 1, "cut.ma:3: file ends inside a string\nERROR opening scene file cut.ma\n", kSitePages},
         {"a 1 MB line and 100 000 nodes",
          [] {

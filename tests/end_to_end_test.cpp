@@ -84,7 +84,7 @@ TEST_F(EndToEnd, TwoScenesWithOneFileNameAreReported) {
 
 TEST_F(EndToEnd, UnreadableScenesAreNotDocumentedUnderTheirName) {
     writeFile("good.ma", MayaAsciiWriter().node("transform", "a").notes("\\todo keep").text());
-    writeFile("cut.ma", MayaAsciiWriter().node("transform", "b").raw("\tsetAttr \".nts\" -type \"string\" \"cut").text());
+    writeFile("cut.ma", MayaAsciiWriter().node("transform", "b").raw("\tsetAttr \".nts\" -type \"string\" \"cut").cutText());
     writeFile("old.mb", "FOR4");
     const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-od", "site", "-f", "good.ma", "-f", "cut.ma", "-f", "gone.ma", "-f", "old.mb"});
     EXPECT_EQ(1, run.exitStatus);

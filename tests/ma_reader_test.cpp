@@ -15,6 +15,8 @@ using namespace testing_support;
 using scenewriter::MayaAsciiWriter;
 
 const std::string kHeader = "//Maya ASCII 2019 scene\n";
+// The line the application ends every file with; without it a file reads as cut short.
+const std::string kEnd = "// End of scene.ma\n";
 
 TEST_F(SampleReaderTest, EverySampleSceneOpens) {
     setenv("MAYAFILEBASE", (kSampleScenes / "mrv").c_str(), 1);
@@ -144,7 +146,7 @@ const std::string kNoted = "createNode transform -n \"n\";\n\taddAttr -ci true -
 
 TEST_P(Snippets, NotesAfterReading) {
     const SnippetCase& row = GetParam();
-    writeFile("s.ma", row.body);
+    writeFile("s.ma", row.body.find("// End") == std::string::npos ? row.body + kEnd : row.body);
     ASSERT_TRUE(open("s.ma")) << messages.joined();
     EXPECT_EQ(row.notes, SceneView::current().notes);
     EXPECT_EQ(row.messages, messages.joined());
@@ -168,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"n", "\n\t\r\"\\\\q\\%"}}, ""},
         SnippetCase{"CrlfWithoutFinalLineEnd",
                     "//Maya ASCII 2019 scene\r\ncreateNode transform -n \"n\";\r\n\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\r\n"
-                    "\tsetAttr \".nts\" -type \"string\" \"one\\r\\ntwo\";",
+                    "\tsetAttr \".nts\" -type \"string\" \"one\\r\\ntwo\";\r\n// End of s.ma",
                     {{"n", "one\r\ntwo"}}, ""},
         // Bytes that are no UTF-8 in a file that declares no code page: read as code page 1252.
         SnippetCase{"ByteOrderMarkAndRawBytes", "\xEF\xBB\xBF" + kHeader + kNoted + "\tsetAttr \".nts\" -type \"string\" \"\x97\xe9\x01\";\n",
@@ -234,7 +236,7 @@ TEST_F(ReaderTest, IntermediateFlagsAndTexturesWithDefaults) {
     writeFile("s.ma", kHeader + "createNode mesh -n \"a\";\n\tsetAttr \".io\" yes;\ncreateNode mesh -n \"b\";\n\tsetAttr \".io\" off;\n"
                                 "createNode nurbsSurface -n \"c\";\n\tsetAttr \".intermediateObject\" true;\ncreateNode mesh -n \"d\";\n"
                                 "createNode file -n \"t1\";\n\tsetAttr \".ftn\" -type \"string\" \"sourceimages//wood.<UDIM>.png\";\n"
-                                "createNode file -n \"t2\";\ncreateNode mesh -n \"e\";\n\tsetAttr \".io\" maybe;\n");
+                                "createNode file -n \"t2\";\ncreateNode mesh -n \"e\";\n\tsetAttr \".io\" maybe;\n" + kEnd);
     ASSERT_TRUE(open("s.ma"));
     const SceneView view = SceneView::current();
     EXPECT_EQ(2, view.intermediateShapes);
@@ -281,6 +283,31 @@ TEST_F(ReaderTest, EveryFlagSeenInRealFilesIsKnown) {
         EXPECT_EQ("v", SceneView::current().notes.at("n"));
         EXPECT_EQ("", messages.joined());
     }
+}
+
+// The application ends every file with an end line: a file without one may be cut short.
+// Renamed copies keep their old name behind it.
+TEST_F(ReaderTest, FilesWithoutTheirEndLineAreReportedAndRead) {
+    writeFile("cut.ma", MayaAsciiWriter().node("transform", "a").notes("\\brief kept").cutText());
+    ASSERT_TRUE(open("cut.ma"));
+    EXPECT_EQ("warning: cut.ma:4: no end-of-file line; the file may be cut short\n", messages.joined());
+    EXPECT_EQ("\\brief kept", SceneView::current().notes.at("a"));
+    messages.clear();
+    writeFile("renamed.ma", kHeader + "createNode transform -n \"a\";\n// End of original_v012.ma\n\n\n");
+    ASSERT_TRUE(open("renamed.ma"));
+    EXPECT_EQ("", messages.joined());
+}
+
+TEST_F(ReaderTest, ReferencesWithAnInvalidNamespaceAreNotLoaded) {
+    writeFile("child.ma", MayaAsciiWriter().node("transform", "prop").notes("\\brief lost").text());
+    writeFile("shot.ma", MayaAsciiWriter().reference("child.ma", "a-b", "abRN").reference("child.ma", "ok", "okRN").text());
+    ASSERT_TRUE(open("shot.ma"));
+    EXPECT_EQ("warning: shot.ma:2: reference \"child.ma\": invalid namespace \"a-b\" (letters, digits, '_' and ':' only); "
+              "not loaded\n",
+              messages.joined());
+    const SceneView view = SceneView::current();
+    EXPECT_EQ((std::vector<std::string>{"child.ma", "child.ma"}), view.references);
+    EXPECT_EQ((std::map<std::string, std::string>{{"ok:prop", "\\brief lost"}}), view.notes);
 }
 
 // Strings the scene keeps come out as UTF-8, from the code page the file declares or, where it
@@ -378,7 +405,7 @@ TEST_F(ReaderTest, BadFilesGiveTheirMessage) {
     };
     for (const BadFileCase& row : cases) {
         SCOPED_TRACE(row.label);
-        if (!row.content.empty()) writeFile(row.path, row.content);
+        if (!row.content.empty()) writeFile(row.path, row.opens ? row.content + kEnd : row.content);
         EXPECT_EQ(row.opens, open(row.path));
         EXPECT_EQ(row.messages, messages.joined());
     }
@@ -400,8 +427,8 @@ TEST_F(ReaderTest, BudgetsStopHostileFiles) {
     const auto fewFiles = limitsWith(&host::SceneFileLimits::maxReferenceFiles, 1u);
     const auto fewWarnings = limitsWith(&host::SceneFileLimits::maxWarningsPerFile, 1u);
 
-    writeFile("leaf.ma", kHeader + "createNode transform -n \"leaf\";\n");
-    writeFile("middle.ma", kHeader + "file -r -ns \"leaf\" -dr 1 -rfn \"leafRN\" \"leaf.ma\";\n");
+    writeFile("leaf.ma", kHeader + "createNode transform -n \"leaf\";\n" + kEnd);
+    writeFile("middle.ma", kHeader + "file -r -ns \"leaf\" -dr 1 -rfn \"leafRN\" \"leaf.ma\";\n" + kEnd);
     const std::string threeNodes = kHeader + "createNode transform -n \"a\";\ncreateNode transform -n \"b\";\ncreateNode transform -n \"c\";\n";
     const std::vector<Case> cases{
         {"LongString", kHeader + "fileInfo \"k\"\n \"12345678901\";\n", tight, false, "budget.ma:3: a string is longer than 10 bytes\n"},
@@ -424,7 +451,7 @@ TEST_F(ReaderTest, BudgetsStopHostileFiles) {
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.label);
-        writeFile("budget.ma", row.content);
+        writeFile("budget.ma", row.content + kEnd);
         host::Scene scene;
         host::Diagnostics diagnostics;
         EXPECT_EQ(row.opens, host::readMayaAscii({"budget.ma", nullptr, row.limits}, scene, diagnostics));
@@ -439,7 +466,7 @@ TEST_F(ReaderTest, BudgetsStopHostileFiles) {
 TEST_F(ReaderTest, SixteenMebibyteStringsAreTheLimit) {
     const std::size_t limit = host::SceneFileLimits{}.maxStringBytes;
     EXPECT_EQ(std::size_t(16) << 20, limit);
-    writeFile("big.ma", kHeader + kNoted + "\tsetAttr \".nts\" -type \"string\" \"" + std::string(limit, 'x') + "\";\n");
+    writeFile("big.ma", kHeader + kNoted + "\tsetAttr \".nts\" -type \"string\" \"" + std::string(limit, 'x') + "\";\n" + kEnd);
     EXPECT_TRUE(open("big.ma"));
     EXPECT_EQ(limit, SceneView::current().notes.at("n").size());
     writeFile("big.ma", kHeader + kNoted + "\tsetAttr \".nts\" -type \"string\" \"" + std::string(limit + 1, 'x') + "\";\n");
@@ -452,7 +479,7 @@ TEST_F(ReaderTest, LongLinesAndManyNodesAreOrdinary) {
     for (int i = 0; i < 100000; ++i) body += " -0.25 1.5";
     body += ";\n";
     for (int i = 0; i < 100000; ++i) body += "createNode transform -n \"t" + std::to_string(i) + "\";\n";
-    writeFile("large.ma", body);
+    writeFile("large.ma", body + kEnd);
     ASSERT_TRUE(open("large.ma")) << messages.joined();
     EXPECT_EQ(100000, SceneView::current().count("transform") - 4);
 }

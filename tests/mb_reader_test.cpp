@@ -178,6 +178,37 @@ TEST_P(BinaryVariants, UnknownTypeIdsAreNamedNotGuessed) {
 
 // In the 64-bit variant a group's size is its type plus 8-aligned chunks, so the group after
 // it starts at 4 mod 8: the reader follows sizes, never absolute alignment.
+// What the application writes that is no fault gives no warning: a plug-in requirement of
+// before 2014 (name and version only) and an instancing form, which makes no node.
+TEST_F(ReaderTest, OldPluginRequirementsAndInstancingGiveNoWarning) {
+    MayaBinaryWriter file(MayaBinaryWriter::Variant::Iff32);
+    file.oldPluginRequirement("Mayatomr", "8.0");
+    file.node("XFRM", "hull").end().node("DMSH", "hullShape", "hull").end().node("XFRM", "copy").end();
+    file.instance("hullShape", "copy");
+    writeFile("old.mb", file.bytes());
+    ASSERT_TRUE(open("old.mb")) << messages.joined();
+    EXPECT_EQ("", messages.joined());
+    EXPECT_EQ(1, SceneView::current().count("mesh"));
+}
+
+// A reference's namespace obeys the name rule: one that breaks it is a warning, and the
+// reference is listed but not loaded.
+TEST_F(ReaderTest, ReferencesWithAnInvalidNamespaceAreNotLoaded) {
+    MayaBinaryWriter child(MayaBinaryWriter::Variant::Iff64);
+    child.node("XFRM", "prop").notes("\\brief lost").end();
+    writeFile("child.mb", child.bytes());
+    MayaBinaryWriter shot(MayaBinaryWriter::Variant::Iff64);
+    shot.reference("child.mb", "a-b", "abRN").reference("child.mb", "ok", "okRN");
+    writeFile("shot.mb", shot.bytes());
+    ASSERT_TRUE(open("shot.mb"));
+    EXPECT_EQ("warning: shot.mb: offset 84: reference \"child.mb\": invalid namespace \"a-b\" (letters, digits, '_' and "
+              "':' only); not loaded\n",
+              messages.joined());
+    const SceneView view = SceneView::current();
+    EXPECT_EQ((std::vector<std::string>{"child.mb", "child.mb"}), view.references);
+    EXPECT_EQ((std::map<std::string, std::string>{{"ok:prop", "\\brief lost"}}), view.notes);
+}
+
 // Binary files declare no code page: their strings are kept when all are UTF-8, and read as
 // code page 1252 when any is not.
 TEST_F(ReaderTest, BinaryStringsAreUtf8OrCodePage1252) {

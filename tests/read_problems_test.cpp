@@ -41,7 +41,7 @@ host::Diagnostics readFromMemory(const host::SceneReader& reader, const std::str
 
 TEST(ReadProblems, BothFormatsWordNodeProblemsAlike) {
     const std::string ascii = "//Maya ASCII 2024 scene\ncreateNode transform -n \"up/out\";\n"
-                              "createNode transform -n \"kid\" -p \"gone\";\n";
+                              "createNode transform -n \"kid\" -p \"gone\";\n// End of s.ma\n";
     scenewriter::MayaBinaryWriter binary(scenewriter::MayaBinaryWriter::Variant::Iff32);
     binary.node("XFRM", "up/out").end().node("XFRM", "kid", "gone").end();
 

@@ -35,6 +35,7 @@ enum class ReadProblem {
     TooManyReferences,
     ReferenceIncomplete,
     ReferenceWithoutPath,
+    InvalidNamespace,
     // Nodes, in either format.
     InvalidNodeName,
     UnknownParent,
@@ -48,6 +49,7 @@ enum class ReadProblem {
     WrongValue,
     BadConcatenation,
     UnclosedList,
+    NoEndLine,
     // Binary chunks and groups.
     HeaderDoesNotFit,
     OverrunsGroup,

@@ -22,6 +22,9 @@ struct FileReference {
     std::string path;
     // What the referenced file's node names get in front: the namespaces with their ':'.
     std::string prefix;
+    // The namespace (or old renaming prefix) the file gives the reference, as written; it
+    // obeys the node name rule.
+    std::string ns;
     bool unloaded = false;
     std::uint64_t offset = 0;
 };

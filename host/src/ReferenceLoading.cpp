@@ -13,6 +13,10 @@ void loadReference(const FileReference& reference, Scene& scene, const FileFrame
     if (parent.depth == 0) scene.addReference(reference.path);
     if (reference.unloaded || !state.loadReferences) return;
     const std::string quoted = "\"" + reference.path + "\"";
+    if (!reference.ns.empty() && !isValidNodeName(reference.ns)) {
+        report.warn(reference.offset, problem(ReadProblem::InvalidNamespace, {quoted, reference.ns}));
+        return;
+    }
     if (parent.depth + 1 > state.limits.maxReferenceDepth) {
         report.warn(reference.offset, problem(ReadProblem::ReferenceTooDeep,
                                               {quoted, std::to_string(state.limits.maxReferenceDepth)}));

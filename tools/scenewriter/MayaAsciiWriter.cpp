@@ -1,6 +1,11 @@
 #include "MayaAsciiWriter.h"
 
 namespace scenewriter {
+namespace {
+
+constexpr const char kEndLine[] = "// End of scene.ma\n";
+
+}  // namespace
 
 std::string quotedString(const std::string& text) {
     std::string out = "\"";
@@ -74,6 +79,10 @@ MayaAsciiWriter& MayaAsciiWriter::raw(const std::string& text) {
 
 std::uintmax_t MayaAsciiWriter::bytesWritten() { return static_cast<std::uintmax_t>(out_.tellp()); }
 
-std::string MayaAsciiWriter::text() const { return memory_.str(); }
+void MayaAsciiWriter::finish() { out_ << kEndLine; }
+
+std::string MayaAsciiWriter::text() const { return memory_.str() + kEndLine; }
+
+std::string MayaAsciiWriter::cutText() const { return memory_.str(); }
 
 }  // namespace scenewriter

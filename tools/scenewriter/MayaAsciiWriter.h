@@ -1,7 +1,8 @@
 #pragma once
 // Writes Maya ASCII scene files for the tests, the benchmarks and the examples, statement
 // by statement as the application writes them: a header, references, createNode with the
-// attributes that follow it, select of an existing node. The same calls as the binary
+// attributes that follow it, select of an existing node, and the end line. The same calls as
+// the binary
 // writer, so that a test can write one scene in both formats.
 
 #include <cstdint>
@@ -38,8 +39,13 @@ public:
     MayaAsciiWriter& raw(const std::string& text);
 
     std::uintmax_t bytesWritten();
-    // What was written into memory.
+    // Writes the line the application ends every file with ("// End of scene.ma") into the
+    // stream.
+    void finish();
+    // What was written into memory, as a whole file: with its end line.
     std::string text() const;
+    // The same without the end line: a file cut short.
+    std::string cutText() const;
 
 private:
     std::ostringstream memory_;

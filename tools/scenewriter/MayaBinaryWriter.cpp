@@ -104,6 +104,14 @@ MayaBinaryWriter& MayaBinaryWriter::setString(const std::string& attribute, cons
     return chunk("STR ", cString(attribute) + " " + cString(value));
 }
 
+MayaBinaryWriter& MayaBinaryWriter::instance(const std::string& child, const std::string& parent) {
+    return form("PING").chunk("PRNT", std::string(1, '\0') + cString(child) + cString(parent)).end();
+}
+
+MayaBinaryWriter& MayaBinaryWriter::oldPluginRequirement(const std::string& name, const std::string& version) {
+    return form("HEAD").chunk("PLUG", cString(name) + cString(version)).end();
+}
+
 MayaBinaryWriter& MayaBinaryWriter::notes(const std::string& text) {
     return stringAttribute("notes", "nts").setString("nts", text);
 }

@@ -41,6 +41,13 @@ public:
     // A FREF form with one FREF chunk: path, namespace, reference node.
     MayaBinaryWriter& reference(const std::string& path, const std::string& ns, const std::string& referenceNode);
 
+    // A PING form: "parent -add", the child made an instance under another parent, as one
+    // PRNT chunk. It creates no node.
+    MayaBinaryWriter& instance(const std::string& child, const std::string& parent);
+    // A header group with a PLUG chunk as files before 2014 write it: the plug-in's name and
+    // version only.
+    MayaBinaryWriter& oldPluginRequirement(const std::string& name, const std::string& version);
+
     // Offsets of every group's header, in the order they were opened.
     const std::vector<std::uint64_t>& groupOffsets() const { return groupOffsets_; }
     // Closes every open group.

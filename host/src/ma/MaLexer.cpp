@@ -112,6 +112,8 @@ bool Lexer::nextStatement() {
         }
         if (c == '/' && ensure(2) && buffer_[pos_ + 1] == '/') {
             if (!sawStatement_) readCodePageDeclaration();
+            static const char kEndLine[] = "// End";
+            endLine_ = ensure(sizeof kEndLine - 1) && std::memcmp(buffer_.get() + pos_, kEndLine, sizeof kEndLine - 1) == 0;
             for (;;) {
                 const void* lineEnd = std::memchr(buffer_.get() + pos_, '\n', end_ - pos_);
                 if (lineEnd) {
@@ -126,6 +128,7 @@ bool Lexer::nextStatement() {
         statementOffset_ = offset();
         inStatement_ = true;
         sawStatement_ = true;
+        endLine_ = false;
         return true;
     }
     return false;

@@ -44,6 +44,10 @@ public:
     // where; empty when it declares none.
     const std::string& declaredCodePage() const { return codePage_; }
     std::uint64_t codePageOffset() const { return codePageOffset_; }
+    // Whether the last comment line read, after every statement, starts with "// End", the
+    // line the application ends each file it writes with.
+    bool sawEndLine() const { return endLine_; }
+    std::uint64_t endOffset() const { return base_ + end_; }
     std::size_t maxTokenBytes() const { return maxTokenBytes_; }
 
     // The next token of the current statement, or EndOfStatement once its ';' is consumed.
@@ -80,6 +84,7 @@ private:
     bool inStatement_ = false;
     std::uint64_t statementOffset_ = 0;
     bool sawStatement_ = false;
+    bool endLine_ = false;
     std::string codePage_;
     std::uint64_t codePageOffset_ = 0;
     bool failed_ = false;

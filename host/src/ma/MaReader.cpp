@@ -31,6 +31,7 @@ ReadResult readAsciiFile(FileRead& read) {
         read.report.errorAt(lexer.errorOffset(), lexer.error());
         return ReadResult::Unreadable;
     }
+    if (!lexer.sawEndLine()) read.report.warn(lexer.endOffset() - 1, problem(ReadProblem::NoEndLine));
     return ReadResult::Read;
 }
 

@@ -329,8 +329,10 @@ void StatementReader::file(const std::vector<Token>& tokens) {
     const std::string renamingPrefix = arguments.value("rpr");
     if (!ns.empty() && ns != ":") {
         reference.prefix += ns + ":";
+        reference.ns = ns;
     } else if (ns.empty() && !renamingPrefix.empty() && renamingPrefix != ":") {
         reference.prefix += renamingPrefix + "_";
+        reference.ns = renamingPrefix;
     }
     read_.reference(reference);
 }

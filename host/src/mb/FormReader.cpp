@@ -18,6 +18,8 @@ constexpr std::uint32_t kPlugin = fourCC("PLUG");
 constexpr std::uint32_t kString = fourCC("STR ");
 constexpr std::uint32_t kDouble = fourCC("DBLE");
 constexpr std::uint32_t kAddAttribute = fourCC("ATTR");
+// Forms that create no node: "parent -add" (instancing), one PRNT chunk.
+constexpr std::uint32_t kInstance = fourCC("PING");
 
 // CREA flag bits: the node has no parent (files of 2016 and later), and the node is shared
 // (reused when the scene has one of that name, as "createNode -s").
@@ -113,9 +115,9 @@ void FormReader::readTopGroup() {
     while (!read_.state.fatal && walker_.next(chunk) == ChunkWalker::Step::Chunk) {
         if (!chunk.group) continue;  // nothing the scene keeps sits directly in the top group
         bool more = true;
-        if (!isForm(chunk.tag) || chunk.groupType == kReferenceDepths) {
+        if (!isForm(chunk.tag) || chunk.groupType == kReferenceDepths || chunk.groupType == kInstance) {
             // Lists hold the connections. Depth records describe the references of referenced
-            // files, which are read from those files themselves.
+            // files, which are read from those files themselves. Instancing makes no node.
             more = walkGroup();
         } else if (chunk.groupType == kHead) {
             more = readHeaderGroup();
@@ -143,7 +145,9 @@ bool FormReader::readHeaderGroup() {
 void FormReader::readPluginTypes(const Chunk& chunk, const std::string& data) {
     std::size_t at = 0;
     std::string field;
+    // Files before 2014 write only the name and the version, with no options and no table.
     for (int skipped = 0; skipped < 3; ++skipped) {
+        if (skipped == 2 && at == data.size()) return;
         if (!takeField(data, at, field)) {
             read_.report.warn(chunk.offset, files::problem(ReadProblem::PluginWithoutHeader));
             return;
@@ -179,7 +183,9 @@ bool FormReader::readReferenceGroup() {
         }
         files::FileReference reference;
         reference.path = path;
-        reference.prefix = read_.frame.prefix + (ns.empty() || ns == ":" ? "" : ns + ":");
+        const bool inNamespace = !ns.empty() && ns != ":";
+        reference.prefix = read_.frame.prefix + (inNamespace ? ns + ":" : "");
+        if (inNamespace) reference.ns = ns;
         reference.offset = chunk.offset;
         read_.reference(reference);
         return !read_.state.fatal;
