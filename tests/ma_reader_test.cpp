@@ -424,6 +424,7 @@ TEST_F(ReaderTest, BudgetsStopHostileFiles) {
     const auto tight = limitsWith(&host::SceneFileLimits::maxStringBytes, std::size_t(10));
     const auto fewNodes = limitsWith(&host::SceneFileLimits::maxNodes, defaults.nodeCount() + 2);
     const auto shallow = limitsWith(&host::SceneFileLimits::maxReferenceDepth, 1u);
+    const auto fewKeptBytes = limitsWith(&host::SceneFileLimits::maxKeptBytes, std::uint64_t(100));
     const auto fewFiles = limitsWith(&host::SceneFileLimits::maxReferenceFiles, 1u);
     const auto fewWarnings = limitsWith(&host::SceneFileLimits::maxWarningsPerFile, 1u);
 
@@ -448,6 +449,8 @@ TEST_F(ReaderTest, BudgetsStopHostileFiles) {
          host::SceneFileLimits{}, true, "warning: budget.ma:2: createNode: statement too long; statement skipped\n"},
         {"ManyWarnings", kHeader + "createNode transform;\ncreateNode transform;\ncreateNode transform;\n", fewWarnings, true,
          "warning: budget.ma:2: createNode: needs a name (-n)\nwarning: budget.ma: 2 more warnings not shown\n"},
+        {"KeptBytes", kHeader + kNoted + "\tsetAttr \".nts\" -type \"string\" \"" + std::string(200, 'x') + "\";\n", fewKeptBytes,
+         false, "budget.ma:4: scene keeps more than " + std::to_string(fewKeptBytes.maxKeptBytes) + " bytes of names and strings\n"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.label);

@@ -33,6 +33,9 @@ struct Node {
     bool dagType = false;
     std::size_t parent = kNoNode;
     std::vector<Attribute> attributes;
+    // Attribute indexes by long and short name, kept by addAttribute once a node has more
+    // than a handful, so that a node of many attributes is not searched through each time.
+    std::unordered_map<std::string, std::size_t> attributeIndex;
 
     const Attribute* findAttribute(const std::string& attributeName) const;
     Attribute* findAttribute(const std::string& attributeName);
@@ -64,6 +67,10 @@ public:
     std::vector<std::size_t> nodesNamed(const std::string& name) const;
     // The first node with that name, or kNoNode.
     std::size_t findNode(const std::string& name) const;
+    // The last node with that name, or kNoNode; then, from a node, the one of its name made
+    // before it, or kNoNode: newest first, without collecting them.
+    std::size_t lastNamed(const std::string& name) const;
+    std::size_t previousNamed(std::size_t index) const;
 
     // Whether the node stands in the scene hierarchy: its type is one of it, or it has a parent.
     bool isDagNode(std::size_t index) const;
@@ -84,6 +91,7 @@ public:
 private:
     std::vector<Node> nodes_;
     std::vector<std::size_t> nextSameName_;
+    std::vector<std::size_t> previousSameName_;
     std::vector<std::string> references_;
     mutable std::unordered_map<std::size_t, std::string> partialPaths_;
     // First and last node of each name; nextSameName_ chains the ones between.

@@ -3,6 +3,7 @@
 // kind, so that the same problem reads the same in .ma and .mb files. A message is placed
 // ("FILE:LINE: " or "FILE: offset N: ") in front of its wording by the reader.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,15 @@ enum class ReadProblem {
     // Budgets against hostile files.
     TooLong,
     NodeBudget,
+    KeptBytesBudget,
+    OutOfMemory,
     ChunkBudget,
     GroupDepth,
     StatementTooLong,
     WarningsNotShown,
     // References.
     ReferenceTooDeep,
+    ReferencePathTooLong,
     ReferenceNotFound,
     ReferenceNotRegular,
     ReferenceCycle,
@@ -78,6 +82,6 @@ const char* problemWording(ReadProblem kind);
 std::string describeProblem(ReadProblem kind, const std::vector<std::string>& details = {});
 
 // "16 MiB" for a whole number of MiB, "N bytes" otherwise: how budgets are shown.
-std::string describeBytes(std::size_t bytes);
+std::string describeBytes(std::uint64_t bytes);
 
 }  // namespace host

@@ -32,6 +32,8 @@ struct SceneFileLimits {
     unsigned maxWarningsPerFile = 100;                   // the rest are counted, not shown
     unsigned maxGroupDepth = 64;                         // binary files: nesting; fails the open
     std::uint64_t maxChunks = 10'000'000;                // binary files: per file; fails the open
+    std::uint64_t maxKeptBytes = std::uint64_t(1) << 30; // names and string values, whole scene; fails the open
+    std::size_t maxReferencePathBytes = 4096;            // once expanded; longer ones are not loaded
 };
 
 // What a reader reads: the file at path, or bytes in memory named path in messages (their

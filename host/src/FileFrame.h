@@ -5,6 +5,7 @@
 #include "FileInput.h"
 #include "ReaderRegistry.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ struct OpenState {
     const SceneFileLimits& limits;
     Diagnostics& out;
     unsigned referenceFilesRead = 0;
+    // Bytes of node names and string values the scene keeps, across every file.
+    std::uint64_t keptBytes = 0;
     // Off when reading from memory: references are then recorded, never loaded.
     bool loadReferences = true;
     // Set when the whole open must fail (the node budget); every reader stops.

@@ -14,6 +14,16 @@ ReadMessage withOutcome(ReadMessage message, const char* outcome) {
     return message;
 }
 
+bool keepBytes(OpenState& state, FileReport& report, std::uint64_t bytes, std::uint64_t offset) {
+    state.keptBytes += bytes;
+    if (state.keptBytes <= state.limits.maxKeptBytes) return true;
+    if (!state.fatal) {
+        report.errorAt(offset, problem(ReadProblem::KeptBytesBudget, {describeBytes(state.limits.maxKeptBytes)}), true);
+        state.fatal = true;
+    }
+    return false;
+}
+
 LineLocator::LineLocator(const FileFrame& frame) : frame_(frame) {}
 
 std::uint64_t LineLocator::lineAt(std::uint64_t offset) {

@@ -65,4 +65,8 @@ private:
     unsigned suppressed_ = 0;
 };
 
+// Counts bytes the scene is to keep against the open's budget; false, with the open failed
+// at offset, when they go over it.
+bool keepBytes(OpenState& state, FileReport& report, std::uint64_t bytes, std::uint64_t offset);
+
 }  // namespace host::files

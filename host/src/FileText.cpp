@@ -1,5 +1,6 @@
 #include "FileText.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -11,7 +12,7 @@ constexpr const char kFallbackCodePage[] = "1252";
 
 }  // namespace
 
-FileText::FileText(Scene& scene, FileReport& report) : scene_(scene), report_(report) {}
+FileText::FileText(Scene& scene, FileReport& report, OpenState& state) : scene_(scene), report_(report), state_(state) {}
 
 void FileText::declare(const std::string& codePage, std::uint64_t offset) {
     if (codePage.empty()) return;
@@ -33,7 +34,10 @@ std::string FileText::converted(CodePage& codePage, const std::string& name, con
     return text;
 }
 
-void FileText::setString(std::size_t node, Attribute& attribute, const std::string& value, std::uint64_t offset) {
+bool FileText::setString(std::size_t node, Attribute& attribute, const std::string& value, std::uint64_t offset) {
+    // A value set again replaces the one kept.
+    state_.keptBytes -= std::min<std::uint64_t>(state_.keptBytes, attribute.text.size());
+    if (!keepBytes(state_, report_, value.size(), offset)) return false;
     if (isAscii(value)) {
         attribute.text = value;
     } else if (declared_) {
@@ -43,6 +47,7 @@ void FileText::setString(std::size_t node, Attribute& attribute, const std::stri
         const Node& owner = scene_.node(node);
         pending_.push_back({node, static_cast<std::size_t>(&attribute - owner.attributes.data()), offset});
     }
+    return true;
 }
 
 std::string FileText::referencePath(const std::string& written, std::uint64_t offset) {

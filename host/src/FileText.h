@@ -18,14 +18,15 @@ namespace host::files {
 
 class FileText {
 public:
-    FileText(Scene& scene, FileReport& report);
+    FileText(Scene& scene, FileReport& report, OpenState& state);
 
     // The code page the file declares at offset; one the converter does not know is a
     // warning, and the file is then read as one that declares none.
     void declare(const std::string& codePage, std::uint64_t offset);
 
-    // Sets a string attribute of node to value, read at offset.
-    void setString(std::size_t node, Attribute& attribute, const std::string& value, std::uint64_t offset);
+    // Sets a string attribute of node to value, read at offset; false, with the open failed,
+    // when the scene would keep more than its budget.
+    bool setString(std::size_t node, Attribute& attribute, const std::string& value, std::uint64_t offset);
     // A reference path as the scene keeps it: converted now when the file declares its code
     // page, as written otherwise.
     std::string referencePath(const std::string& written, std::uint64_t offset);
@@ -47,6 +48,7 @@ private:
 
     Scene& scene_;
     FileReport& report_;
+    OpenState& state_;
     std::unique_ptr<CodePage> declared_;
     std::string declaredName_;
     std::vector<Pending> pending_;

@@ -10,7 +10,23 @@ bool Attribute::isNamed(const std::string& name) const {
     return name == longName || (!shortName.empty() && name == shortName);
 }
 
+namespace {
+
+// Up to this many attributes a node is searched through; past it, looked up by name.
+constexpr std::size_t kAttributesWithoutIndex = 8;
+
+void indexAttribute(std::unordered_map<std::string, std::size_t>& index, const Attribute& attribute, std::size_t at) {
+    index.emplace(attribute.longName, at);
+    if (!attribute.shortName.empty()) index.emplace(attribute.shortName, at);
+}
+
+}  // namespace
+
 const Attribute* Node::findAttribute(const std::string& attributeName) const {
+    if (!attributeIndex.empty()) {
+        auto found = attributeIndex.find(attributeName);
+        return found == attributeIndex.end() ? nullptr : &attributes[found->second];
+    }
     for (const Attribute& attribute : attributes) {
         if (attribute.isNamed(attributeName)) return &attribute;
     }
@@ -32,6 +48,11 @@ Attribute& Node::addAttribute(const std::string& longName, const std::string& sh
     attribute.shortName = shortName;
     attribute.kind = kind;
     attributes.push_back(std::move(attribute));
+    if (!attributeIndex.empty()) {
+        indexAttribute(attributeIndex, attributes.back(), attributes.size() - 1);
+    } else if (attributes.size() > kAttributesWithoutIndex) {
+        for (std::size_t at = 0; at < attributes.size(); ++at) indexAttribute(attributeIndex, attributes[at], at);
+    }
     return attributes.back();
 }
 
@@ -60,10 +81,12 @@ std::size_t Scene::createNode(const std::string& name, const std::string& typeNa
     addStaticAttributes(node);
     nodes_.push_back(std::move(node));
     nextSameName_.push_back(kNoNode);
+    previousSameName_.push_back(kNoNode);
 
     auto [entry, inserted] = named_.try_emplace(name, index, index);
     if (!inserted) {
         nextSameName_[entry->second.second] = index;
+        previousSameName_[index] = entry->second.second;
         entry->second.second = index;
     }
     return index;
@@ -85,6 +108,13 @@ std::size_t Scene::findNode(const std::string& name) const {
     auto found = named_.find(name);
     return found == named_.end() ? kNoNode : found->second.first;
 }
+
+std::size_t Scene::lastNamed(const std::string& name) const {
+    auto found = named_.find(name);
+    return found == named_.end() ? kNoNode : found->second.second;
+}
+
+std::size_t Scene::previousNamed(std::size_t index) const { return previousSameName_.at(index); }
 
 bool Scene::isDagNode(std::size_t index) const {
     const Node& entry = node(index);

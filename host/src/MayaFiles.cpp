@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace host::files {
@@ -24,7 +25,13 @@ bool readTopFile(const SceneSource& source, Format format, Scene& scene, Diagnos
     FileFrame top{source.path, format, "", 0,
                   {source.bytes ? source.path : fs::weakly_canonical(fs::u8path(source.path), ignored).u8string()}};
     top.bytes = source.bytes;
-    return readFileInto(scene, top, state) == ReadResult::Read;
+    try {
+        return readFileInto(scene, top, state) == ReadResult::Read;
+    } catch (const std::bad_alloc&) {
+        // What was read is dropped with the scene; the message needs no memory to speak of.
+        out.push_back({Severity::Error, source.path + ": " + describeProblem(ReadProblem::OutOfMemory), ReadProblem::OutOfMemory});
+        return false;
+    }
 }
 
 }  // namespace
@@ -48,7 +55,7 @@ ReadResult readFileInto(Scene& scene, const FileFrame& frame, OpenState& state) 
         report.errorInFile(problem(ReadProblem::NotRegularFile));
         return ReadResult::Unreadable;
     }
-    FileText text(scene, report);
+    FileText text(scene, report, state);
     FileRead read{*input, scene, frame, state, report, text, [&](const FileReference& written) {
                       FileReference reference = written;
                       reference.path = text.referencePath(written.path, written.offset);

@@ -20,6 +20,9 @@ MadeNode createNode(FileRead& read, const NodeRequest& request) {
         read.state.fatal = true;
         return {NodeOutcome::OverBudget};
     }
+    if (!keepBytes(read.state, read.report, read.frame.prefix.size() + request.name.size(), request.offset)) {
+        return {NodeOutcome::OverBudget};
+    }
     std::size_t parent = kNoNode;
     if (request.parent) {
         parent = resolveNodePath(scene, read.frame.prefix, *request.parent);

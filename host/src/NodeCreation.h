@@ -30,8 +30,8 @@ struct MadeNode {
 };
 
 // Makes (or reuses) the node request asks for in read's scene. An invalid name is a warning;
-// going over the node budget fails the whole open (read.state.fatal is set), and the reader
-// must stop.
+// going over the node budget or the kept-bytes budget fails the whole open
+// (read.state.fatal is set), and the reader must stop.
 MadeNode createNode(FileRead& read, const NodeRequest& request);
 
 }  // namespace host::files

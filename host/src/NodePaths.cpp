@@ -1,6 +1,5 @@
 #include "NodePaths.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace host {
@@ -22,22 +21,23 @@ std::size_t resolveNodePath(const Scene& scene, const std::string& prefix, const
     std::vector<std::string> parts = splitPath(written);
     const bool fromRoot = parts.size() > 1 && parts[0].empty();
     if (fromRoot) parts.erase(parts.begin());
-    std::vector<std::size_t> candidates;
-    for (std::size_t depth = 0; depth < parts.size(); ++depth) {
-        const std::string& part = parts[depth];
+    for (std::string& part : parts) {
         if (part.empty()) return kNoNode;
-        const std::string name = part[0] == ':' ? part.substr(1) : prefix + part;
-        std::vector<std::size_t> matches;
-        for (std::size_t index : scene.nodesNamed(name)) {
-            const std::size_t parent = scene.node(index).parent;
-            const bool placed = depth == 0 ? (!fromRoot || parent == kNoNode)
-                                           : std::find(candidates.begin(), candidates.end(), parent) != candidates.end();
-            if (placed) matches.push_back(index);
-        }
-        candidates = std::move(matches);
-        if (candidates.empty()) return kNoNode;
+        part = part[0] == ':' ? part.substr(1) : prefix + part;
     }
-    return candidates.back();
+    // Upward from the last part, newest node first: the first whose ancestors carry the
+    // path's other parts (and, from the root, no more) is the one meant.
+    for (std::size_t node = scene.lastNamed(parts.back()); node != kNoNode; node = scene.previousNamed(node)) {
+        std::size_t at = node;
+        std::size_t part = parts.size() - 1;
+        while (part > 0) {
+            at = scene.node(at).parent;
+            if (at == kNoNode || scene.node(at).name != parts[part - 1]) break;
+            --part;
+        }
+        if (part == 0 && (!fromRoot || scene.node(at).parent == kNoNode)) return node;
+    }
+    return kNoNode;
 }
 
 }  // namespace host

@@ -22,11 +22,14 @@ constexpr Wording kWordings[] = {
     {ReadProblem::TrailingBytes, "{0} bytes after the scene's top group are ignored"},
     {ReadProblem::TooLong, "{0} is longer than {1}"},
     {ReadProblem::NodeBudget, "scene has more than {0} nodes"},
+    {ReadProblem::KeptBytesBudget, "scene keeps more than {0} of names and strings"},
+    {ReadProblem::OutOfMemory, "out of memory while reading"},
     {ReadProblem::ChunkBudget, "more than {0} chunks"},
     {ReadProblem::GroupDepth, "groups nested deeper than {0} levels"},
     {ReadProblem::StatementTooLong, "{0}: statement too long"},
     {ReadProblem::WarningsNotShown, "{0} more warnings not shown"},
     {ReadProblem::ReferenceTooDeep, "reference {0} is nested deeper than {1} levels; not loaded"},
+    {ReadProblem::ReferencePathTooLong, "reference {0} is longer than {1} once its variables are expanded; not loaded"},
     {ReadProblem::ReferenceNotFound, "cannot find referenced file {0}; not loaded"},
     {ReadProblem::ReferenceNotRegular, "referenced file {0} is not a regular file; not loaded"},
     {ReadProblem::ReferenceCycle, "reference cycle: {0} is already being read; not loaded"},
@@ -98,8 +101,10 @@ std::string describeProblem(ReadProblem kind, const std::vector<std::string>& de
     return text;
 }
 
-std::string describeBytes(std::size_t bytes) {
-    constexpr std::size_t kMiB = 1 << 20;
+std::string describeBytes(std::uint64_t bytes) {
+    constexpr std::uint64_t kGiB = std::uint64_t(1) << 30;
+    constexpr std::uint64_t kMiB = 1 << 20;
+    if (bytes >= kGiB && bytes % kGiB == 0) return std::to_string(bytes / kGiB) + " GiB";
     return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB" : std::to_string(bytes) + " bytes";
 }
 

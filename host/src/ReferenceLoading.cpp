@@ -22,7 +22,13 @@ void loadReference(const FileReference& reference, Scene& scene, const FileFrame
                                               {quoted, std::to_string(state.limits.maxReferenceDepth)}));
         return;
     }
-    const std::string found = locateReference(reference.path, parent.path);
+    std::string expanded;
+    if (!expandVariables(reference.path, state.limits.maxReferencePathBytes, expanded)) {
+        report.warn(reference.offset, problem(ReadProblem::ReferencePathTooLong,
+                                              {quoted, describeBytes(state.limits.maxReferencePathBytes)}));
+        return;
+    }
+    const std::string found = locateReference(expanded, parent.path);
     if (found.empty()) {
         report.warn(reference.offset, problem(ReadProblem::ReferenceNotFound, {quoted}));
         return;

@@ -1,20 +1,21 @@
 #include "ReferenceSearch.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 namespace host::files {
-namespace {
 
 namespace fs = std::filesystem;
 
-// "$NAME" and "${NAME}" from the environment; unset variables stay as written.
-std::string expandVariables(const std::string& path) {
-    std::string expanded;
+bool expandVariables(const std::string& path, std::size_t maxBytes, std::string& expanded) {
+    expanded.clear();
     for (std::size_t i = 0; i < path.size();) {
+        if (expanded.size() > maxBytes) return false;
         const bool braced = path[i] == '$' && i + 1 < path.size() && path[i + 1] == '{';
         std::size_t nameStart = i + (braced ? 2 : 1);
         std::size_t nameEnd = nameStart;
@@ -24,19 +25,17 @@ std::string expandVariables(const std::string& path) {
         const bool closed = !braced || (nameEnd < path.size() && path[nameEnd] == '}');
         const char* value = nameEnd > nameStart && closed ? std::getenv(path.substr(nameStart, nameEnd - nameStart).c_str()) : nullptr;
         if (value) {
-            expanded += value;
+            // Appended only as far as the limit, so that a hostile path costs no memory.
+            expanded.append(value, std::min(std::strlen(value), maxBytes + 1 - expanded.size()));
             i = nameEnd + (braced ? 1 : 0);
         } else {
             expanded += path[i++];
         }
     }
-    return expanded;
+    return expanded.size() <= maxBytes;
 }
 
-}  // namespace
-
-std::string locateReference(const std::string& written, const std::string& referencingFile) {
-    const std::string expanded = expandVariables(written);
+std::string locateReference(const std::string& expanded, const std::string& referencingFile) {
     // Paths are UTF-8 throughout, on every platform.
     const fs::path folder = fs::u8path(referencingFile).parent_path();
     const std::string fileName = expanded.substr(expanded.find_last_of("/\\") + 1);

@@ -282,8 +282,7 @@ bool FormReader::setString(const Chunk& chunk) {
     if (!attribute) return ok;
     std::string value;
     if (!walker_.readCString(value)) return malformed(chunk);
-    read_.text.setString(current_, *attribute, value, chunk.offset);
-    return true;
+    return read_.text.setString(current_, *attribute, value, chunk.offset);
 }
 
 // Booleans are stored as doubles, non-zero for true. Some writers put a 32-bit count in
