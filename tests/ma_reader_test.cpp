@@ -298,6 +298,36 @@ TEST_F(ReaderTest, FilesWithoutTheirEndLineAreReportedAndRead) {
     EXPECT_EQ("", messages.joined());
 }
 
+// Every reference, at every depth, loads as the opened file recorded it, whatever the
+// referenced file says of its own references; what the record does not list, as that file
+// says.
+TEST_F(ReaderTest, NestedReferencesLoadAsTheOpenedFileRecordedThem) {
+    writeFile("leaf.ma", MayaAsciiWriter().node("mesh", "leafShape").notes("\\brief leaf").text());
+    writeFile("other.ma", MayaAsciiWriter().node("mesh", "otherShape").notes("\\brief other").text());
+    // The middle file loads leaf and unloads other.
+    writeFile("mid.ma", MayaAsciiWriter()
+                            .referenceRecord(1, "leaf.ma", "leaf", "leafRN", false)
+                            .referenceRecord(1, "other.ma", "other", "otherRN", true)
+                            .reference("leaf.ma", "leaf", "leafRN")
+                            .reference("other.ma", "other", "otherRN")
+                            .node("transform", "midNode").notes("\\brief mid")
+                            .text());
+    // The shot unloads the middle file's leaf and loads its other; it does not list loose.
+    writeFile("shot.ma", MayaAsciiWriter()
+                             .referenceRecord(1, "mid.ma", "mid", "midRN", false)
+                             .referenceRecord(2, "leaf.ma", "leaf", "mid:leafRN", true)
+                             .referenceRecord(2, "other.ma", "other", "mid:otherRN", false)
+                             .reference("mid.ma", "mid", "midRN")
+                             .text());
+    ASSERT_TRUE(open("shot.ma")) << messages.joined();
+    EXPECT_EQ((std::map<std::string, std::string>{{"mid:midNode", "\\brief mid"}, {"mid:other:otherShape", "\\brief other"}}),
+              SceneView::current().notes);
+    ASSERT_TRUE(open("mid.ma")) << messages.joined();
+    EXPECT_EQ((std::map<std::string, std::string>{{"leaf:leafShape", "\\brief leaf"}, {"midNode", "\\brief mid"}}),
+              SceneView::current().notes);
+    EXPECT_EQ("", messages.joined());
+}
+
 TEST_F(ReaderTest, ReferencesWithAnInvalidNamespaceAreNotLoaded) {
     writeFile("child.ma", MayaAsciiWriter().node("transform", "prop").notes("\\brief lost").text());
     writeFile("shot.ma", MayaAsciiWriter().reference("child.ma", "a-b", "abRN").reference("child.ma", "ok", "okRN").text());

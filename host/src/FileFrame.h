@@ -6,6 +6,7 @@
 #include "ReaderRegistry.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ struct OpenState {
     unsigned referenceFilesRead = 0;
     // Bytes of node names and string values the scene keeps, across every file.
     std::uint64_t keptBytes = 0;
+    // The opened file's record of its whole reference tree: each reference node name (with
+    // the namespaces of the references above it) and whether it is unloaded. It decides for
+    // references at every depth, over what the referenced files say of their own.
+    std::map<std::string, bool> recordedReferences = {};
     // Off when reading from memory: references are then recorded, never loaded.
     bool loadReferences = true;
     // Set when the whole open must fail (the node budget); every reader stops.

@@ -28,12 +28,16 @@ MayaAsciiWriter::MayaAsciiWriter(std::ostream& out, const std::string& version) 
     out_ << "//Maya ASCII " << version << " scene\n";
 }
 
+MayaAsciiWriter& MayaAsciiWriter::referenceRecord(unsigned depth, const std::string& path, const std::string& ns,
+                                                  const std::string& referenceNode, bool unloaded) {
+    out_ << "file -rdi " << depth << " -ns " << quotedString(ns) << (unloaded ? " -dr 1" : "") << " -rfn "
+         << quotedString(referenceNode) << " " << quotedString(path) << ";\n";
+    return *this;
+}
+
 MayaAsciiWriter& MayaAsciiWriter::reference(const std::string& path, const std::string& ns,
                                             const std::string& referenceNode, bool unloaded) {
-    if (unloaded) {
-        out_ << "file -rdi 1 -ns " << quotedString(ns) << " -dr 1 -rfn " << quotedString(referenceNode) << " "
-             << quotedString(path) << ";\n";
-    }
+    if (unloaded) referenceRecord(1, path, ns, referenceNode, true);
     out_ << "file -r -ns " << quotedString(ns) << (unloaded ? " -dr 1" : "") << " -rfn " << quotedString(referenceNode)
          << " " << quotedString(path) << ";\n";
     return *this;

@@ -24,6 +24,10 @@ public:
     // record a scene saved with the reference unloaded carries.
     MayaAsciiWriter& reference(const std::string& path, const std::string& ns, const std::string& referenceNode,
                                bool unloaded = false);
+    // "file -rdi DEPTH": one line of the file's record of its reference tree, for a reference
+    // DEPTH levels down; its reference node carries the namespaces above it.
+    MayaAsciiWriter& referenceRecord(unsigned depth, const std::string& path, const std::string& ns,
+                                     const std::string& referenceNode, bool unloaded);
     // "createNode TYPE -n NAME [-p PARENT] [-s]": the node the next attribute lines go to.
     MayaAsciiWriter& node(const std::string& type, const std::string& name, const std::string& parent = "",
                           bool shared = false);

@@ -312,10 +312,12 @@ void StatementReader::file(const std::vector<Token>& tokens) {
     }
     const std::string referenceNode = arguments.has("rfn") ? arguments.value("rfn") : arguments.value("ns");
     if (arguments.has("rdi")) {
-        // A reference saved unloaded carries -dr 1 on its depth line.
-        if (arguments.value("rdi") == "1" && arguments.value("dr") == "1") {
-            unloadedReferenceNodes_.insert(referenceNode);
-        }
+        // A reference saved unloaded carries -dr 1 on its depth line. The opened file's lines
+        // record the whole tree; a referenced file's own lines count for what that record
+        // does not list.
+        const bool unloaded = arguments.value("dr") == "1";
+        if (read_.frame.depth == 0) read_.state.recordedReferences.emplace(referenceNode, unloaded);
+        if (arguments.value("rdi") == "1" && unloaded) unloadedReferenceNodes_.insert(referenceNode);
         return;
     }
     if (!arguments.has("r")) return;
@@ -323,7 +325,9 @@ void StatementReader::file(const std::vector<Token>& tokens) {
     files::FileReference reference;
     reference.path = arguments.positional[0]->text;
     reference.offset = tokens[0].offset;
-    reference.unloaded = unloadedReferenceNodes_.count(referenceNode) != 0;
+    const auto recorded = read_.state.recordedReferences.find(read_.frame.prefix + referenceNode);
+    reference.unloaded = recorded != read_.state.recordedReferences.end() ? recorded->second
+                                                                          : unloadedReferenceNodes_.count(referenceNode) != 0;
     reference.prefix = read_.frame.prefix;
     const std::string ns = arguments.value("ns");
     const std::string renamingPrefix = arguments.value("rpr");
