@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -27,11 +28,13 @@ std::string outputDirectory;
 void showError(const std::string& message) { MPxCommand::displayError(MString(message.c_str())); }
 
 // Pages go into outputDirectory, which is made when missing; if that fails the pages
-// themselves report it.
+// themselves report it. What a killed run left there is cleared away.
 void prepareOutputDirectory() {
-    if (outputDirectory.empty()) return;
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::u8path(outputDirectory), ignored);
+    if (!outputDirectory.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::u8path(outputDirectory), ignored);
+    }
+    removeStaleTemporaryFiles(outputDirectory);
 }
 
 // Opens the scene, surveys it and writes its pages before the next scene is opened; false
@@ -51,6 +54,18 @@ bool documentScene(const std::string& path) {
 SceneDocCommand::~SceneDocCommand() = default;
 
 MStatus SceneDocCommand::execute(const MArgList& arguments) {
+    // Running out of memory is the one exception the run can meet: it ends the run, which
+    // leaves nothing behind for the next.
+    try {
+        return run(arguments);
+    } catch (const std::bad_alloc&) {
+        clearSceneList(sceneList);
+        showError("ERROR out of memory\n");
+        return MStatus::kFailure;
+    }
+}
+
+MStatus SceneDocCommand::run(const MArgList& arguments) {
     CommandArguments read;
     const bool complete = readArguments(arguments, read);
     if (read.hasOutputDirectory) outputDirectory = read.outputDirectory;

@@ -13,6 +13,9 @@ class SceneDocCommand : public MPxCommand {
 public:
     ~SceneDocCommand() override;
     MStatus execute(const MArgList& arguments) override;
+
+private:
+    MStatus run(const MArgList& arguments);
 };
 
 // True when path ends in ".ma" or ".mb", in lower case exactly.

@@ -17,7 +17,7 @@ bool writeNodePage(const NodeNotes& node, const std::string& pagePath, const std
     const std::string path = pagePath + nodePageFileName("", node.name);
     // A node name comes from the scene file: it must not lead the page out of the folder.
     if (node.name.find_first_of("/\\") != std::string::npos) {
-        showPageError("ERROR writing " + path + "\n");
+        showPageError("ERROR writing " + path + ": the node name holds \"/\" or \"\\\"\n");
         return false;
     }
     return writePageFile(path, [&](std::ostream& page) {

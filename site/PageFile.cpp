@@ -1,27 +1,155 @@
 #include "PageFile.h"
+#include "Site.h"
 
 #include <maya/MPxCommand.h>
 #include <maya/MString.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <random>
+#include <sstream>
+#include <system_error>
 
 namespace telvorin {
+namespace {
 
-bool writePageFile(const std::string& path, const std::function<void(std::ostream&)>& writePieces) {
-    // Paths are UTF-8; on Windows the page is opened by its UTF-16 name.
-    std::ofstream page(std::filesystem::u8path(path));
-    if (page) {
-        writePieces(page);
-        page.close();
+namespace fs = std::filesystem;
+
+constexpr const char kTemporaryPrefix[] = ".telvorin-";
+constexpr const char kTemporarySuffix[] = ".tmp";
+
+// ".telvorin-" + 12 random hexadecimal digits + ".tmp": of fixed length, so that a page name
+// too long for the file system fails at the rename, with its reason, and not here.
+std::string temporaryName() {
+    static std::mt19937_64 random{std::random_device{}() ^
+                                  static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
+    static const char kHex[] = "0123456789abcdef";
+    std::string name = kTemporaryPrefix;
+    std::uint64_t bits = random();
+    for (int digit = 0; digit < 12; ++digit, bits >>= 4) name += kHex[bits & 0xf];
+    return name + kTemporarySuffix;
+}
+
+// Opens a new file at path for writing in text mode, never one that exists.
+std::FILE* createExclusively(const std::string& path) {
+#ifdef _WIN32
+    // The C runtime MinGW links has no "x" mode: the random name is checked to be free.
+    std::error_code error;
+    if (fs::symlink_status(fs::u8path(path), error).type() != fs::file_type::not_found) {
+        errno = EEXIST;
+        return nullptr;
     }
-    if (!page) {
-        showPageError("ERROR writing " + path + "\n");
-        return false;
+    return _wfopen(fs::u8path(path).wstring().c_str(), L"w");
+#else
+    return std::fopen(path.c_str(), "wx");
+#endif
+}
+
+// One page being written: its temporary file, created at once, and renamed over the page.
+class PageFile {
+public:
+    explicit PageFile(std::string path);
+    // Removes the temporary file unless it was committed.
+    ~PageFile();
+    PageFile(const PageFile&) = delete;
+    PageFile& operator=(const PageFile&) = delete;
+
+    bool failed() const { return !reason_.empty(); }
+    bool commit(const std::string& text);
+    bool reportFailure() const;
+
+private:
+    std::string path_;
+    std::string temporary_;
+    std::FILE* file_ = nullptr;
+    std::string reason_;
+};
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+PageFile::PageFile(std::string path) : path_(std::move(path)) {
+    std::error_code error;
+    if (fs::is_directory(fs::u8path(path_), error)) {
+        reason_ = std::strerror(EISDIR);
+        return;
     }
+    for (int attempt = 0; attempt < 8 && !file_; ++attempt) {
+        temporary_ = folderOf(path_) + temporaryName();
+        file_ = createExclusively(temporary_);
+        if (!file_ && errno != EEXIST) break;
+    }
+    if (!file_) {
+        reason_ = std::strerror(errno);
+        temporary_.clear();
+    }
+}
+
+PageFile::~PageFile() {
+    if (file_) std::fclose(file_);
+    if (!temporary_.empty()) {
+        std::error_code ignored;
+        fs::remove(fs::u8path(temporary_), ignored);
+    }
+}
+
+bool PageFile::reportFailure() const {
+    showPageError("ERROR writing " + path_ + ": " + reason_ + "\n");
+    return false;
+}
+
+bool PageFile::commit(const std::string& text) {
+    if (failed()) return reportFailure();
+    const bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fflush(file_) == 0;
+    const int writeError = errno;
+    const bool closed = std::fclose(file_) == 0;
+    const int closeError = errno;
+    file_ = nullptr;
+    if (!written || !closed) {
+        reason_ = std::strerror(!written ? writeError : closeError);
+        return reportFailure();
+    }
+    std::error_code error;
+    fs::rename(fs::u8path(temporary_), fs::u8path(path_), error);
+    if (error) {
+        reason_ = error.message();
+        return reportFailure();
+    }
+    temporary_.clear();
     return true;
 }
 
+}  // namespace
+
+bool writePageFile(const std::string& path, const std::function<void(std::ostream&)>& writePieces) {
+    PageFile file(path);
+    if (file.failed()) return file.reportFailure();
+    std::ostringstream text;
+    writePieces(text);
+    return file.commit(text.str());
+}
+
 void showPageError(const std::string& message) { MPxCommand::displayError(MString(message.c_str())); }
+
+void removeStaleTemporaryFiles(const std::string& directory) {
+    std::error_code error;
+    const auto oldest = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::directory_iterator entries(fs::u8path(directory.empty() ? "." : directory), error);
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+        const std::string name = entries->path().filename().u8string();
+        const bool temporary = name.size() == sizeof kTemporaryPrefix - 1 + 12 + sizeof kTemporarySuffix - 1 &&
+                               name.compare(0, sizeof kTemporaryPrefix - 1, kTemporaryPrefix) == 0 &&
+                               name.compare(name.size() - (sizeof kTemporarySuffix - 1), std::string::npos, kTemporarySuffix) == 0;
+        std::error_code ignored;
+        if (temporary && entries->is_regular_file(ignored) && entries->last_write_time(ignored) < oldest) {
+            fs::remove(entries->path(), ignored);
+        }
+    }
+}
 
 }  // namespace telvorin

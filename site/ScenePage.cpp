@@ -31,9 +31,7 @@ void writeTextures(std::ostream& page, const SceneRecord& record) {
     if (record.textures.empty()) return;
     page << "<h2>Texture Files</h2>\n<PRE>\n";
     for (const auto& [node, fileName] : record.textures) {
-        // Flushed line by line, as texture and reference lines always were: a page cut short
-        // (a full disk, a killed run) ends on the last whole line.
-        page << "    <b>" << escapeText(node) << ":</b>   <i>" << escapeText(fileName) << "</i>" << '\n' << std::flush;
+        page << "    <b>" << escapeText(node) << ":</b>   <i>" << escapeText(fileName) << "</i>" << '\n';
     }
     page << "</PRE>\n";
 }
@@ -41,7 +39,7 @@ void writeTextures(std::ostream& page, const SceneRecord& record) {
 void writeReferences(std::ostream& page, const SceneRecord& record) {
     if (record.references.empty()) return;
     page << "<h2>Referenced Files</h2>\n<PRE>\n";
-    for (const std::string& path : record.references) page << "    " << escapeText(path) << '\n' << std::flush;
+    for (const std::string& path : record.references) page << "    " << escapeText(path) << '\n';
     page << "</PRE>\n";
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The page writers. Each writes its file from the records it is given into directory
-// (empty, the current directory, or ending in "/"), and returns false, after showing
-// "ERROR writing PATH\n", when that file could not be written in full.
+// (empty, the current directory, or ending in "/"), replacing the page whole, and returns
+// false, after showing "ERROR writing PATH: REASON\n", when that file could not be written.
 
 #include "Survey.h"
 
@@ -9,6 +9,10 @@
 #include <string>
 
 namespace telvorin {
+
+// Removes the temporary page files a killed run left in directory: those over an hour old (a
+// younger one may belong to a run still going).
+void removeStaleTemporaryFiles(const std::string& directory);
 
 // "index.html", "files.html" and "todo.html", the last two from every record of run.
 bool writeIndexPage(const std::string& directory);

@@ -82,6 +82,7 @@ std::vector<BadInput> badInputs() {
     // no new files from anyone.
     const bool root = geteuid() == 0;
     const std::string locked = root ? "/proc/" : "locked/";
+    const std::string lockedReason = root ? "No such file or directory" : "Permission denied";
     return {
         {"scene missing", [] {}, "gone.ma", "out/", 1,
          "gone.ma: cannot open: No such file or directory\nERROR opening scene file gone.ma\n", kSitePages},
@@ -182,7 +183,7 @@ std::vector<BadInput> badInputs() {
          withSitePages({"dots.ma.html", "dots.ma.html_kept.html"})},
         {"a node name too long for a page file",
          [longName] { writeFile("long.ma", documented({longName, "kept"})); }, "long.ma", "out/", 1,
-         "ERROR writing out/long.ma.html_" + longName + ".html\n",
+         "ERROR writing out/long.ma.html_" + longName + ".html: File name too long\n",
          withSitePages({"long.ma.html", "long.ma.html_kept.html"})},
         {"output directory missing", [] { writeFile("ok.ma", documented({"a"})); }, "ok.ma", "made/for/it/", 0, "",
          withSitePages({"ok.ma.html", "ok.ma.html_a.html"})},
@@ -193,8 +194,9 @@ std::vector<BadInput> badInputs() {
          },
          "ok.ma", "plain/out/", 1,
          // A scene page that cannot be opened takes its node pages with it, unattempted.
-         "ERROR writing plain/out/ok.ma.html\n"
-         "ERROR writing plain/out/index.html\nERROR writing plain/out/files.html\nERROR writing plain/out/todo.html\n",
+         "ERROR writing plain/out/ok.ma.html: Not a directory\n"
+         "ERROR writing plain/out/index.html: Not a directory\nERROR writing plain/out/files.html: Not a directory\n"
+         "ERROR writing plain/out/todo.html: Not a directory\n",
          {}},
         {"output directory without write permission",
          [root] {
@@ -205,8 +207,9 @@ std::vector<BadInput> badInputs() {
              }
          },
          "ok.ma", locked, 1,
-         "ERROR writing " + locked + "ok.ma.html\nERROR writing " + locked + "index.html\nERROR writing " + locked +
-             "files.html\nERROR writing " + locked + "todo.html\n",
+         "ERROR writing " + locked + "ok.ma.html: " + lockedReason + "\nERROR writing " + locked + "index.html: " +
+             lockedReason + "\nERROR writing " + locked + "files.html: " + lockedReason + "\nERROR writing " + locked +
+             "todo.html: " + lockedReason + "\n",
          {}, 0,
          [root] {
              if (!root) fs::permissions("locked", fs::perms::owner_all);
@@ -218,8 +221,8 @@ std::vector<BadInput> badInputs() {
              writeFile("full.ma", file.node("transform", "small").notes("\\brief kept").text());
          },
          "full.ma",
-         "out/", 1, "ERROR writing out/full.ma.html_big.html\nERROR writing out/full.ma.html\n",
-         withSitePages({"full.ma.html", "full.ma.html_big.html", "full.ma.html_small.html"}), 4096},
+         "out/", 1, "ERROR writing out/full.ma.html_big.html: File too large\nERROR writing out/full.ma.html: File too large\n",
+         withSitePages({"full.ma.html_small.html"}), 4096},
     };
 }
 
@@ -247,8 +250,7 @@ TEST_P(BadInputs, FailOrSucceedAsStated) {
         EXPECT_EQ(row.pages, filesIn(row.outputDirectory));
         for (const std::string& page : filesIn(row.outputDirectory)) {
             const std::string path = row.outputDirectory + page;
-            EXPECT_TRUE(isComplete(page, readFile(path)) || run.standardError.find("ERROR writing " + path + "\n") != std::string::npos)
-                << path;
+            EXPECT_TRUE(isComplete(page, readFile(path))) << path;
         }
     } else {
         EXPECT_TRUE(row.pages.empty());

@@ -127,7 +127,7 @@ TEST_F(CommandRun, PageThatCannotBeWrittenIsReportedAndTheOthersAreWritten) {
     LoadedPlugin plugin;
     fs::create_directories("out/files.html");
     EXPECT_FALSE(runTelvorin({"-od", "out"}));
-    EXPECT_EQ("ERROR writing out/files.html\n", messages.joined());
+    EXPECT_EQ("ERROR writing out/files.html: Is a directory\n", messages.joined());
     EXPECT_TRUE(fs::is_regular_file("out/index.html"));
     EXPECT_TRUE(fs::is_regular_file("out/todo.html"));
 }
@@ -136,8 +136,8 @@ TEST_F(CommandRun, OutputFolderThatCannotBeMadeReportsEveryPage) {
     LoadedPlugin plugin;
     writeFile("blocker", "a regular file");
     EXPECT_FALSE(runTelvorin({"-od", "blocker/out"}));
-    EXPECT_EQ("ERROR writing blocker/out/index.html\nERROR writing blocker/out/files.html\n"
-              "ERROR writing blocker/out/todo.html\n",
+    EXPECT_EQ("ERROR writing blocker/out/index.html: Not a directory\nERROR writing blocker/out/files.html: Not a directory\n"
+              "ERROR writing blocker/out/todo.html: Not a directory\n",
               messages.joined());
 }
 

@@ -64,7 +64,7 @@ TEST_F(EndToEnd, ScenePageThatCannotBeWrittenIsReportedAndTheRestIsWritten) {
     fs::create_directories("site/ship.ma.html");
     const ProgramResult run = documentExamples();
     EXPECT_EQ(1, run.exitStatus);
-    EXPECT_EQ("ERROR writing site/ship.ma.html\n", run.standardError);
+    EXPECT_EQ("ERROR writing site/ship.ma.html: Is a directory\n", run.standardError);
     EXPECT_EQ((std::vector<std::string>{"crate.ma.html", "crate.ma.html_crate.html", "crate.ma.html_crate_wood.html",
                                         "dock.mb.html", "dock.mb.html_crate-crate.html", "dock.mb.html_crate-crate_wood.html",
                                         "dock.mb.html_dock.html", "dock.mb.html_lanternShape.html", "files.html",

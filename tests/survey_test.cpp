@@ -223,7 +223,9 @@ TEST_F(Survey, NodeNamesThatWouldLeaveTheFolderGetNoPage) {
     addNotes(*scene, scene->createNode("a\\b", "transform"), "y");
     addNotes(*scene, scene->createNode("ok", "transform"), "z");
     survey(scene, "s.ma", false);
-    EXPECT_EQ("ERROR writing out/s.ma.html_../../escape.html\nERROR writing out/s.ma.html_a\\b.html\n", messages.joined());
+    EXPECT_EQ("ERROR writing out/s.ma.html_../../escape.html: the node name holds \"/\" or \"\\\"\n"
+              "ERROR writing out/s.ma.html_a\\b.html: the node name holds \"/\" or \"\\\"\n",
+              messages.joined());
     EXPECT_EQ((std::vector<std::string>{"s.ma.html", "s.ma.html_ok.html"}), filesIn("out"));
     EXPECT_NE(std::string::npos, readFile("out/s.ma.html").find("<h3><a href=\"s.ma.html_../../escape.html\">../../escape</a>"));
 }
@@ -232,7 +234,7 @@ TEST_F(Survey, ScenePageThatCannotBeWrittenWritesNoNodePage) {
     fs::create_directories("out/ship.mb.html");
     const SceneRecord& record = survey(fullScene(), "ship.mb", false);
     EXPECT_EQ("out/ship.mb.html", record.pagePath);
-    EXPECT_EQ("ERROR writing out/ship.mb.html\n", messages.joined());
+    EXPECT_EQ("ERROR writing out/ship.mb.html: Is a directory\n", messages.joined());
     EXPECT_EQ((std::vector<std::string>{"ship.mb.html"}), filesIn("out"));
 }
 
