@@ -137,13 +137,13 @@ std::vector<BadInput> badInputs() {
              // As large as one environment string may be, near enough.
              setenv("TELVORIN_BIG", std::string(120000, 'd').c_str(), 1);
              std::string path;
-             for (int i = 0; i < 300; ++i) path += "$TELVORIN_BIG/";
+             for (int i = 0; i < 100; ++i) path += "$TELVORIN_BIG/";
              writeFile("big.ma", referencing(path + "x.ma", "n", "a"));
          },
          "big.ma", "out/", 0,
          [] {
              std::string path;
-             for (int i = 0; i < 300; ++i) path += "$TELVORIN_BIG/";
+             for (int i = 0; i < 100; ++i) path += "$TELVORIN_BIG/";
              return "warning: big.ma:2: reference \"" + path + "x.ma\" is longer than 4096 bytes once its variables are "
                     "expanded; not loaded\n";
          }(),

@@ -8,6 +8,12 @@
 #include <cstring>
 #include <filesystem>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace host::files {
 namespace {
 
@@ -86,7 +92,18 @@ std::unique_ptr<FileInput> openFileInput(const std::string& path, std::string& e
 #ifdef _WIN32
     std::FILE* file = _wfopen(std::filesystem::u8path(path).wstring().c_str(), L"rb");
 #else
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    // Opened without blocking and checked on the open descriptor, so that a FIFO put at the
+    // path after it was checked cannot hang the read.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status {};
+    if (descriptor >= 0 && (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))) {
+        ::close(descriptor);
+        error = "not a regular file";
+        return nullptr;
+    }
+    if (descriptor >= 0) ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = descriptor >= 0 ? ::fdopen(descriptor, "rb") : nullptr;
+    if (descriptor >= 0 && !file) ::close(descriptor);
 #endif
     if (!file) {
         error = std::strerror(errno);

@@ -25,6 +25,36 @@ MessageSink setMessageSink(MessageSink sink) {
     return std::exchange(currentSink(), std::move(sink));
 }
 
-void report(Severity severity, const std::string& text) { currentSink()(severity, text); }
+namespace {
+
+constexpr std::size_t kLongestMessage = 4096;
+
+std::string cut(std::string text) {
+    if (text.size() > kLongestMessage) text.replace(kLongestMessage - 3, std::string::npos, "...");
+    return text;
+}
+
+std::string withControlBytesShown(const std::string& text) {
+    const bool lineEnd = !text.empty() && text.back() == '\n';
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i + (lineEnd ? 1 : 0) < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            shown += hex;
+        } else {
+            shown += text[i];
+        }
+    }
+    return lineEnd ? shown + '\n' : shown;
+}
+
+}  // namespace
+
+void report(Severity severity, const std::string& text) { currentSink()(severity, cut(withControlBytesShown(text))); }
+
+void reportAsGiven(Severity severity, const std::string& text) { currentSink()(severity, cut(text)); }
 
 }  // namespace host

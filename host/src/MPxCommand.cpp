@@ -15,5 +15,5 @@ bool MPxCommand::isUndoable() const { return false; }
 bool MPxCommand::hasSyntax() const { return false; }
 
 void MPxCommand::displayError(const MString& message) {
-    host::report(host::Severity::Error, message.asChar());
+    host::reportAsGiven(host::Severity::Error, message.asChar());
 }

@@ -9,5 +9,5 @@ MStatus::operator bool() const { return code_ == kSuccess; }
 void MStatus::perror(const MString& prefix) const {
     std::string description = description_;
     if (description.empty()) description = code_ == kSuccess ? "success" : "failure";
-    host::report(host::Severity::Error, std::string(prefix.asChar()) + ": " + description);
+    host::reportAsGiven(host::Severity::Error, std::string(prefix.asChar()) + ": " + description);
 }

@@ -45,14 +45,16 @@ Format formatOf(const std::string& path) {
 
 ReadResult readFileInto(Scene& scene, const FileFrame& frame, OpenState& state) {
     FileReport report(frame, state);
+    // Checked before it is opened: opening a FIFO or a device could block.
+    std::error_code ignored;
+    if (!frame.bytes && fs::exists(fs::u8path(frame.path), ignored) && !isRegularFile(frame.path)) {
+        report.errorInFile(problem(ReadProblem::NotRegularFile));
+        return ReadResult::Unreadable;
+    }
     std::string error;
     const std::unique_ptr<FileInput> input = openInput(frame, error);
     if (!input) {
         report.errorInFile(problem(ReadProblem::CannotOpen, {error}));
-        return ReadResult::Unreadable;
-    }
-    if (!frame.bytes && !isRegularFile(frame.path)) {
-        report.errorInFile(problem(ReadProblem::NotRegularFile));
         return ReadResult::Unreadable;
     }
     FileText text(scene, report, state);

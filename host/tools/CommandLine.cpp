@@ -4,6 +4,9 @@
 #include "HostPlugins.h"
 #include "StringEscapes.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -11,6 +14,24 @@ namespace host {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Script lines are short; a longer one is refused rather than read into memory.
+constexpr std::size_t kLongestScriptLine = std::size_t(1) << 20;
+
+enum class LineRead { Line, TooLong, End };
+
+LineRead readLine(std::istream& in, std::string& line) {
+    line.clear();
+    char c = 0;
+    bool any = false;
+    while (in.get(c)) {
+        any = true;
+        if (c == '\n') return LineRead::Line;
+        if (line.size() == kLongestScriptLine) return LineRead::TooLong;
+        line += c;
+    }
+    return any ? LineRead::Line : LineRead::End;
+}
 
 ExitStatus worse(ExitStatus a, ExitStatus b) { return a > b ? a : b; }
 
@@ -95,9 +116,17 @@ ExitStatus runScript(const std::string& scriptPath) {
     std::ifstream file;
     const bool fromStandardInput = scriptPath == "-";
     if (!fromStandardInput) {
-        file.open(scriptPath, std::ios::binary);
+        // A folder, a device or a FIFO is no script; opening one could block.
+        std::error_code error;
+        const auto status = std::filesystem::status(std::filesystem::u8path(scriptPath), error);
+        if (status.type() != std::filesystem::file_type::regular) {
+            report(Severity::Error, scriptPath + ": cannot open script: " +
+                                        (error ? error.message() : std::string("not a regular file")));
+            return kExitUsage;
+        }
+        file.open(std::filesystem::u8path(scriptPath), std::ios::binary);
         if (!file) {
-            report(Severity::Error, scriptPath + ": cannot open script");
+            report(Severity::Error, scriptPath + ": cannot open script: " + std::strerror(errno));
             return kExitUsage;
         }
     }
@@ -105,8 +134,15 @@ ExitStatus runScript(const std::string& scriptPath) {
     const std::string name = fromStandardInput ? "<stdin>" : scriptPath;
     ExitStatus result = kExitSucceeded;
     std::string line;
-    for (unsigned lineNumber = 1; std::getline(script, line); ++lineNumber) {
-        if (!runScriptLine(line, name + ":" + std::to_string(lineNumber), result)) break;
+    for (unsigned lineNumber = 1;; ++lineNumber) {
+        const LineRead read = readLine(script, line);
+        if (read == LineRead::End) break;
+        const std::string where = name + ":" + std::to_string(lineNumber);
+        if (read == LineRead::TooLong) {
+            report(Severity::Error, where + ": line longer than " + std::to_string(kLongestScriptLine >> 20) + " MiB");
+            return kExitUsage;
+        }
+        if (!runScriptLine(line, where, result)) break;
     }
     return result;
 }

@@ -3,7 +3,7 @@
 #include "CommandLine.h"
 #include "HostMessages.h"
 #include "HostPlugins.h"
-#include "ProgramArguments.h"
+#include "ProgramStart.h"
 #include "ReaderRegistry.h"
 
 #include <cstdio>
@@ -65,6 +65,7 @@ int run(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    host::openClosedStandardStreams();
     host::registerBuiltinReaders();
     const int status = run(host::programArguments(argc, argv));
     host::unloadAllPlugins();

@@ -3,7 +3,7 @@
 #include "CommandLine.h"
 #include "HostMessages.h"
 #include "HostPlugins.h"
-#include "ProgramArguments.h"
+#include "ProgramStart.h"
 #include "ReaderRegistry.h"
 
 #include <cstdio>
@@ -40,6 +40,7 @@ constexpr const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+    host::openClosedStandardStreams();
     const std::vector<std::string> arguments = host::programArguments(argc, argv);
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
         std::fputs(kUsage, stdout);

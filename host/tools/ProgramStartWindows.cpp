@@ -1,4 +1,4 @@
-#include "ProgramArguments.h"
+#include "ProgramStart.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -15,6 +15,9 @@ std::string utf8(const wchar_t* wide) {
 }
 
 }  // namespace
+
+// The C runtime gives every program its three standard streams; nothing to do.
+void openClosedStandardStreams() {}
 
 std::vector<std::string> programArguments(int argc, char** argv) {
     int count = 0;

@@ -1,0 +1,18 @@
+#pragma once
+// What the host programs do first: their arguments as UTF-8, and standard streams that are
+// there.
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+// The arguments after the program's name, as UTF-8 on every platform: Windows hands main()
+// its arguments in the ANSI code page, so they are read again from the UTF-16 command line.
+std::vector<std::string> programArguments(int argc, char** argv);
+
+// Opens the null device on a standard stream that was closed when the program started, so
+// that the first file the program opens does not become its standard error.
+void openClosedStandardStreams();
+
+}  // namespace host
