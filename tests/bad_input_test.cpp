@@ -8,6 +8,7 @@
 #include "MayaBinaryWriter.h"
 #include "TestSupport.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -46,6 +47,9 @@ struct BadInput {
     std::uint64_t fileSizeLimit = 0;
     // Undoes what makeFiles did that the scratch folder cannot remove by itself.
     std::function<void()> restore = [] {};
+    // What the row checks beyond the table's columns, after the run.
+    std::function<void(const ProgramResult&)> check = [](const ProgramResult&) {};
+    bool standardErrorClosed = false;
     friend void PrintTo(const BadInput& row, std::ostream* out) { *out << row.name; }
 };
 
@@ -185,6 +189,44 @@ std::vector<BadInput> badInputs() {
          [longName] { writeFile("long.ma", documented({longName, "kept"})); }, "long.ma", "out/", 1,
          "ERROR writing out/long.ma.html_" + longName + ".html: File name too long\n",
          withSitePages({"long.ma.html", "long.ma.html_kept.html"})},
+        {"links standing at pages",
+         [] {
+             writeFile("ok.ma", documented({"a"}));
+             writeFile("outside.txt", "keep\n");
+             writeFile("hard.txt", "keep too\n");
+             fs::create_directory("out");
+             fs::create_symlink("../outside.txt", "out/ok.ma.html");
+             fs::create_symlink("../dangling.txt", "out/ok.ma.html_a.html");
+             fs::create_hard_link("hard.txt", "out/files.html");
+         },
+         "ok.ma", "out/", 0, "", withSitePages({"ok.ma.html", "ok.ma.html_a.html"}), 0, [] {},
+         [](const ProgramResult&) {
+             // Each link was replaced by its page; what it led to is as it was.
+             EXPECT_EQ("keep\n", readFile("outside.txt"));
+             EXPECT_EQ("keep too\n", readFile("hard.txt"));
+             EXPECT_FALSE(fs::exists("dangling.txt"));
+             for (const char* page : {"out/ok.ma.html", "out/ok.ma.html_a.html", "out/files.html"}) {
+                 EXPECT_FALSE(fs::is_symlink(page)) << page;
+                 EXPECT_EQ(1u, fs::hard_link_count(page)) << page;
+             }
+         }},
+        // The node page's error comes while the scene page is open: it must not land there.
+        {"standard error closed",
+         [longName] { writeFile("warn.ma", documented({longName, "kept"})); }, "warn.ma", "out/", 1, "",
+         withSitePages({"warn.ma.html", "warn.ma.html_kept.html"}), 0, [] {},
+         [](const ProgramResult&) {
+             for (const std::string& page : filesIn("out")) {
+                 EXPECT_EQ(std::string::npos, readFile("out/" + page).find("ERROR")) << page;
+             }
+         },
+         true},
+        {"a FIFO as a scene", [] { ASSERT_EQ(0, mkfifo("fifo.ma", 0600)); }, "fifo.ma", "out/", 1,
+         "fifo.ma: not a regular file\nERROR opening scene file fifo.ma\n", kSitePages},
+        {"control bytes in a node name",
+         [] { writeFile("esc.ma", documented({"a\x1b]0;owned\x07", "kept"})); }, "esc.ma", "out/", 0,
+         "warning: esc.ma:2: invalid node name \"a\\x1B]0;owned\\x07\" (letters, digits, '_' and ':' only); node not "
+         "created\n",
+         withSitePages({"esc.ma.html", "esc.ma.html_kept.html"})},
         {"output directory missing", [] { writeFile("ok.ma", documented({"a"})); }, "ok.ma", "made/for/it/", 0, "",
          withSitePages({"ok.ma.html", "ok.ma.html_a.html"})},
         {"output path through a regular file",
@@ -233,9 +275,11 @@ TEST_P(BadInputs, FailOrSucceedAsStated) {
     ScratchFolder folder;
     row.makeFiles();
     const std::set<std::string> before = filesUnder(folder.path());
-    const ProgramResult run = runProgram(SCENEHOST_PATH,
-                                         {"--load", TELVORIN_PLUGIN_PATH, "telvorin", "-od", row.outputDirectory, "-f", row.scene},
-                                         "", "", row.fileSizeLimit);
+    ProgramSurroundings surroundings;
+    surroundings.fileSizeLimit = row.fileSizeLimit;
+    surroundings.standardErrorClosed = row.standardErrorClosed;
+    const ProgramResult run = finishProgram(startProgram(
+        SCENEHOST_PATH, {"--load", TELVORIN_PLUGIN_PATH, "telvorin", "-od", row.outputDirectory, "-f", row.scene}, surroundings));
     EXPECT_EQ(row.exitStatus, run.exitStatus);
     EXPECT_EQ(row.messages, run.standardError);
     EXPECT_EQ("", run.standardOutput);
@@ -255,6 +299,7 @@ TEST_P(BadInputs, FailOrSucceedAsStated) {
     } else {
         EXPECT_TRUE(row.pages.empty());
     }
+    row.check(run);
     row.restore();
 }
 
@@ -263,5 +308,92 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInputs, ::testing::ValuesIn(badInputs()), [](
     for (const char c : std::string(testInfo.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;
 });
+
+// A scene of many documented nodes, for runs that write thousands of pages.
+std::string pageHeavyScene() {
+    MayaAsciiWriter file;
+    for (int i = 0; i < 3000; ++i) file.node("transform", "n" + std::to_string(i)).notes("\\brief node " + std::to_string(i));
+    return file.text();
+}
+
+// Every page in folder ends as its kind of page ends; temporary files of a run are no pages.
+void expectEveryPageComplete(const fs::path& folder) {
+    for (const std::string& page : filesIn(folder)) {
+        if (page.compare(0, 10, ".telvorin-") == 0) continue;
+        EXPECT_TRUE(isComplete(page, readFile(folder / page))) << page;
+    }
+}
+
+const std::vector<std::string> kHeavyRun{"--load", TELVORIN_PLUGIN_PATH, "telvorin", "-od", "out", "-f", "heavy.ma"};
+
+// Killed at any moment, a run leaves every page as it was or complete.
+TEST(BadSurroundings, RunsKilledAtAnyMomentLeaveOnlyCompletePages) {
+    ScratchFolder folder;
+    writeFile("heavy.ma", pageHeavyScene());
+    for (int milliseconds : {20, 60, 120, 250, 400}) {
+        SCOPED_TRACE(milliseconds);
+        ProgramSurroundings surroundings;
+        surroundings.killAfterMilliseconds = milliseconds;
+        finishProgram(startProgram(SCENEHOST_PATH, kHeavyRun, surroundings));
+        expectEveryPageComplete("out");
+    }
+}
+
+TEST(BadSurroundings, TwoRunsAtOnceIntoOneFolderLeaveCompletePages) {
+    ScratchFolder folder;
+    writeFile("heavy.ma", pageHeavyScene());
+    const StartedProgram first = startProgram(SCENEHOST_PATH, kHeavyRun, {});
+    const StartedProgram second = startProgram(SCENEHOST_PATH, kHeavyRun, {});
+    EXPECT_EQ(0, finishProgram(first).exitStatus);
+    EXPECT_EQ(0, finishProgram(second).exitStatus);
+    EXPECT_EQ(3004u, filesIn("out").size());
+    expectEveryPageComplete("out");
+}
+
+TEST(BadSurroundings, ScriptsThatAreNoFilesOrHoldOverlongLinesAreRefused) {
+    ScratchFolder folder;
+    ASSERT_EQ(0, mkfifo("fifo.txt", 0600));
+    fs::create_directory("folder.txt");
+    writeFile("long.txt", "telvorin -od out\n" + std::string(2u << 20, 'x') + "\n");
+    const std::vector<std::pair<std::string, std::string>> rows{
+        {"fifo.txt", "fifo.txt: cannot open script: not a regular file\n"},
+        {"folder.txt", "folder.txt: cannot open script: not a regular file\n"},
+        {"missing.txt", "missing.txt: cannot open script: No such file or directory\n"},
+        {"long.txt", "long.txt:2: line longer than 1 MiB\n"}};
+    for (const auto& [script, message] : rows) {
+        const ProgramResult run = runProgram(SCENEHOST_PATH, {"--load", TELVORIN_PLUGIN_PATH, "--script", script});
+        EXPECT_EQ(2, run.exitStatus) << script;
+        EXPECT_EQ(message, run.standardError);
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TELVORIN_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TELVORIN_SANITIZED 1
+#endif
+#endif
+
+// Out of memory, a run fails with its message, and the next run of the session starts clean.
+TEST(BadSurroundings, RunsOutOfMemoryFailAndLeaveNothingBehind) {
+#ifdef TELVORIN_SANITIZED
+    GTEST_SKIP() << "the sanitizers stop the program at an allocation that fails";
+#endif
+    ScratchFolder folder;
+    MayaAsciiWriter big;
+    for (int i = 0; i < 40; ++i) big.node("transform", "n" + std::to_string(i)).notes(std::string(8u << 20, 'x'));
+    writeFile("big.ma", big.text());
+    writeFile("script.txt", "telvorin -od out -f big.ma\ntelvorin -od next\n");
+    ProgramSurroundings surroundings;
+    surroundings.addressSpaceLimit = std::uint64_t(192) << 20;
+    const ProgramResult run =
+        finishProgram(startProgram(SCENEHOST_PATH, {"--load", TELVORIN_PLUGIN_PATH, "--script", "script.txt"}, surroundings));
+    EXPECT_EQ(1, run.exitStatus);
+    EXPECT_TRUE(run.standardError == "big.ma: out of memory while reading\nERROR opening scene file big.ma\n" ||
+                run.standardError == "ERROR out of memory\n")
+        << run.standardError;
+    EXPECT_EQ(std::string::npos, readFile("next/files.html").find("big.ma"));
+}
 
 }  // namespace

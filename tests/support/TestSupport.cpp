@@ -152,14 +152,17 @@ std::string drain(int descriptor) {
 
 }  // namespace
 
-ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& standardInput, const std::string& workingDirectory,
-                         std::uint64_t fileSizeLimit) {
+StartedProgram startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                            const ProgramSurroundings& surroundings) {
     // Output goes through files so that neither pipe can fill while the other is read.
-    const fs::path outPath = fs::temp_directory_path() / ("telvorin-out-" + std::to_string(getpid()));
-    const fs::path errPath = fs::temp_directory_path() / ("telvorin-err-" + std::to_string(getpid()));
-    const fs::path inPath = fs::temp_directory_path() / ("telvorin-in-" + std::to_string(getpid()));
-    writeFile(inPath, standardInput);
+    static std::atomic<unsigned> counter{0};
+    const std::string tag = std::to_string(getpid()) + "-" + std::to_string(counter++);
+    StartedProgram started;
+    started.outPath = (fs::temp_directory_path() / ("telvorin-out-" + tag)).string();
+    started.errPath = (fs::temp_directory_path() / ("telvorin-err-" + tag)).string();
+    started.inPath = (fs::temp_directory_path() / ("telvorin-in-" + tag)).string();
+    started.killAfterMilliseconds = surroundings.killAfterMilliseconds;
+    writeFile(started.inPath, surroundings.standardInput);
 
     std::vector<char*> argv;
     std::vector<std::string> words{program};
@@ -167,34 +170,58 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    ProgramResult result;
-    const pid_t child = fork();
-    if (child == 0) {
-        const int in = open(inPath.c_str(), O_RDONLY);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    started.pid = fork();
+    if (started.pid == 0) {
+        const int in = open(started.inPath.c_str(), O_RDONLY);
+        const int out = open(started.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(started.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
-        if (fileSizeLimit > 0) {
+        if (surroundings.standardErrorClosed) close(2);
+        if (!surroundings.workingDirectory.empty() && chdir(surroundings.workingDirectory.c_str()) != 0) _exit(126);
+        if (surroundings.fileSizeLimit > 0) {
             // An ignored SIGXFSZ stays ignored across exec, so writes fail with EFBIG.
             std::signal(SIGXFSZ, SIG_IGN);
-            const struct rlimit limit {static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+            const struct rlimit limit {static_cast<rlim_t>(surroundings.fileSizeLimit), static_cast<rlim_t>(surroundings.fileSizeLimit)};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        }
+        if (surroundings.addressSpaceLimit > 0) {
+            const struct rlimit limit {static_cast<rlim_t>(surroundings.addressSpaceLimit),
+                                       static_cast<rlim_t>(surroundings.addressSpaceLimit)};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
         }
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    return started;
+}
+
+ProgramResult finishProgram(const StartedProgram& started) {
+    ProgramResult result;
+    if (started.killAfterMilliseconds > 0) {
+        usleep(static_cast<useconds_t>(started.killAfterMilliseconds) * 1000);
+        kill(started.pid, SIGKILL);
+    }
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(started.pid, &status, 0);
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.standardOutput = drain(open(outPath.c_str(), O_RDONLY));
-    result.standardError = drain(open(errPath.c_str(), O_RDONLY));
-    fs::remove(outPath);
-    fs::remove(errPath);
-    fs::remove(inPath);
+    result.standardOutput = drain(open(started.outPath.c_str(), O_RDONLY));
+    result.standardError = drain(open(started.errPath.c_str(), O_RDONLY));
+    fs::remove(started.outPath);
+    fs::remove(started.errPath);
+    fs::remove(started.inPath);
     return result;
+}
+
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& standardInput, const std::string& workingDirectory,
+                         std::uint64_t fileSizeLimit) {
+    ProgramSurroundings surroundings;
+    surroundings.standardInput = standardInput;
+    surroundings.workingDirectory = workingDirectory;
+    surroundings.fileSizeLimit = fileSizeLimit;
+    return finishProgram(startProgram(program, arguments, surroundings));
 }
 
 }  // namespace testing_support

@@ -96,4 +96,26 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
                          const std::string& standardInput = "", const std::string& workingDirectory = "",
                          std::uint64_t fileSizeLimit = 0);
 
+// How a program is started beyond its arguments, for runs in hostile surroundings.
+struct ProgramSurroundings {
+    std::string standardInput;
+    std::string workingDirectory;
+    std::uint64_t fileSizeLimit = 0;      // see runProgram
+    std::uint64_t addressSpaceLimit = 0;  // bytes; 0 for none
+    bool standardErrorClosed = false;
+    int killAfterMilliseconds = 0;        // SIGKILL then; 0 to let it end
+};
+
+// A program started and not yet waited for.
+struct StartedProgram {
+    int pid = -1;
+    std::string outPath;
+    std::string errPath;
+    std::string inPath;
+    int killAfterMilliseconds = 0;
+};
+StartedProgram startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                            const ProgramSurroundings& surroundings);
+ProgramResult finishProgram(const StartedProgram& started);
+
 }  // namespace testing_support
