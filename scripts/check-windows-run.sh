@@ -16,8 +16,16 @@ cp -r examples "$work/"
 program=$(pwd)/$build/bin/telvorin.exe
 site=$work/site
 
-(cd "$work" && WINEDEBUG=-all WINEPREFIX="$prefix" "$wine" "$program" -od site/ \
-  -f examples/ship.ma -f examples/crate.ma -f examples/dock.mb > /dev/null 2>&1) || { echo "telvorin.exe failed under $wine" >&2; exit 1; }
+# Twice into one folder: the second run must replace every page the first one wrote.
+for run in first second; do
+  (cd "$work" && WINEDEBUG=-all WINEPREFIX="$prefix" "$wine" "$program" -od site/ \
+    -f examples/ship.ma -f examples/crate.ma -f examples/dock.mb > /dev/null 2>&1) ||
+    { echo "telvorin.exe failed under $wine ($run run)" >&2; exit 1; }
+done
+if ls -A "$site" | grep -q '^\.telvorin-'; then
+  echo "a temporary page file was left behind" >&2
+  exit 1
+fi
 
 status=0
 [[ "$(ls "$site")" == "$(ls "$expected")" ]] || { echo "the Windows run wrote other pages than the Linux run" >&2; status=1; }
