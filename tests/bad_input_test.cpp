@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <functional>
 #include <set>
 
@@ -211,6 +212,16 @@ std::vector<BadInput> badInputs() {
              }
          }},
         // The node page's error comes while the scene page is open: it must not land there.
+        {"temporary files a killed run left",
+         [] {
+             writeFile("ok.ma", documented({"a"}));
+             writeFile("out/.telvorin-0123456789ab.tmp", "<html>cut");
+             writeFile("out/.telvorin-ba9876543210.tmp", "<html>being written");
+             fs::last_write_time("out/.telvorin-0123456789ab.tmp", fs::file_time_type::clock::now() - std::chrono::hours(2));
+         },
+         "ok.ma", "out/", 0, "", withSitePages({".telvorin-ba9876543210.tmp", "ok.ma.html", "ok.ma.html_a.html"}), 0,
+         [] {},
+         [](const ProgramResult&) { EXPECT_FALSE(fs::exists("out/.telvorin-0123456789ab.tmp")); }},
         {"standard error closed",
          [longName] { writeFile("warn.ma", documented({longName, "kept"})); }, "warn.ma", "out/", 1, "",
          withSitePages({"warn.ma.html", "warn.ma.html_kept.html"}), 0, [] {},
@@ -293,6 +304,7 @@ TEST_P(BadInputs, FailOrSucceedAsStated) {
     if (inScratch && fs::is_directory(row.outputDirectory)) {
         EXPECT_EQ(row.pages, filesIn(row.outputDirectory));
         for (const std::string& page : filesIn(row.outputDirectory)) {
+            if (page.compare(0, 10, ".telvorin-") == 0) continue;  // another run's, not a page
             const std::string path = row.outputDirectory + page;
             EXPECT_TRUE(isComplete(page, readFile(path))) << path;
         }
