@@ -4,12 +4,11 @@
 // installed here. Screenshots of a scene page and of the to-do page go to build/screenshots/.
 
 #include "ExampleScenes.h"
+#include "PageText.h"
 #include "TestSupport.h"
 
 #include <unistd.h>
 
-#include <cctype>
-#include <cstdio>
 #include <map>
 #include <regex>
 
@@ -36,20 +35,8 @@ public:
     }
 
 private:
-    // A file URL, with every byte but the path's letters, digits and separators encoded.
-    static std::string url(const fs::path& page) {
-        std::string encoded = "file://";
-        for (const char c : fs::absolute(page).string()) {
-            if (std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '-' || c == '_') {
-                encoded += c;
-            } else {
-                char hex[4];
-                std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
-                encoded += hex;
-            }
-        }
-        return encoded;
-    }
+    // A file URL, encoded as the pages encode their links.
+    static std::string url(const fs::path& page) { return "file://" + telvorin::encodeLink(fs::absolute(page).string()); }
     ProgramResult run(std::vector<std::string> arguments) {
         std::vector<std::string> flags{"--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                                        "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile_.string()};
