@@ -30,12 +30,15 @@ constexpr const char kUsage[] =
     "into the current directory.\n"
     "\n"
     "Scene files are read headless; nothing in them is run. A scene whose file name is\n"
-    "that of another scene of the run replaces that scene's pages (reported).\n"
+    "that of another scene of the run replaces that scene's pages (reported). Each page\n"
+    "is replaced whole, through a temporary file renamed over it; pages of scenes no\n"
+    "longer in the run stay.\n"
     "\n"
     "Exit status: 0 when every scene was opened and every page written, 1 when a flag\n"
-    "lacks its value, a scene could not be opened, a page could not be written or two\n"
-    "scenes share a page (each is reported on standard error; the other scenes and pages\n"
-    "are still done), 2 when the plug-in cannot be loaded.\n";
+    "lacks its value, a scene could not be opened, a page could not be written, two\n"
+    "scenes or two nodes share a page, or the run ran out of memory (each is reported on\n"
+    "standard error; the other scenes and pages are still done), 2 when the plug-in\n"
+    "cannot be loaded.\n";
 
 }  // namespace
 
