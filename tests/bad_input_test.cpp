@@ -81,6 +81,13 @@ std::string referencing(const std::string& path, const std::string& ns, const st
     return file.node("transform", node).notes("\\brief kept").text();
 }
 
+// A reference path of one variable a hundred times: 12 MB once expanded.
+std::string bigVariablePath() {
+    std::string path;
+    for (int i = 0; i < 100; ++i) path += "$TELVORIN_BIG/";
+    return path + "x.ma";
+}
+
 std::vector<BadInput> badInputs() {
     const std::string longName(300, 'n');
     // Permissions do not stop root, so as root the unwritable folder is /proc/, which takes
@@ -141,15 +148,11 @@ std::vector<BadInput> badInputs() {
          [] {
              // As large as one environment string may be, near enough.
              setenv("TELVORIN_BIG", std::string(120000, 'd').c_str(), 1);
-             std::string path;
-             for (int i = 0; i < 100; ++i) path += "$TELVORIN_BIG/";
-             writeFile("big.ma", referencing(path + "x.ma", "n", "a"));
+             writeFile("big.ma", referencing(bigVariablePath(), "n", "a"));
          },
          "big.ma", "out/", 0,
          [] {
-             std::string path;
-             for (int i = 0; i < 100; ++i) path += "$TELVORIN_BIG/";
-             return "warning: big.ma:2: reference \"" + path + "x.ma\" is longer than 4096 bytes once its variables are "
+             return "warning: big.ma:2: reference \"" + bigVariablePath() + "\" is longer than 4096 bytes once its variables are "
                     "expanded; not loaded\n";
          }(),
          withSitePages({"big.ma.html", "big.ma.html_a.html"}), 0, [] { unsetenv("TELVORIN_BIG"); }},

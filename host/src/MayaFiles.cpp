@@ -10,11 +10,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool isRegularFile(const std::string& path) {
-    std::error_code error;
-    return fs::is_regular_file(fs::u8path(path), error);
-}
-
 // A source with bytes is read from memory, its references only recorded; one without is
 // read from disk, loading its references.
 bool readTopFile(const SceneSource& source, Format format, Scene& scene, Diagnostics& out) {
@@ -47,7 +42,8 @@ ReadResult readFileInto(Scene& scene, const FileFrame& frame, OpenState& state) 
     FileReport report(frame, state);
     // Checked before it is opened: opening a FIFO or a device could block.
     std::error_code ignored;
-    if (!frame.bytes && fs::exists(fs::u8path(frame.path), ignored) && !isRegularFile(frame.path)) {
+    const fs::file_type type = frame.bytes ? fs::file_type::regular : fs::status(fs::u8path(frame.path), ignored).type();
+    if (type != fs::file_type::regular && type != fs::file_type::not_found && type != fs::file_type::none) {
         report.errorInFile(problem(ReadProblem::NotRegularFile));
         return ReadResult::Unreadable;
     }

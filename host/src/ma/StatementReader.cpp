@@ -4,9 +4,7 @@
 #include "NodeCreation.h"
 #include "NodePaths.h"
 
-#include <algorithm>
 #include <cstring>
-#include <map>
 #include <utility>
 
 namespace host::ma {
