@@ -1,6 +1,6 @@
 #pragma once
 // The host's one channel to the user. Everything the host or a plug-in shows goes through
-// the current sink; the default sink writes to standard error.
+// the current sink, as the user is to read it; the default sink writes it to standard error.
 
 #include <functional>
 #include <string>
@@ -16,7 +16,8 @@ MessageSink setMessageSink(MessageSink sink);
 
 // The host's own messages: control bytes (a file's names, paths and values quoted in them)
 // are shown as \xHH, so that a file cannot drive the terminal; a final line feed is the
-// message's line end. Any message is cut at 4 KiB, with "...".
+// message's line end. A warning is shown after "warning: ". Any message is cut at 4 KiB,
+// with "...".
 void report(Severity severity, const std::string& text);
 // What a plug-in displays: as given, cut at 4 KiB.
 void reportAsGiven(Severity severity, const std::string& text);

@@ -85,6 +85,9 @@ public:
     void addDefaultNodes();
 
     void addReference(const std::string& path);
+    // The file the scene was opened from; empty for a scene not read from a file.
+    const std::string& file() const { return file_; }
+    void setFile(std::string path) { file_ = std::move(path); }
     const std::vector<std::string>& references() const;
     std::string& reference(std::size_t index);
 
@@ -93,6 +96,7 @@ private:
     std::vector<std::size_t> nextSameName_;
     std::vector<std::size_t> previousSameName_;
     std::vector<std::string> references_;
+    std::string file_;
     mutable std::unordered_map<std::size_t, std::string> partialPaths_;
     // First and last node of each name; nextSameName_ chains the ones between.
     std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> named_;

@@ -30,6 +30,8 @@ struct OpenState {
     std::map<std::string, bool> recordedReferences = {};
     // Off when reading from memory: references are then recorded, never loaded.
     bool loadReferences = true;
+    // The opened file's project folder, against which relative references are tried first.
+    std::string projectFolder = {};
     // Set when the whole open must fail (the node budget); every reader stops.
     bool fatal = false;
 };

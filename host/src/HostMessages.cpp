@@ -6,8 +6,8 @@
 namespace host {
 namespace {
 
-void writeToStandardError(Severity severity, const std::string& text) {
-    std::string line = severity == Severity::Warning ? "warning: " + text : text;
+void writeToStandardError(Severity, const std::string& text) {
+    std::string line = text;
     if (line.empty() || line.back() != '\n') line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
@@ -53,7 +53,10 @@ std::string withControlBytesShown(const std::string& text) {
 
 }  // namespace
 
-void report(Severity severity, const std::string& text) { currentSink()(severity, cut(withControlBytesShown(text))); }
+void report(Severity severity, const std::string& text) {
+    const std::string shown = withControlBytesShown(text);
+    currentSink()(severity, cut(severity == Severity::Warning ? "warning: " + shown : shown));
+}
 
 void reportAsGiven(Severity severity, const std::string& text) { currentSink()(severity, cut(text)); }
 

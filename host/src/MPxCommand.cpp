@@ -17,3 +17,7 @@ bool MPxCommand::hasSyntax() const { return false; }
 void MPxCommand::displayError(const MString& message) {
     host::reportAsGiven(host::Severity::Error, message.asChar());
 }
+
+void MPxCommand::displayWarning(const MString& message) {
+    host::reportAsGiven(host::Severity::Warning, message.asChar());
+}

@@ -6,8 +6,11 @@ MStatus::MStatus(StatusCode code) : code_(code) {}
 
 MStatus::operator bool() const { return code_ == kSuccess; }
 
+MString MStatus::errorString() const {
+    if (!description_.empty()) return MString(description_.c_str());
+    return MString(code_ == kSuccess ? "success" : "failure");
+}
+
 void MStatus::perror(const MString& prefix) const {
-    std::string description = description_;
-    if (description.empty()) description = code_ == kSuccess ? "success" : "failure";
-    host::reportAsGiven(host::Severity::Error, std::string(prefix.asChar()) + ": " + description);
+    host::reportAsGiven(host::Severity::Error, std::string(prefix.asChar()) + ": " + errorString().asChar());
 }

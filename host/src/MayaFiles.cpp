@@ -1,4 +1,5 @@
 #include "FileRead.h"
+#include "FileSearch.h"
 
 #include <cctype>
 #include <filesystem>
@@ -16,6 +17,7 @@ bool readTopFile(const SceneSource& source, Format format, Scene& scene, Diagnos
     scene.addDefaultNodes();
     OpenState state{source.limits, out};
     state.loadReferences = source.bytes == nullptr;
+    if (state.loadReferences) state.projectFolder = projectFolderOf(source.path);
     std::error_code ignored;
     FileFrame top{source.path, format, "", 0,
                   {source.bytes ? source.path : fs::weakly_canonical(fs::u8path(source.path), ignored).u8string()}};

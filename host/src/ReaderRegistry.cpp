@@ -70,6 +70,7 @@ MStatus openScene(const std::string& path) {
         }
         return HostAccess::failure(firstError);
     }
+    scene->setFile(path);
     setCurrentScene(std::move(scene));
     return MStatus::kSuccess;
 }

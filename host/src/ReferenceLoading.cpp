@@ -1,5 +1,5 @@
 #include "FileRead.h"
-#include "ReferenceSearch.h"
+#include "FileSearch.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -28,8 +28,9 @@ void loadReference(const FileReference& reference, Scene& scene, const FileFrame
                                               {quoted, describeBytes(state.limits.maxReferencePathBytes)}));
         return;
     }
-    const std::string found = locateReference(expanded, parent.path);
-    if (found.empty()) {
+    const LocatedFile located = locateFile(expanded, parent.path, state.projectFolder);
+    const std::string& found = located.path;
+    if (!located.exists) {
         report.warn(reference.offset, problem(ReadProblem::ReferenceNotFound, {quoted}));
         return;
     }

@@ -92,9 +92,7 @@ ScratchFolder::~ScratchFolder() {
 }
 
 CapturedMessages::CapturedMessages() {
-    previous_ = host::setMessageSink([this](host::Severity severity, const std::string& text) {
-        messages_.push_back(severity == host::Severity::Warning ? "warning: " + text : text);
-    });
+    previous_ = host::setMessageSink([this](host::Severity, const std::string& text) { messages_.push_back(text); });
 }
 
 CapturedMessages::~CapturedMessages() { host::setMessageSink(previous_); }

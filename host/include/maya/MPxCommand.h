@@ -21,4 +21,6 @@ public:
 
     // Shows the message to the user as an error, exactly as given.
     static void displayError(const MString& message);
+    // Shows the message to the user as a warning, exactly as given.
+    static void displayWarning(const MString& message);
 };

@@ -18,7 +18,11 @@ public:
     // True on success.
     explicit operator bool() const;
 
-    // Reports "PREFIX: DESCRIPTION" through the host's error channel.
+    // The host's description of the outcome: what went wrong, or "success" / "failure"
+    // when the host gave none.
+    MString errorString() const;
+
+    // Reports "PREFIX: " + errorString() through the host's error channel.
     void perror(const MString& prefix) const;
 
 private:

@@ -1,0 +1,22 @@
+#pragma once
+// A file path as the host resolves it: variables expanded, and a relative path looked for
+// against the project folder and the current scene's folder.
+
+#include <maya/MStatus.h>
+#include <maya/MString.h>
+
+class MFileObject {
+public:
+    // Sets the path as written, for example a scene's texture file name.
+    MStatus setRawFullName(const MString& fullName);
+    MString rawFullName() const;
+
+    // The absolute path the host would open: the first place the file exists, or the first
+    // place looked at when it exists nowhere. Empty when the path is empty or too long.
+    MString resolvedFullName() const;
+    // Whether the file exists at resolvedFullName().
+    bool exists() const;
+
+private:
+    MString raw_;
+};

@@ -1,0 +1,50 @@
+#include <maya/MFileObject.h>
+
+#include "FileSearch.h"
+#include "HostScene.h"
+#include "ReaderRegistry.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The scene's project folder, found again only when another scene is current.
+const std::string& projectFolderOf(const std::shared_ptr<const host::Scene>& scene) {
+    static std::weak_ptr<const host::Scene> foundFor;
+    static std::string folder;
+    if (foundFor.lock() != scene) {
+        folder = scene->file().empty() ? "" : host::files::projectFolderOf(scene->file());
+        foundFor = scene;
+    }
+    return folder;
+}
+
+host::files::LocatedFile locate(const std::string& raw) {
+    std::string expanded;
+    if (raw.empty() || !host::files::expandVariables(raw, host::SceneFileLimits{}.maxReferencePathBytes, expanded)) {
+        return {};
+    }
+    const std::shared_ptr<const host::Scene> scene = host::currentScene();
+    host::files::LocatedFile located = host::files::locateFile(expanded, scene->file(), projectFolderOf(scene));
+    std::error_code error;
+    const fs::path absolute = fs::absolute(fs::u8path(located.path), error);
+    if (!error) located.path = absolute.lexically_normal().u8string();
+    return located;
+}
+
+}  // namespace
+
+MStatus MFileObject::setRawFullName(const MString& fullName) {
+    raw_ = fullName;
+    return MStatus::kSuccess;
+}
+
+MString MFileObject::rawFullName() const { return raw_; }
+
+MString MFileObject::resolvedFullName() const { return MString(locate(raw_.asChar()).path.c_str()); }
+
+bool MFileObject::exists() const { return locate(raw_.asChar()).exists; }
