@@ -5,12 +5,14 @@ namespace telvorin {
 bool readArguments(const MArgList& arguments, CommandArguments& read) {
     for (unsigned i = 0; i < arguments.length(); ++i) {
         const std::string argument = arguments.asString(i).asChar();
-        const bool isScene = argument == "-f";
-        if (!isScene && argument != "-od") continue;
+        if (argument == "-check") read.check = true;
+        if (argument != "-f" && argument != "-od" && argument != "-json") continue;
         if (++i == arguments.length()) return false;
         const std::string value = arguments.asString(i).asChar();
-        if (isScene) {
+        if (argument == "-f") {
             read.scenePaths.push_back(value);
+        } else if (argument == "-json") {
+            read.reportPath = value;
         } else {
             // Empty means the current directory; anything else is used as a prefix.
             read.hasOutputDirectory = true;

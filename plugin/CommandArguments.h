@@ -1,9 +1,11 @@
 #pragma once
-// The command's argument pass: "-f PATH" (repeatable) and "-od DIR" (last one wins).
-// Reading arguments has no effect of its own; the run applies what was read.
+// The command's argument pass: "-f PATH" (repeatable), "-od DIR" and "-json PATH" (last one
+// wins), and "-check". Reading arguments has no effect of its own; the run applies what was
+// read.
 
 #include <maya/MArgList.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,9 @@ struct CommandArguments {
     bool hasOutputDirectory = false;
     // Empty (the current directory) or ending in "/".
     std::string outputDirectory;
+    // Where the run's report goes, when it asks for one.
+    std::optional<std::string> reportPath;
+    bool check = false;
 };
 
 // Reads arguments into read; false when a flag has no value, with what came before it

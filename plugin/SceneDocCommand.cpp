@@ -2,6 +2,8 @@
 
 #include "CommandArguments.h"
 
+#include "RunReport.h"
+#include "SceneChecks.h"
 #include "Site.h"
 #include "Survey.h"
 
@@ -13,6 +15,7 @@
 #include <new>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace telvorin {
 namespace {
@@ -37,16 +40,47 @@ void prepareOutputDirectory() {
     removeStaleTemporaryFiles(outputDirectory);
 }
 
+// One run: what it was asked, and what it learns besides the records.
+struct Run {
+    const CommandArguments& arguments;
+    FileFinder finder;
+    RunLog log;
+    // Every scene path of the run, in command-line order.
+    std::vector<ReportedScene> scenes;
+};
+
+// The files a scene names are looked up, and its findings shown, before its pages are
+// written; without -check they are only filed for the report, and the status is untouched.
+bool checkScene(SceneRecord& record, Run& run) {
+    lookUpSceneFiles(record, run.finder);
+    bool clean = true;
+    for (Finding& finding : checkSceneFiles(record)) {
+        if (run.arguments.check) {
+            MPxCommand::displayWarning(MString((finding.message + "\n").c_str()));
+            clean = false;
+        }
+        run.log.findings.push_back(std::move(finding));
+    }
+    return clean;
+}
+
 // Opens the scene, surveys it and writes its pages before the next scene is opened; false
 // when the host could not open it (it gets no record, so that no other scene is documented
-// under its name) or a page could not be written.
-bool documentScene(const std::string& path) {
-    if (!MFileIO::open(MString(path.c_str()))) {
-        showError("ERROR opening scene file " + path + "\n");
+// under its name), a page could not be written, or -check found something.
+bool documentScene(const std::string& path, Run& run) {
+    const MStatus opened = MFileIO::open(MString(path.c_str()));
+    if (!opened) {
+        const std::string message = "ERROR opening scene file " + path;
+        showError(message + "\n");
+        run.log.findings.push_back({FindingKind::SceneNotOpened, path, std::nullopt, message});
+        run.scenes.push_back({path, nullptr, opened.errorString().asChar()});
         return false;
     }
     sceneList.push_back(std::make_unique<SceneRecord>(surveyScene(path)));
-    return writeScenePage(*sceneList.back(), sceneList, outputDirectory);
+    SceneRecord& record = *sceneList.back();
+    run.scenes.push_back({path, &record, ""});
+    const bool clean = !run.arguments.check && !run.arguments.reportPath ? true : checkScene(record, run);
+    return writeScenePage(record, sceneList, outputDirectory, run.log) && clean;
 }
 
 }  // namespace
@@ -75,13 +109,15 @@ MStatus SceneDocCommand::run(const MArgList& arguments) {
     }
     prepareOutputDirectory();
 
+    Run run{read, {}, {}, {}};
     bool succeeded = true;
     for (const std::string& path : read.scenePaths) {
-        if (isSceneFileName(path)) succeeded &= documentScene(path);
+        if (isSceneFileName(path)) succeeded &= documentScene(path, run);
     }
-    succeeded &= writeIndexPage(outputDirectory);
-    succeeded &= writeFilesPage(sceneList, outputDirectory);
-    succeeded &= writeTodoPage(sceneList, outputDirectory);
+    succeeded &= writeIndexPage(outputDirectory, run.log);
+    succeeded &= writeFilesPage(sceneList, outputDirectory, run.log);
+    succeeded &= writeTodoPage(sceneList, outputDirectory, run.log);
+    if (read.reportPath) succeeded &= writeRunReport(*read.reportPath, run.scenes, run.log, outputDirectory, succeeded);
     clearSceneList(sceneList);
     return succeeded ? MStatus::kSuccess : MStatus::kFailure;
 }

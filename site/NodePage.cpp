@@ -12,15 +12,16 @@ void appendSection(std::string& page, const char* heading, const std::string& te
 
 }  // namespace
 
-bool writeNodePage(const NodeNotes& node, const std::string& pagePath, const std::string& scenePath) {
+bool writeNodePage(const NodeNotes& node, const std::string& pagePath, const std::string& scenePath, RunLog& log) {
     const std::string scenePage = scenePageFileName(scenePath);
     const std::string path = pagePath + nodePageFileName("", node.name);
     // A node name comes from the scene file: it must not lead the page out of the folder.
+    const PageOwner owner{scenePath, node.name};
     if (node.name.find_first_of("/\\") != std::string::npos) {
-        showPageError("ERROR writing " + path + ": the node name holds \"/\" or \"\\\"\n");
+        reportPageFailure(log, owner, "ERROR writing " + path + ": the node name holds \"/\" or \"\\\"\n");
         return false;
     }
-    return writePageFile(path, [&](std::ostream& page) {
+    return writePageFile(path, owner, log, [&](std::ostream& page) {
         // Node pages are most of a site: the page is put together in memory and handed to
         // the stream in one piece, which costs a fraction of a stream insert per piece.
         const std::string bar = barWithLink(encodeLink(scenePage), scenePath);

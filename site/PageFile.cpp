@@ -48,32 +48,14 @@ std::FILE* createExclusively(const std::string& path) {
 #endif
 }
 
-// One page being written: its temporary file, created at once, and renamed over the page.
-class PageFile {
-public:
-    explicit PageFile(std::string path);
-    // Removes the temporary file unless it was committed.
-    ~PageFile();
-    PageFile(const PageFile&) = delete;
-    PageFile& operator=(const PageFile&) = delete;
-
-    bool failed() const { return !reason_.empty(); }
-    bool commit(const std::string& text);
-    bool reportFailure() const;
-
-private:
-    std::string path_;
-    std::string temporary_;
-    std::FILE* file_ = nullptr;
-    std::string reason_;
-};
-
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-PageFile::PageFile(std::string path) : path_(std::move(path)) {
+}  // namespace
+
+ReplacingFile::ReplacingFile(std::string path) : path_(std::move(path)) {
     std::error_code error;
     if (fs::is_directory(fs::u8path(path_), error)) {
         reason_ = std::strerror(EISDIR);
@@ -90,7 +72,7 @@ PageFile::PageFile(std::string path) : path_(std::move(path)) {
     }
 }
 
-PageFile::~PageFile() {
+ReplacingFile::~ReplacingFile() {
     if (file_) std::fclose(file_);
     if (!temporary_.empty()) {
         std::error_code ignored;
@@ -98,43 +80,54 @@ PageFile::~PageFile() {
     }
 }
 
-bool PageFile::reportFailure() const {
-    showPageError("ERROR writing " + path_ + ": " + reason_ + "\n");
-    return false;
+void ReplacingFile::write(const std::string& text) {
+    if (!file_ || !reason_.empty()) return;
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) reason_ = std::strerror(errno);
 }
 
-bool PageFile::commit(const std::string& text) {
-    if (failed()) return reportFailure();
-    const bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fflush(file_) == 0;
-    const int writeError = errno;
+bool ReplacingFile::commit() {
+    if (!file_ || !reason_.empty()) return false;
+    const bool flushed = std::fflush(file_) == 0;
+    const int flushError = errno;
     const bool closed = std::fclose(file_) == 0;
     const int closeError = errno;
     file_ = nullptr;
-    if (!written || !closed) {
-        reason_ = std::strerror(!written ? writeError : closeError);
-        return reportFailure();
+    if (!flushed || !closed) {
+        reason_ = std::strerror(!flushed ? flushError : closeError);
+        return false;
     }
     std::error_code error;
     fs::rename(fs::u8path(temporary_), fs::u8path(path_), error);
     if (error) {
         reason_ = error.message();
-        return reportFailure();
+        return false;
     }
     temporary_.clear();
     return true;
 }
 
-}  // namespace
-
-bool writePageFile(const std::string& path, const std::function<void(std::ostream&)>& writePieces) {
-    PageFile file(path);
-    if (file.failed()) return file.reportFailure();
-    std::ostringstream text;
-    writePieces(text);
-    return file.commit(text.str());
+bool writePageFile(const std::string& path, const PageOwner& owner, RunLog& log,
+                   const std::function<void(std::ostream&)>& writePieces) {
+    ReplacingFile file(path);
+    if (file.failure().empty()) {
+        std::ostringstream text;
+        writePieces(text);
+        file.write(text.str());
+        if (file.commit()) {
+            ++log.pagesWritten;
+            return true;
+        }
+    }
+    reportPageFailure(log, owner, "ERROR writing " + path + ": " + file.failure() + "\n");
+    return false;
 }
 
-void showPageError(const std::string& message) { MPxCommand::displayError(MString(message.c_str())); }
+void reportPageFailure(RunLog& log, const PageOwner& owner, const std::string& message) {
+    MPxCommand::displayError(MString(message.c_str()));
+    std::string line = message;
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    log.findings.push_back({FindingKind::PageNotWritten, owner.scene, owner.node, std::move(line)});
+}
 
 void removeStaleTemporaryFiles(const std::string& directory) {
     std::error_code error;

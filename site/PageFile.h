@@ -4,19 +4,53 @@
 // entry itself, so a link standing at the page's path is replaced, never followed, and a
 // run killed at any moment leaves every page as it was or complete.
 
+#include "SceneChecks.h"
+
+#include <cstdio>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
 namespace telvorin {
 
-// Creates the page's temporary file, lets writePieces fill the page, then writes, closes and
-// renames it over path. Shows "ERROR writing PATH: REASON\n" and returns false when a step
-// fails; writePieces is not called when the temporary file cannot be made, and what stood
-// at path before stays as it was.
-bool writePageFile(const std::string& path, const std::function<void(std::ostream&)>& writePieces);
+// A file replaced whole or not at all. The temporary file is made at once; what is written
+// goes to it, and commit renames it over the path. Destroyed uncommitted, it is removed.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(std::string path);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-// Shows message, which carries its own line end, to the user as an error.
-void showPageError(const std::string& message);
+    // Why the file cannot be written; empty while all is well.
+    const std::string& failure() const { return reason_; }
+    void write(const std::string& text);
+    // Closes the file and renames it over the path; false, with failure() set, when a step
+    // of the whole failed.
+    bool commit();
+
+private:
+    std::string path_;
+    std::string temporary_;
+    std::FILE* file_ = nullptr;
+    std::string reason_;
+};
+
+// The scene and node a page belongs to, which a page not written is filed under.
+struct PageOwner {
+    std::optional<std::string> scene;
+    std::optional<std::string> node;
+};
+
+// Creates the page's temporary file, lets writePieces fill the page, then writes, closes and
+// renames it over path, counting it in log. When a step fails, reports "ERROR writing PATH:
+// REASON" and returns false; writePieces is not called when the temporary file cannot be
+// made, and what stood at path before stays as it was.
+bool writePageFile(const std::string& path, const PageOwner& owner, RunLog& log,
+                   const std::function<void(std::ostream&)>& writePieces);
+
+// Shows message to the user as an error and files it in log as a page not written.
+void reportPageFailure(RunLog& log, const PageOwner& owner, const std::string& message);
 
 }  // namespace telvorin

@@ -45,20 +45,21 @@ void writeReferences(std::ostream& page, const SceneRecord& record) {
 
 }  // namespace
 
-bool writeScenePage(SceneRecord& record, const SceneList& run, const std::string& directory) {
+bool writeScenePage(SceneRecord& record, const SceneList& run, const std::string& directory, RunLog& log) {
     record.pagePath = directory + scenePageFileName(record.scenePath);
     bool written = true;
     if (replacesAnotherScenesPages(record, run)) {
-        showPageError("ERROR two scenes share the page " + record.pagePath + "\n");
+        reportPageFailure(log, {record.scenePath, std::nullopt}, "ERROR two scenes share the page " + record.pagePath + "\n");
         written = false;
     }
     const std::string scenePage = scenePageFileName(record.scenePath);
     const auto reportSharedPage = [&](const std::string& nodeName) {
-        showPageError("ERROR two nodes share the page " + record.pagePath + nodePageFileName("", nodeName) + "\n");
+        reportPageFailure(log, {record.scenePath, nodeName},
+                          "ERROR two nodes share the page " + record.pagePath + nodePageFileName("", nodeName) + "\n");
         written = false;
     };
     for (const std::string& name : record.nodesNamedTwice) reportSharedPage(name);
-    written &= writePageFile(record.pagePath, [&](std::ostream& page) {
+    written &= writePageFile(record.pagePath, {record.scenePath, std::nullopt}, log, [&](std::ostream& page) {
         // The scene page has its own bars: Index, Files, To Do at the top, and at the foot the
         // node pages' bar whose fourth link is the scene file itself. The "<body>" after the
         // heading and the "</br>" tags are what the pages have always held; browsers take them.
@@ -80,7 +81,7 @@ bool writeScenePage(SceneRecord& record, const SceneList& run, const std::string
                     reportSharedPage(node.name);
                     continue;
                 }
-                written &= writeNodePage(node, record.pagePath, record.scenePath);
+                written &= writeNodePage(node, record.pagePath, record.scenePath, log);
                 writeNodeEntry(page, node, scenePage);
             }
         }

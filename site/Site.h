@@ -1,8 +1,10 @@
 #pragma once
 // The page writers. Each writes its file from the records it is given into directory
-// (empty, the current directory, or ending in "/"), replacing the page whole, and returns
-// false, after showing "ERROR writing PATH: REASON\n", when that file could not be written.
+// (empty, the current directory, or ending in "/"), replacing the page whole, counts it in
+// the run's log, and returns false, after showing "ERROR writing PATH: REASON\n" and filing
+// it in the log, when that file could not be written.
 
+#include "SceneChecks.h"
 #include "Survey.h"
 
 #include <ostream>
@@ -15,20 +17,20 @@ namespace telvorin {
 void removeStaleTemporaryFiles(const std::string& directory);
 
 // "index.html", "files.html" and "todo.html", the last two from every record of run.
-bool writeIndexPage(const std::string& directory);
-bool writeFilesPage(const SceneList& run, const std::string& directory);
-bool writeTodoPage(const SceneList& run, const std::string& directory);
+bool writeIndexPage(const std::string& directory, RunLog& log);
+bool writeFilesPage(const SceneList& run, const std::string& directory, RunLog& log);
+bool writeTodoPage(const SceneList& run, const std::string& directory, RunLog& log);
 
 // Sets record.pagePath to directory + the scene's page file name, then writes the scene page
 // and, before each node's entry on it, that node's page. run holds the scenes written
 // before this one (and may hold record itself, after them): a page that replaces the pages
 // of an earlier scene under another path is reported. No node page is written when the
 // scene page cannot be.
-bool writeScenePage(SceneRecord& record, const SceneList& run, const std::string& directory);
+bool writeScenePage(SceneRecord& record, const SceneList& run, const std::string& directory, RunLog& log);
 // One node's entry on the scene page whose file name is scenePageFile.
 void writeNodeEntry(std::ostream& page, const NodeNotes& node, const std::string& scenePageFile);
 // The node's own page, at pagePath + "_" + the node's file name part + ".html".
-bool writeNodePage(const NodeNotes& node, const std::string& pagePath, const std::string& scenePath);
+bool writeNodePage(const NodeNotes& node, const std::string& pagePath, const std::string& scenePath, RunLog& log);
 
 // The bytes of scenePath after its last "/" or "\\"; all of it when it has neither.
 std::string sceneFileName(const std::string& scenePath);

@@ -1,0 +1,55 @@
+#include "SceneChecks.h"
+
+#include <maya/MFileObject.h>
+#include <maya/MString.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace telvorin {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The host is asked about plain paths only, as the application's own would be.
+FileLookup askHost(const std::string& path) {
+    MFileObject file;
+    file.setRawFullName(MString(path.c_str()));
+    return {file.resolvedFullName().asChar(), file.exists() ? Presence::Present : Presence::Missing};
+}
+
+}  // namespace
+
+FileLookup FileFinder::find(const std::string& written) {
+    if (written.empty()) return {};
+    const std::size_t nameStart = written.find_last_of("/\\") + 1;
+    const std::string name = written.substr(nameStart);
+    const bool tokenInFolder = holdsToken(written.substr(0, nameStart));
+    if (!tokenInFolder && !holdsToken(name)) return askHost(written);
+
+    // The folder keeps its final separator, so that "/" stays the root.
+    const std::string folder = askHost(nameStart == 0 ? "." : written.substr(0, nameStart)).resolved;
+    FileLookup lookup{(fs::u8path(folder) / fs::u8path(name)).u8string(), Presence::Unchecked};
+    const std::optional<FileNamePattern> pattern = FileNamePattern::of(name);
+    // Tokens are expanded in the file name only: a folder holding one is not looked into.
+    if (folder.empty() || tokenInFolder || !pattern) return lookup;
+    const std::vector<std::string>& files = filesIn(folder);
+    const bool matched = std::any_of(files.begin(), files.end(), [&](const std::string& file) { return pattern->matches(file); });
+    lookup.presence = matched ? Presence::Present : Presence::Missing;
+    return lookup;
+}
+
+const std::vector<std::string>& FileFinder::filesIn(const std::string& folder) {
+    auto [listing, listed] = listings_.try_emplace(folder);
+    if (!listed) return listing->second;
+    std::error_code error;
+    for (fs::directory_iterator entries(fs::u8path(folder), error); !error && entries != fs::directory_iterator();
+         entries.increment(error)) {
+        std::error_code ignored;
+        if (entries->is_regular_file(ignored)) listing->second.push_back(entries->path().filename().u8string());
+    }
+    return listing->second;
+}
+
+}  // namespace telvorin

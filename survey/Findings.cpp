@@ -1,0 +1,78 @@
+#include "SceneChecks.h"
+
+#include <cstdio>
+
+namespace telvorin {
+namespace {
+
+// A text from a scene file, quoted, its control bytes shown as \xHH so that no scene can
+// drive the terminal the warning is shown on.
+std::string shown(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string quoted(const std::string& text) { return "\"" + shown(text) + "\""; }
+
+Finding fileFinding(FindingKind kind, const SceneRecord& record, std::optional<std::string> node, const std::string& what,
+                    const FileLookup& lookup) {
+    return {kind, record.scenePath, std::move(node),
+            record.scenePath + ": warning: " + what + " not found (looked for " + shown(lookup.resolved) + ")"};
+}
+
+}  // namespace
+
+const char* findingKindName(FindingKind kind) {
+    switch (kind) {
+        case FindingKind::MissingTexture: return "missing-texture";
+        case FindingKind::MissingReference: return "missing-reference";
+        case FindingKind::UnmetRequires: return "unmet-requires";
+        case FindingKind::SceneNotOpened: return "scene-not-opened";
+        case FindingKind::PageNotWritten: return "page-not-written";
+    }
+    return "";
+}
+
+std::vector<Finding> checkSceneFiles(const SceneRecord& record) {
+    std::vector<Finding> findings;
+    const auto missing = [&](const std::string& path) {
+        const auto lookup = record.fileLookups.find(path);
+        return lookup != record.fileLookups.end() && lookup->second.presence == Presence::Missing ? &lookup->second : nullptr;
+    };
+    for (const auto& [node, fileName] : record.textures) {
+        if (const FileLookup* lookup = missing(fileName)) {
+            findings.push_back(fileFinding(FindingKind::MissingTexture, record, node,
+                                           "texture " + quoted(fileName) + " of node " + quoted(node), *lookup));
+        }
+    }
+    for (const std::string& path : record.references) {
+        if (const FileLookup* lookup = missing(path)) {
+            findings.push_back(fileFinding(FindingKind::MissingReference, record, std::nullopt, "reference " + quoted(path), *lookup));
+        }
+    }
+    for (const NodeNotes& node : record.nodes) {
+        const auto required = record.requiredFiles.find(node.name);
+        if (required == record.requiredFiles.end()) continue;
+        for (const RequiredFile& file : required->second) {
+            if (file.metBy != MetBy::Nothing) continue;
+            findings.push_back(fileFinding(FindingKind::UnmetRequires, record, node.name,
+                                           "file " + quoted(file.word) + " required by node " + quoted(node.name) +
+                                               " is no reference or texture of the scene and was",
+                                           file.lookup));
+        }
+    }
+    return findings;
+}
+
+}  // namespace telvorin
