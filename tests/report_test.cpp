@@ -1,0 +1,217 @@
+// The run's JSON report and -check, through the real host program: what is looked up on disk
+// and how, the warnings and the status, and whole reports checked against the schema.
+
+#include "MayaAsciiWriter.h"
+#include "TestSupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace testing_support;
+using scenewriter::MayaAsciiWriter;
+
+const fs::path kSchema = fs::path(TELVORIN_SOURCE_DIR) / "docs" / "report.schema.json";
+
+ProgramResult telvorin(const std::vector<std::string>& arguments) { return runProgram(TELVORIN_PROGRAM_PATH, arguments); }
+
+// Every occurrence of from in text replaced by to.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); !from.empty() && at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+class Report : public ::testing::Test {
+protected:
+    // A text of the run with the scratch folder shown as ROOT, as the expected files have it.
+    std::string rooted(const std::string& text) const {
+        return replaced(replaced(text, fs::canonical(folder.path()).string(), "ROOT"), folder.path().string(), "ROOT");
+    }
+    // The report at path is valid by the schema, and, with the scratch folder as ROOT and the
+    // version as VERSION, the expected file of that name.
+    void expectReport(const fs::path& path, const std::string& expectedName) {
+        // Written piece by piece, laid out as the library lays out the whole.
+        const std::string text = readFile(path);
+        EXPECT_EQ(nlohmann::ordered_json::parse(text).dump(2) + "\n", text);
+        const ProgramResult validation = runProgram(PYTHON3_PATH, {VALIDATE_REPORT_PATH, kSchema.string(), path.string()});
+        EXPECT_EQ(0, validation.exitStatus) << validation.standardError;
+        fs::create_directories("compared");
+        writeFile("compared" / fs::path(expectedName),
+                  replaced(rooted(readFile(path)), "\"version\": \"" TELVORIN_VERSION "\"", "\"version\": \"VERSION\""));
+        const fs::path expected = fs::path(TELVORIN_SOURCE_DIR) / "tests" / "expected" / "reports";
+        if (std::getenv("TELVORIN_BLESS")) {
+            // Only this file is blessed: the folder holds the other tests' reports too.
+            fs::create_directories(expected);
+            fs::copy_file("compared" / fs::path(expectedName), expected / expectedName, fs::copy_options::overwrite_existing);
+        }
+        EXPECT_EQ(readFile(expected / expectedName), readFile("compared" / fs::path(expectedName))) << expectedName;
+    }
+    ScratchFolder folder;
+};
+
+TEST_F(Report, DemoPassesTheCheckAndItsReportIsTheExpectedOne) {
+    copyExamples(folder.path());
+    const ProgramResult run = telvorin({"-od", "site/", "-check", "-json", "site/report.json", "-f", "examples/ship.ma",
+                                        "-f", "examples/crate.ma", "-f", "examples/dock.mb"});
+    EXPECT_EQ(0, run.exitStatus);
+    EXPECT_EQ("", run.standardOutput + run.standardError);
+    expectReport("site/report.json", "demo.json");
+}
+
+// A scene that cannot be opened, a page that cannot be written (a folder stands at its
+// path), a scene with findings, and a path that is no scene: without -check the findings are
+// listed but not shown, and the failures fail the run as they always have.
+TEST_F(Report, FailuresAndFindingsAreListed) {
+    copyExamples(folder.path());
+    fs::copy(fs::path(TELVORIN_SOURCE_DIR) / "tests" / "data" / "findings", "findings");
+    fs::create_directories("site/ship.ma.html_sail.html");
+    const ProgramResult run = telvorin({"-od", "site/", "-json", "report.json", "-f", "examples/ship.ma", "-f",
+                                        "missing.ma", "-f", "notes.txt", "-f", "findings/pier.ma"});
+    EXPECT_EQ(1, run.exitStatus);
+    EXPECT_EQ("ERROR writing site/ship.ma.html_sail.html: Is a directory\n"
+              "missing.ma: cannot open: No such file or directory\n"
+              "ERROR opening scene file missing.ma\n",
+              run.standardError);
+    expectReport("report.json", "failures.json");
+}
+
+TEST_F(Report, CheckFailsTheRunOnEachFindingAndShowsIt) {
+    fs::copy(fs::path(TELVORIN_SOURCE_DIR) / "tests" / "data" / "findings", "findings");
+    const ProgramResult checked = telvorin({"-od", "site/", "-check", "-f", "findings/pier.ma"});
+    EXPECT_EQ(1, checked.exitStatus);
+    EXPECT_EQ("findings/pier.ma: warning: texture \"sourceimages/pier_wood.png\" of node \"pier_wood\" not found "
+              "(looked for ROOT/findings/sourceimages/pier_wood.png)\n"
+              "findings/pier.ma: warning: file \"rigs/mooring_rope.mb\" required by node \"pier\" is no reference or "
+              "texture of the scene and was not found (looked for ROOT/findings/rigs/mooring_rope.mb)\n",
+              rooted(checked.standardError));
+    const ProgramResult unchecked = telvorin({"-od", "site/", "-f", "findings/pier.ma"});
+    EXPECT_EQ(0, unchecked.exitStatus);
+    EXPECT_EQ("", unchecked.standardError);
+}
+
+TEST_F(Report, ArgumentErrorsAndAReportThatCannotBeWritten) {
+    const ProgramResult last = telvorin({"-od", "site/", "-json"});
+    EXPECT_EQ(1, last.exitStatus);
+    EXPECT_EQ("ERROR specifying arguments\n", last.standardError);
+    EXPECT_TRUE(filesIn(".").empty());
+
+    const ProgramResult unwritable = telvorin({"-od", "site/", "-json", "no/such/folder/report.json"});
+    EXPECT_EQ(1, unwritable.exitStatus);
+    EXPECT_EQ("ERROR writing no/such/folder/report.json: No such file or directory\n", unwritable.standardError);
+    EXPECT_EQ((std::vector<std::string>{"files.html", "index.html", "todo.html"}), filesIn("site"));
+
+    // Command-line paths are bytes: what is not UTF-8 is written as U+FFFD.
+    EXPECT_EQ(1, telvorin({"-od", "site/", "-json", "report.json", "-f", "bad\xff.ma"}).exitStatus);
+    const auto report = nlohmann::json::parse(readFile("report.json"));
+    EXPECT_EQ("bad\xef\xbf\xbd.ma", report["scenes"][0]["path"]);
+    EXPECT_EQ("scene-not-opened", report["findings"][0]["kind"]);
+
+    // The report replaces what stood at its path whole, and applies to its own run only.
+    writeFile("report.json", "old");
+    EXPECT_EQ(0, telvorin({"-od", "site/", "-json", "report.json"}).exitStatus);
+    EXPECT_NE("old", readFile("report.json"));
+    EXPECT_EQ((std::vector<std::string>{"report.json", "site"}), filesIn("."));
+}
+
+// One scene per row, written into its own folder with the files the row puts on disk.
+struct CheckCase {
+    const char* name;
+    // The scene's path and its lines after the header.
+    std::string scenePath;
+    std::function<void(MayaAsciiWriter&)> write;
+    std::vector<std::string> filesOnDisk;
+    // The warnings -check shows, ROOT for the row's folder; empty for none.
+    std::string warnings;
+};
+
+MayaAsciiWriter& texture(MayaAsciiWriter& scene, const std::string& fileName) {
+    return scene.node("file", "tex").setString("ftn", fileName);
+}
+
+MayaAsciiWriter& requiring(MayaAsciiWriter& scene, const std::string& words) {
+    return scene.node("transform", "prop").notes("\\brief A prop.\n\\requires " + words);
+}
+
+const std::vector<CheckCase>& checkCases() {
+    static const std::vector<CheckCase> cases{
+        {"TexturePresent", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/a.png"); }, {"tex/a.png"}, ""},
+        {"TextureMissing", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/b.png"); }, {"tex/a.png"},
+         "s.ma: warning: texture \"tex/b.png\" of node \"tex\" not found (looked for ROOT/tex/b.png)\n"},
+        {"UdimTilesPresent", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/c.<UDIM>.png"); }, {"tex/c.1001.png", "tex/c.1002.png"}, ""},
+        {"UdimTilesAbsent", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/c.<udim>.png"); }, {"tex/c.png", "tex/c.10011.png"},
+         "s.ma: warning: texture \"tex/c.<udim>.png\" of node \"tex\" not found (looked for ROOT/tex/c.<udim>.png)\n"},
+        {"UvTileAndFramesPresent", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/d.<UVTILE>.####.exr"); }, {"tex/d.u1_v2.0012.exr"}, ""},
+        {"OtherTokenIsNotChecked", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/e.<layer>.png"); }, {}, ""},
+        {"RelativeToTheProject", "proj/scenes/s.ma", [](MayaAsciiWriter& s) { texture(s, "sourceimages/f.png"); },
+         {"proj/workspace.mel", "proj/sourceimages/f.png"}, ""},
+        {"ProjectTriedFirst", "proj/scenes/s.ma", [](MayaAsciiWriter& s) { texture(s, "sourceimages/g.png"); },
+         {"proj/workspace.mel"},
+         "proj/scenes/s.ma: warning: texture \"sourceimages/g.png\" of node \"tex\" not found "
+         "(looked for ROOT/proj/sourceimages/g.png)\n"},
+        {"RelativeToTheScenesFolder", "shots/s.ma", [](MayaAsciiWriter& s) { texture(s, "h.png"); }, {"shots/h.png"}, ""},
+        {"UnderAVariable", "shots/s.ma", [](MayaAsciiWriter& s) { texture(s, "$TELVORIN_TEST_LIBRARY/i.png"); }, {"library/i.png"}, ""},
+        {"ReferenceMissing", "s.ma", [](MayaAsciiWriter& s) { s.reference("gone.ma", "gone", "goneRN"); }, {},
+         "warning: s.ma:2: cannot find referenced file \"gone.ma\"; not loaded\n"
+         "s.ma: warning: reference \"gone.ma\" not found (looked for ROOT/gone.ma)\n"},
+        {"RequiresMetByAReference", "s.ma",
+         [](MayaAsciiWriter& s) { requiring(s.reference("rigs/crate.ma", "crate", "crateRN"), "crate.ma, rigs/crate.ma"); },
+         {"rigs/crate.ma"}, ""},
+        {"RequiresMetByATexture", "s.ma", [](MayaAsciiWriter& s) { requiring(texture(s, "tex/j.<UDIM>.png"), "j.<UDIM>.png."); },
+         {"tex/j.1001.png"}, ""},
+        {"RequiresMetByAFileOnDisk", "s.ma", [](MayaAsciiWriter& s) { requiring(s, "(see docs/brief.pdf)"); }, {"docs/brief.pdf"}, ""},
+        {"RequiresUnmet", "s.ma", [](MayaAsciiWriter& s) { requiring(s, "rigs/hero.mb;"); }, {},
+         "s.ma: warning: file \"rigs/hero.mb\" required by node \"prop\" is no reference or texture of the scene and was not "
+         "found (looked for ROOT/rigs/hero.mb)\n"},
+        {"RequiresWordsThatNameNoFile", "s.ma", [](MayaAsciiWriter& s) { requiring(s, "Maya 2024.1, plug-in 5.3.1 e.g. the crate rig"); }, {}, ""},
+    };
+    return cases;
+}
+
+void PrintTo(const CheckCase& row, std::ostream* out) { *out << row.name; }
+
+class Check : public ::testing::TestWithParam<CheckCase> {
+protected:
+    ScratchFolder folder;
+};
+
+TEST_P(Check, FindsWhatIsMissingAndNothingElse) {
+    const CheckCase& row = GetParam();
+    for (const std::string& file : row.filesOnDisk) {
+        fs::create_directories(fs::path(file).parent_path());
+        // A scene on disk is a scene, so that a reference to it loads.
+        writeFile(file, fs::path(file).extension() == ".ma" ? MayaAsciiWriter().text() : "x");
+    }
+    MayaAsciiWriter scene;
+    row.write(scene);
+    fs::create_directories(fs::path(row.scenePath).parent_path().empty() ? "." : fs::path(row.scenePath).parent_path());
+    writeFile(row.scenePath, scene.text());
+    setenv("TELVORIN_TEST_LIBRARY", (folder.path() / "library").c_str(), 1);
+
+    const ProgramResult checked = telvorin({"-od", "site/", "-check", "-f", row.scenePath});
+    const std::string root = fs::canonical(folder.path()).string();
+    EXPECT_EQ(row.warnings, replaced(checked.standardError, root, "ROOT"));
+    // Only the check's own warnings fail the run; the host's reader warnings never do.
+    const bool found = row.warnings.find("(looked for") != std::string::npos;
+    EXPECT_EQ(found ? 1 : 0, checked.exitStatus);
+
+    // Without -check, only the host's own warnings, and the status is the run's as ever.
+    const ProgramResult unchecked = telvorin({"-od", "site/", "-f", row.scenePath});
+    EXPECT_EQ(0, unchecked.exitStatus);
+    std::string hostWarnings;
+    for (std::size_t start = 0; start < row.warnings.size();) {
+        const std::size_t end = row.warnings.find('\n', start) + 1;
+        const std::string line = row.warnings.substr(start, end - start);
+        if (line.find("(looked for") == std::string::npos) hostWarnings += line;
+        start = end;
+    }
+    EXPECT_EQ(hostWarnings, unchecked.standardError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Check, ::testing::ValuesIn(checkCases()),
+                         [](const ::testing::TestParamInfo<CheckCase>& row) { return std::string(row.param.name); });
+
+}  // namespace
