@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a Windows build's telvorin.exe under wine on a copy of the example scenes, as the tests
-# do, and checks that every page ends its lines with CR LF and is otherwise byte for byte the
-# Linux page.
+# do, with -check (every texture and reference is found, tokens expanded, with Windows paths)
+# and -json; checks that the report is valid by its schema, and that every page ends its
+# lines with CR LF and is otherwise byte for byte the Linux page.
 #   scripts/check-windows-run.sh [BUILD_FOLDER] [WINE_LOADER]
 # (default build-win64 and /usr/lib/wine/wine64, Debian's wine64 loader).
 set -euo pipefail
@@ -19,7 +20,7 @@ site=$work/site
 # Twice into one folder: the second run must replace every page the first one wrote.
 for run in first second; do
   (cd "$work" && WINEDEBUG=-all WINEPREFIX="$prefix" "$wine" "$program" -od site/ \
-    -f examples/ship.ma -f examples/crate.ma -f examples/dock.mb > /dev/null 2>&1) ||
+    -check -json report.json -f examples/ship.ma -f examples/crate.ma -f examples/dock.mb > /dev/null 2>&1) ||
     { echo "telvorin.exe failed under $wine ($run run)" >&2; exit 1; }
 done
 if ls -A "$site" | grep -q '^\.telvorin-'; then
@@ -28,6 +29,7 @@ if ls -A "$site" | grep -q '^\.telvorin-'; then
 fi
 
 status=0
+/usr/bin/python3 tests/validate_report.py docs/report.schema.json "$work/report.json" || status=1
 [[ "$(ls "$site")" == "$(ls "$expected")" ]] || { echo "the Windows run wrote other pages than the Linux run" >&2; status=1; }
 for page in "$expected"/*; do
   name=$(basename "$page")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the project (the default preset, into build/), documents the bundled example scenes
-# into build/demo-site/ and prints the path of the site's index page.
+# into build/demo-site/ with every texture and reference checked (-check) and the run's report
+# in build/demo-site/report.json, and prints the path of the site's index page.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,5 +14,5 @@ scenes=()
 for scene in examples/*.ma examples/*.mb; do
   [[ -e "$scene" ]] && scenes+=(-f "$scene")
 done
-build/bin/telvorin -od "$site/" "${scenes[@]}"
+build/bin/telvorin -od "$site/" -check -json "$site/report.json" "${scenes[@]}"
 echo "$(pwd)/$site/index.html"
