@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -91,6 +92,22 @@ TEST_F(Report, CheckFailsTheRunOnEachFindingAndShowsIt) {
     const ProgramResult unchecked = telvorin({"-od", "site/", "-f", "findings/pier.ma"});
     EXPECT_EQ(0, unchecked.exitStatus);
     EXPECT_EQ("", unchecked.standardError);
+}
+
+// The flags are the command's own: a script of the host gives them to each run it makes.
+TEST_F(Report, ScriptRunsCheckAndReportPerRun) {
+    fs::copy(fs::path(TELVORIN_SOURCE_DIR) / "tests" / "data" / "findings", "findings");
+    writeFile("session.txt", "loadPlugin \"" + std::string(TELVORIN_PLUGIN_PATH) + "\"\n"
+                             "telvorin -od site -json checked.json -check -f findings/pier.ma\n"
+                             "telvorin -f findings/pier.ma\n");
+    const ProgramResult run = runProgram(SCENEHOST_PATH, {"--script", "session.txt"});
+    EXPECT_EQ(1, run.exitStatus);
+    // The second run neither checks nor writes a report.
+    const std::string warnings = rooted(run.standardError);
+    EXPECT_EQ(2, std::count(warnings.begin(), warnings.end(), '\n')) << warnings;
+    EXPECT_EQ(0u, warnings.find("findings/pier.ma: warning: texture \"sourceimages/pier_wood.png\"")) << warnings;
+    EXPECT_EQ((std::vector<std::string>{"checked.json", "findings", "session.txt", "site"}), filesIn("."));
+    EXPECT_EQ("failure", nlohmann::json::parse(readFile("checked.json"))["status"]);
 }
 
 TEST_F(Report, ArgumentErrorsAndAReportThatCannotBeWritten) {
