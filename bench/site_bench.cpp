@@ -1,11 +1,13 @@
 // The whole documentation run measured against the machine's floor. For each scene size it
 // writes a scene (in both formats), then times, side by side:
 //   1. the run: bin/telvorin -od OUT/ -f scene.EXT
-//   2. the read floor: cat of the scene and its referenced files to /dev/null
-//   3. the write floor: bin/write_floor creating the same files (names and sizes) in a fresh folder
+//   2. the same run with its report: bin/telvorin -od OUT/ -json REPORT -f scene.EXT
+//   3. the read floor: cat of the scene and its referenced files to /dev/null
+//   4. the write floor: bin/write_floor creating the same files (names and sizes) in a fresh folder
 // and prints a table (also written to RESULTS, by default bench/results.md of the sources).
 //
-//   site_bench [--quick] [--results RESULTS]
+//   site_bench [--quick | --size FOLDER] [--results RESULTS]
+// (--size measures the one size whose folder name is FOLDER, say 200mb-20k)
 //
 // Scenes and outputs go to site-bench/ in the current folder; scenes are kept for the next run.
 
@@ -56,9 +58,11 @@ struct Measured {
     std::uintmax_t pages = 0;
     std::uintmax_t pageBytes = 0;
     double runSeconds = 0;
+    double reportRunSeconds = 0;
     double readFloorSeconds = 0;
     double writeFloorSeconds = 0;
     double peakResidentMegabytes = 0;
+    double reportPeakResidentMegabytes = 0;
     bool failed = false;
 };
 
@@ -114,10 +118,11 @@ Measured measure(const Size& size, SceneFormat format, const fs::path& work) {
     std::vector<std::string> cat{"cat"};
     cat.insert(cat.end(), files.begin(), files.end());
     Timing run({bin + "/telvorin", "-od", out.string() + "/", "-f", scene});
+    Timing reportRun({bin + "/telvorin", "-od", out.string() + "/", "-json", (work / "report.json").string(), "-f", scene});
     Timing readFloor(cat);
     Timing writeFloor({bin + "/write_floor", floorOut.string(), manifest.string()});
 
-    // The first run tells the write floor which pages to write; then the three take turns,
+    // The first run tells the write floor which pages to write; then the four take turns,
     // so that a slow spell of the machine falls on all of them alike.
     run.run(fresh(out), result.failed);
     std::ofstream pages(manifest);
@@ -129,15 +134,19 @@ Measured measure(const Size& size, SceneFormat format, const fs::path& work) {
     pages.close();
     for (int round = 0; round < kRuns; ++round) {
         if (round > 0) run.run(fresh(out), result.failed);
+        reportRun.run(fresh(out), result.failed);
         readFloor.run([] {}, result.failed);
         writeFloor.run(fresh(floorOut), result.failed);
     }
     result.runSeconds = run.best();
     result.peakResidentMegabytes = run.peak();
+    result.reportRunSeconds = reportRun.best();
+    result.reportPeakResidentMegabytes = reportRun.peak();
     result.readFloorSeconds = readFloor.best();
     result.writeFloorSeconds = writeFloor.best();
     fs::remove_all(out);
     fs::remove_all(floorOut);
+    fs::remove(work / "report.json");
     return result;
 }
 
@@ -145,17 +154,20 @@ std::string table(const std::vector<Measured>& rows) {
     std::ostringstream text;
     char line[512];
     text << "| scene | format | MB | documented nodes | pages | run s | read floor s | write floor s | run / floors "
-            "| MB/s | pages/s | ms per MB | µs per page | peak RSS MB | RSS target MB |\n"
-            "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+            "| MB/s | pages/s | ms per MB | µs per page | peak RSS MB | RSS target MB | -json run s | -json / run "
+            "| -json peak RSS MB |\n"
+            "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const Measured& row : rows) {
         std::snprintf(line, sizeof line,
-                      "| %s | %s | %.1f | %u | %ju | %.3f | %.3f | %.3f | %.2f%s | %.0f | %.0f | %.2f | %.1f | %.1f | %.1f |\n",
+                      "| %s | %s | %.1f | %u | %ju | %.3f | %.3f | %.3f | %.2f%s | %.0f | %.0f | %.2f | %.1f | %.1f | %.1f "
+                      "| %.3f | %.2f | %.1f |\n",
                       row.size.c_str(), row.format.c_str(), row.megabytes, row.documentedNodes, row.pages, row.runSeconds,
                       row.readFloorSeconds, row.writeFloorSeconds,
                       row.runSeconds / (row.readFloorSeconds + row.writeFloorSeconds), row.failed ? " (FAILED)" : "",
                       row.megabytes / row.runSeconds, static_cast<double>(row.pages) / row.runSeconds,
                       1000 * row.runSeconds / row.megabytes, 1e6 * row.runSeconds / static_cast<double>(row.pages),
-                      row.peakResidentMegabytes, 32 + row.documentedNodes / 1024.0);
+                      row.peakResidentMegabytes, 32 + row.documentedNodes / 1024.0, row.reportRunSeconds,
+                      row.reportRunSeconds / row.runSeconds, row.reportPeakResidentMegabytes);
         text << line;
     }
     return text.str();
@@ -165,23 +177,33 @@ std::string table(const std::vector<Measured>& rows) {
 
 int main(int argc, char** argv) {
     bool quick = false;
+    std::string only;
     std::string results = TELVORIN_SOURCE_DIR "/bench/results.md";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             quick = true;
+        } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+            only = argv[++i];
         } else if (std::strcmp(argv[i], "--results") == 0 && i + 1 < argc) {
             results = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: site_bench [--quick] [--results RESULTS]\n");
+            std::fprintf(stderr, "usage: site_bench [--quick | --size FOLDER] [--results RESULTS]\n");
             return 2;
         }
     }
-    const std::vector<Size> sizes =
+    std::vector<Size> sizes =
         quick ? std::vector<Size>{{"5 MB, 500 nodes", "5mb-500", spec(5, 500, 10, 5, 2)}}
               : std::vector<Size>{{"25 MB, 2k nodes", "25mb-2k", spec(25, 2000, 20, 10, 4)},
                                   {"100 MB, 10k nodes", "100mb-10k", spec(100, 10000, 100, 20, 8)},
                                   {"200 MB, 20k nodes", "200mb-20k", spec(200, 20000, 200, 40, 16)},
                                   {"1 MB, 50k nodes", "1mb-50k", spec(1, 50000, 50, 10, 4)}};
+    if (!only.empty()) {
+        sizes.erase(std::remove_if(sizes.begin(), sizes.end(), [&](const Size& size) { return only != size.folder; }), sizes.end());
+        if (sizes.empty()) {
+            std::fprintf(stderr, "site_bench: no size %s\n", only.c_str());
+            return 2;
+        }
+    }
     const fs::path work = fs::absolute("site-bench");
     std::vector<Measured> rows;
     for (const Size& size : sizes) {
@@ -192,9 +214,9 @@ int main(int argc, char** argv) {
     std::ofstream file(results);
     file << "# Whole-run benchmark\n\nMeasured by `scripts/bench.sh` (`build-release/bin/site_bench`) on a machine with "
          << std::thread::hardware_concurrency() << " cores. Each figure is the best of " << kRuns
-         << " runs, the three programs taking turns, with the files in the page cache; peak RSS is the run's largest. The floors are `cat` of the "
+         << " runs, the four programs taking turns, with the files in the page cache; peak RSS is the run's largest. The floors are `cat` of the "
             "scene and its referenced files, and `write_floor` creating the run's pages again (same names, same sizes) "
-            "in a fresh folder.\n\n"
+            "in a fresh folder. The -json columns are the same run writing its report as well.\n\n"
          << text;
     std::printf("\nwritten to %s\n", results.c_str());
     const bool failed = std::any_of(rows.begin(), rows.end(), [](const Measured& row) { return row.failed; });

@@ -49,30 +49,26 @@ struct Run {
     std::vector<ReportedScene> scenes;
 };
 
-// The files a scene names are looked up, and its findings shown, before its pages are
-// written; without -check they are only filed for the report, and the status is untouched.
+// The files a scene names are looked up, for the report and the check, before its pages are
+// written; -check shows what is missing. False when it found anything.
 bool checkScene(SceneRecord& record, Run& run) {
     lookUpSceneFiles(record, run.finder);
-    bool clean = true;
-    for (Finding& finding : checkSceneFiles(record)) {
-        if (run.arguments.check) {
-            MPxCommand::displayWarning(MString((finding.message + "\n").c_str()));
-            clean = false;
-        }
-        run.log.findings.push_back(std::move(finding));
-    }
-    return clean;
+    if (!run.arguments.check) return true;
+    const std::vector<Finding> findings = checkSceneFiles(record);
+    for (const Finding& finding : findings) MPxCommand::displayWarning(MString((finding.message + "\n").c_str()));
+    return findings.empty();
 }
 
 // Opens the scene, surveys it and writes its pages before the next scene is opened; false
 // when the host could not open it (it gets no record, so that no other scene is documented
 // under its name), a page could not be written, or -check found something.
 bool documentScene(const std::string& path, Run& run) {
+    run.log.currentScene = run.scenes.size();
     const MStatus opened = MFileIO::open(MString(path.c_str()));
     if (!opened) {
         const std::string message = "ERROR opening scene file " + path;
         showError(message + "\n");
-        run.log.findings.push_back({FindingKind::SceneNotOpened, path, std::nullopt, message});
+        run.log.addFailure({FindingKind::SceneNotOpened, path, std::nullopt, message});
         run.scenes.push_back({path, nullptr, opened.errorString().asChar()});
         return false;
     }
@@ -114,6 +110,7 @@ MStatus SceneDocCommand::run(const MArgList& arguments) {
     for (const std::string& path : read.scenePaths) {
         if (isSceneFileName(path)) succeeded &= documentScene(path, run);
     }
+    run.log.currentScene = RunLog::kNoScene;
     succeeded &= writeIndexPage(outputDirectory, run.log);
     succeeded &= writeFilesPage(sceneList, outputDirectory, run.log);
     succeeded &= writeTodoPage(sceneList, outputDirectory, run.log);

@@ -126,7 +126,7 @@ void reportPageFailure(RunLog& log, const PageOwner& owner, const std::string& m
     MPxCommand::displayError(MString(message.c_str()));
     std::string line = message;
     if (!line.empty() && line.back() == '\n') line.pop_back();
-    log.findings.push_back({FindingKind::PageNotWritten, owner.scene, owner.node, std::move(line)});
+    log.addFailure({FindingKind::PageNotWritten, owner.scene, owner.node, std::move(line)});
 }
 
 void removeStaleTemporaryFiles(const std::string& directory) {

@@ -42,13 +42,10 @@ Json lookupOf(const SceneRecord& record, const std::string& path, Json entry) {
     return entry;
 }
 
-Json nodeEntry(const SceneRecord& record, const NodeNotes& node) {
+Json nodeEntry(const SceneRecord& record, const ScenePaths& paths, const NodeNotes& node) {
     Json requiresFiles = Json::array();
-    const auto required = record.requiredFiles.find(node.name);
-    if (required != record.requiredFiles.end()) {
-        for (const RequiredFile& file : required->second) {
-            requiresFiles.push_back({{"word", file.word}, {"met", file.metBy != MetBy::Nothing}, {"by", metBy(file.metBy)}});
-        }
+    for (const RequiredFile& file : requiredFilesOf(record, paths, node)) {
+        requiresFiles.push_back({{"word", file.word}, {"met", file.metBy != MetBy::Nothing}, {"by", metBy(file.metBy)}});
     }
     return {{"name", node.name},
             {"type", node.typeName},
@@ -91,14 +88,41 @@ void writeScene(JsonStream& json, const ReportedScene& scene) {
     json.end();
     // Nodes one by one: a scene of many documented nodes is never held as one value.
     json.beginArray("nodes");
-    for (const NodeNotes& node : record->nodes) json.element(nodeEntry(*record, node));
+    const ScenePaths paths(*record);
+    for (const NodeNotes& node : record->nodes) json.element(nodeEntry(*record, paths, node));
     json.end();
     json.end();
 }
 
-std::size_t countOf(const RunLog& log, FindingKind kind) {
-    return static_cast<std::size_t>(std::count_if(log.findings.begin(), log.findings.end(),
-                                                  [&](const Finding& finding) { return finding.kind == kind; }));
+Json findingEntry(const Finding& finding) {
+    return {{"kind", findingKindName(finding.kind)},
+            {"scene", orNull(finding.scene)},
+            {"node", orNull(finding.node)},
+            {"message", finding.message}};
+}
+
+// Every finding in the order the run met them: scene by scene the findings on its files, then
+// the failures met while it was documented; last the failures of the site's own pages.
+// Returns how many there were.
+std::size_t writeFindings(JsonStream& json, const std::vector<ReportedScene>& scenes, const RunLog& log) {
+    std::size_t count = 0;
+    auto failure = log.failures.begin();
+    const auto writeFailuresUpTo = [&](std::size_t scene) {
+        for (; failure != log.failures.end() && failure->scene <= scene; ++failure, ++count) json.element(findingEntry(failure->finding));
+    };
+    json.beginArray("findings");
+    for (std::size_t scene = 0; scene < scenes.size(); ++scene) {
+        if (scenes[scene].record) {
+            for (const Finding& finding : checkSceneFiles(*scenes[scene].record)) {
+                json.element(findingEntry(finding));
+                ++count;
+            }
+        }
+        writeFailuresUpTo(scene);
+    }
+    writeFailuresUpTo(RunLog::kNoScene);
+    json.end();
+    return count;
 }
 
 }  // namespace
@@ -117,21 +141,17 @@ bool writeRunReport(const std::string& path, const std::vector<ReportedScene>& s
         writeScene(json, scene);
     }
     json.end();
-    json.beginArray("findings");
-    for (const Finding& finding : log.findings) {
-        json.element({{"kind", findingKindName(finding.kind)},
-                      {"scene", orNull(finding.scene)},
-                      {"node", orNull(finding.node)},
-                      {"message", finding.message}});
-    }
-    json.end();
+    const std::size_t findings = writeFindings(json, scenes, log);
     const std::size_t notOpened = static_cast<std::size_t>(
         std::count_if(scenes.begin(), scenes.end(), [](const ReportedScene& scene) { return !scene.record; }));
     json.value("counts", {{"scenes", scenes.size()},
                           {"scenesNotOpened", notOpened},
                           {"pagesWritten", log.pagesWritten},
-                          {"pagesFailed", countOf(log, FindingKind::PageNotWritten)},
-                          {"findings", log.findings.size()}});
+                          {"pagesFailed", std::count_if(log.failures.begin(), log.failures.end(),
+                                                        [](const RunLog::Failure& failure) {
+                                                            return failure.finding.kind == FindingKind::PageNotWritten;
+                                                        })},
+                          {"findings", findings}});
     json.value("status", succeeded ? "success" : "failure");
     json.end();
     if (file.commit()) return true;

@@ -61,10 +61,9 @@ std::vector<Finding> checkSceneFiles(const SceneRecord& record) {
             findings.push_back(fileFinding(FindingKind::MissingReference, record, std::nullopt, "reference " + quoted(path), *lookup));
         }
     }
+    const ScenePaths paths(record);
     for (const NodeNotes& node : record.nodes) {
-        const auto required = record.requiredFiles.find(node.name);
-        if (required == record.requiredFiles.end()) continue;
-        for (const RequiredFile& file : required->second) {
+        for (const RequiredFile& file : requiredFilesOf(record, paths, node)) {
             if (file.metBy != MetBy::Nothing) continue;
             findings.push_back(fileFinding(FindingKind::UnmetRequires, record, node.name,
                                            "file " + quoted(file.word) + " required by node " + quoted(node.name) +

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
 
 namespace telvorin {
@@ -20,22 +21,6 @@ bool namesFile(const std::string& word) {
     return letter && ending.size() >= 2 && ending.size() <= 5;
 }
 
-// Every way a word can name one of paths: the whole path, or what follows one of its "/" or
-// "\\".
-class PathEndings {
-public:
-    void add(const std::string& path) {
-        endings_.insert(path);
-        for (std::size_t i = path.find_first_of("/\\"); i != std::string::npos; i = path.find_first_of("/\\", i + 1)) {
-            endings_.insert(path.substr(i + 1));
-        }
-    }
-    bool names(const std::string& word) const { return endings_.count(word) != 0; }
-
-private:
-    std::set<std::string> endings_;
-};
-
 }  // namespace
 
 std::vector<std::string> requiredFileWords(const std::string& requirements) {
@@ -52,38 +37,52 @@ std::vector<std::string> requiredFileWords(const std::string& requirements) {
     return words;
 }
 
+ScenePaths::ScenePaths(const SceneRecord& record) {
+    const auto addEndings = [](std::set<std::string>& endings, const std::string& path) {
+        endings.insert(path);
+        for (std::size_t i = path.find_first_of("/\\"); i != std::string::npos; i = path.find_first_of("/\\", i + 1)) {
+            endings.insert(path.substr(i + 1));
+        }
+    };
+    for (const std::string& path : record.references) addEndings(references_, path);
+    for (const auto& texture : record.textures) addEndings(textures_, texture.second);
+}
+
+MetBy ScenePaths::meets(const std::string& word) const {
+    if (references_.count(word)) return MetBy::Reference;
+    return textures_.count(word) ? MetBy::Texture : MetBy::Nothing;
+}
+
 void lookUpSceneFiles(SceneRecord& record, FileFinder& finder) {
-    PathEndings references;
-    PathEndings textures;
-    for (const auto& texture : record.textures) {
-        textures.add(texture.second);
-        auto [lookup, added] = record.fileLookups.try_emplace(texture.second);
-        if (added) lookup->second = finder.find(texture.second);
-    }
-    for (const std::string& path : record.references) {
-        references.add(path);
+    const auto lookUp = [&](const std::string& path) {
         auto [lookup, added] = record.fileLookups.try_emplace(path);
         if (added) lookup->second = finder.find(path);
-    }
+    };
+    for (const auto& texture : record.textures) lookUp(texture.second);
+    for (const std::string& path : record.references) lookUp(path);
+    const ScenePaths paths(record);
     for (const NodeNotes& node : record.nodes) {
-        std::vector<RequiredFile> required;
-        for (std::string& word : requiredFileWords(node.requirements)) {
-            RequiredFile file;
-            file.word = std::move(word);
-            if (references.names(file.word)) {
-                file.metBy = MetBy::Reference;
-            } else if (textures.names(file.word)) {
-                file.metBy = MetBy::Texture;
-            } else {
-                file.lookup = finder.find(file.word);
-                // A word whose tokens cannot be expanded is text, not a file to check.
-                if (file.lookup.presence == Presence::Unchecked) continue;
-                if (file.lookup.presence == Presence::Present) file.metBy = MetBy::File;
-            }
-            required.push_back(std::move(file));
+        for (const std::string& word : requiredFileWords(node.requirements)) {
+            if (paths.meets(word) == MetBy::Nothing) lookUp(word);
         }
-        if (!required.empty()) record.requiredFiles.emplace(node.name, std::move(required));
     }
+}
+
+std::vector<RequiredFile> requiredFilesOf(const SceneRecord& record, const ScenePaths& paths, const NodeNotes& node) {
+    std::vector<RequiredFile> required;
+    for (std::string& word : requiredFileWords(node.requirements)) {
+        RequiredFile file;
+        file.metBy = paths.meets(word);
+        if (file.metBy == MetBy::Nothing) {
+            const auto lookup = record.fileLookups.find(word);
+            if (lookup == record.fileLookups.end() || lookup->second.presence == Presence::Unchecked) continue;
+            file.lookup = lookup->second;
+            if (file.lookup.presence == Presence::Present) file.metBy = MetBy::File;
+        }
+        file.word = std::move(word);
+        required.push_back(std::move(file));
+    }
+    return required;
 }
 
 }  // namespace telvorin

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,35 @@ bool holdsToken(const std::string& text);
 // in the order written.
 std::vector<std::string> requiredFileWords(const std::string& requirements);
 
-// Fills record.fileLookups and record.requiredFiles for the host's current scene, which
-// record was surveyed from.
+// What meets a file named in a node's "requires" section: the first of a reference path of
+// the scene, a texture file name of the scene, or a file on disk; Nothing when none does.
+enum class MetBy { Nothing, Reference, Texture, File };
+struct RequiredFile {
+    std::string word;
+    MetBy metBy = MetBy::Nothing;
+    // Where the file was looked for on disk; unset when a reference or texture meets it.
+    FileLookup lookup;
+};
+
+// The paths a scene names, by every way a word can name one: the whole path, or what follows
+// one of its "/" or "\\".
+class ScenePaths {
+public:
+    explicit ScenePaths(const SceneRecord& record);
+    // Reference or Texture when word names one of the scene's paths (references first).
+    MetBy meets(const std::string& word) const;
+
+private:
+    std::set<std::string> references_;
+    std::set<std::string> textures_;
+};
+
+// Fills record.fileLookups for the host's current scene, which record was surveyed from.
 void lookUpSceneFiles(SceneRecord& record, FileFinder& finder);
+
+// The files node's "requires" names, after lookUpSceneFiles, with what meets each; words
+// whose tokens cannot be expanded are left out, as text.
+std::vector<RequiredFile> requiredFilesOf(const SceneRecord& record, const ScenePaths& paths, const NodeNotes& node);
 
 enum class FindingKind { MissingTexture, MissingReference, UnmetRequires, SceneNotOpened, PageNotWritten };
 // "missing-texture", "missing-reference", "unmet-requires", "scene-not-opened", "page-not-written".
@@ -72,10 +99,22 @@ struct Finding {
 // references, then the nodes' required files, each in record order.
 std::vector<Finding> checkSceneFiles(const SceneRecord& record);
 
-// What a run did besides its records: the pages it wrote and everything it found wrong.
+// What a run did besides its records: the pages it wrote and the failures it met. The
+// findings on files are not kept: checkSceneFiles gives them again from the records.
 struct RunLog {
+    static constexpr std::size_t kNoScene = static_cast<std::size_t>(-1);
+    struct Failure {
+        // The position in the run of the scene being documented when it was met; kNoScene
+        // for the site's own pages.
+        std::size_t scene;
+        Finding finding;
+    };
     std::size_t pagesWritten = 0;
-    std::vector<Finding> findings;
+    std::vector<Failure> failures;
+    // The position of the scene the run is documenting; kNoScene once it is past them.
+    std::size_t currentScene = kNoScene;
+
+    void addFailure(Finding finding) { failures.push_back({currentScene, std::move(finding)}); }
 };
 
 }  // namespace telvorin

@@ -34,16 +34,6 @@ struct FileLookup {
     Presence presence = Presence::Unchecked;
 };
 
-// What meets a file named in a node's "requires" section: the first of a reference path of
-// the scene, a texture file name of the scene, or a file on disk; Nothing when none does.
-enum class MetBy { Nothing, Reference, Texture, File };
-struct RequiredFile {
-    std::string word;
-    MetBy metBy = MetBy::Nothing;
-    // Where the file was looked for on disk; unset when a reference or texture meets it.
-    FileLookup lookup;
-};
-
 struct ByNodeName {
     bool operator()(const NodeNotes& left, const NodeNotes& right) const {
         return left.name < right.name;
@@ -65,10 +55,10 @@ struct SceneRecord {
     // Documented nodes filed under a name an earlier node of the scene has: they get no
     // entry and no page, and the run reports them.
     std::vector<std::string> nodesNamedTwice;
-    // Filled only when the run looks up the scene's files: each texture file name and
-    // reference path as written, and, by node name, the files each node's "requires" names.
+    // Filled only when the run looks up the scene's files, once per distinct path as written:
+    // each texture file name and reference path, and each file a node's "requires" names
+    // that none of those meets.
     std::map<std::string, FileLookup> fileLookups;
-    std::map<std::string, std::vector<RequiredFile>> requiredFiles;
 
     void insertNode(NodeNotes node);
     void insertTexture(const std::string& name, const std::string& fileName);
