@@ -162,6 +162,8 @@ const std::vector<CheckCase>& checkCases() {
         {"UdimTilesAbsent", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/c.<udim>.png"); }, {"tex/c.png", "tex/c.10011.png"},
          "s.ma: warning: texture \"tex/c.<udim>.png\" of node \"tex\" not found (looked for ROOT/tex/c.<udim>.png)\n"},
         {"UvTileAndFramesPresent", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/d.<UVTILE>.####.exr"); }, {"tex/d.u1_v2.0012.exr"}, ""},
+        {"FrameDigitsBeforeDigits", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/f<f>1.exr"); }, {"tex/f0121.exr"}, ""},
+        {"TokenInAFolderIsNotExpanded", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/<UDIM>/k.png"); }, {"tex/1001/k.png"}, ""},
         {"OtherTokenIsNotChecked", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/e.<layer>.png"); }, {}, ""},
         {"RelativeToTheProject", "proj/scenes/s.ma", [](MayaAsciiWriter& s) { texture(s, "sourceimages/f.png"); },
          {"proj/workspace.mel", "proj/sourceimages/f.png"}, ""},
@@ -174,6 +176,9 @@ const std::vector<CheckCase>& checkCases() {
         {"ReferenceMissing", "s.ma", [](MayaAsciiWriter& s) { s.reference("gone.ma", "gone", "goneRN"); }, {},
          "warning: s.ma:2: cannot find referenced file \"gone.ma\"; not loaded\n"
          "s.ma: warning: reference \"gone.ma\" not found (looked for ROOT/gone.ma)\n"},
+        // The host loads a reference from the project folder too, so neither it nor the check warns.
+        {"ReferenceInTheProject", "proj/scenes/s.ma", [](MayaAsciiWriter& s) { s.reference("assets/crate.ma", "crate", "crateRN"); },
+         {"proj/workspace.mel", "proj/assets/crate.ma"}, ""},
         {"RequiresMetByAReference", "s.ma",
          [](MayaAsciiWriter& s) { requiring(s.reference("rigs/crate.ma", "crate", "crateRN"), "crate.ma, rigs/crate.ma"); },
          {"rigs/crate.ma"}, ""},
