@@ -75,7 +75,8 @@ bool documentScene(const std::string& path, Run& run) {
     sceneList.push_back(std::make_unique<SceneRecord>(surveyScene(path)));
     SceneRecord& record = *sceneList.back();
     run.scenes.push_back({path, &record, ""});
-    const bool clean = !run.arguments.check && !run.arguments.reportPath ? true : checkScene(record, run);
+    // A run that asks for neither the check nor the report looks nothing up.
+    const bool clean = run.arguments.check || run.arguments.reportPath ? checkScene(record, run) : true;
     return writeScenePage(record, sceneList, outputDirectory, run.log) && clean;
 }
 
