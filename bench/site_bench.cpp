@@ -94,10 +94,14 @@ Measured measure(const Size& size, SceneFormat format, const fs::path& work) {
     const std::string folder = (work / size.folder / (bench::extensionOf(format) + 1)).string();
     std::vector<std::string> files;
     const std::string scene = folder + "/scene" + bench::extensionOf(format);
-    if (!fs::exists(scene)) {
+    // A scene is kept for the next run only once it was written whole: a benchmark stopped
+    // while writing leaves no marker, and the scene is written again.
+    const fs::path written = fs::path(folder) / "written";
+    if (!fs::exists(written)) {
         std::printf("writing %s ...\n", scene.c_str());
         std::fflush(stdout);
         files = bench::writeScene(folder, size.spec, format);
+        std::ofstream(written).put('\n');
     } else {
         files.push_back(scene);
         for (unsigned child = 0; child < size.spec.childFiles; ++child) {
