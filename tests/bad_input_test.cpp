@@ -97,13 +97,13 @@ std::vector<BadInput> badInputs() {
     const std::string lockedReason = root ? "No such file or directory" : "Permission denied";
     return {
         {"scene missing", [] {}, "gone.ma", "out/", 1,
-         "gone.ma: cannot open: No such file or directory\nERROR opening scene file gone.ma\n", kSitePages},
+         "gone.ma: error: cannot open: No such file or directory\nERROR opening scene file gone.ma\n", kSitePages},
         {"empty scene", [] { writeFile("empty.ma", ""); }, "empty.ma", "out/", 1,
-         "empty.ma:1: the file is empty; not a Maya ASCII scene file\n"
+         "empty.ma:1: error: the file is empty; not a Maya ASCII scene file\n"
          "ERROR opening scene file empty.ma\n",
          kSitePages},
         {"not a scene file", [] { writeFile("notes.ma", "shopping list: planks, rope\n"); }, "notes.ma", "out/", 1,
-         "notes.ma:1: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n"
+         "notes.ma:1: error: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n"
          "ERROR opening scene file notes.ma\n",
          kSitePages},
         {"binary garbage named .ma",
@@ -113,11 +113,11 @@ std::vector<BadInput> badInputs() {
              writeFile("garbage.ma", bytes);
          },
          "garbage.ma", "out/", 1,
-         "garbage.ma:1: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n"
+         "garbage.ma:1: error: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n"
          "ERROR opening scene file garbage.ma\n",
          kSitePages},
         {"text named .mb", [] { writeFile("text.mb", documented({"a"})); }, "text.mb", "out/", 1,
-         "text.mb: offset 0: not a Maya binary scene file (it does not start with \"FOR4\" or \"FOR8\")\n"
+         "text.mb: offset 0: error: not a Maya binary scene file (it does not start with \"FOR4\" or \"FOR8\")\n"
          "ERROR opening scene file text.mb\n",
          kSitePages},
         {"binary scene cut short",
@@ -128,12 +128,12 @@ std::vector<BadInput> badInputs() {
              writeFile("cut.mb", bytes.substr(0, bytes.size() - 10));
          },
          "cut.mb", "out/", 1,
-         "cut.mb: offset 0: the scene's top group of 188 bytes does not fit in the file (194 bytes); is it truncated?\n"
+         "cut.mb: offset 0: error: the scene's top group of 188 bytes does not fit in the file (194 bytes); is it truncated?\n"
          "ERROR opening scene file cut.mb\n",
          kSitePages},
         {"truncated inside a string",
          [] { writeFile("cut.ma", MayaAsciiWriter().node("transform", "a").raw("\tsetAttr \".nts\" -type \"string\" \"cut off").cutText()); },
-         "cut.ma", "out/", 1, "cut.ma:3: file ends inside a string\nERROR opening scene file cut.ma\n", kSitePages},
+         "cut.ma", "out/", 1, "cut.ma:3: error: file ends inside a string\nERROR opening scene file cut.ma\n", kSitePages},
         {"a 1 MB line and 100 000 nodes",
          [] {
              MayaAsciiWriter file;
@@ -152,7 +152,7 @@ std::vector<BadInput> badInputs() {
          },
          "big.ma", "out/", 0,
          [] {
-             return "warning: big.ma:2: reference \"" + bigVariablePath() + "\" is longer than 4096 bytes once its variables are "
+             return "big.ma:2: warning: reference \"" + bigVariablePath() + "\" is longer than 4096 bytes once its variables are "
                     "expanded; not loaded\n";
          }(),
          withSitePages({"big.ma.html", "big.ma.html_a.html"}), 0, [] { unsetenv("TELVORIN_BIG"); }},
@@ -161,14 +161,14 @@ std::vector<BadInput> badInputs() {
              writeFile("a.ma", referencing("b.ma", "b", "a"));
              writeFile("b.ma", referencing("a.ma", "a", "b"));
          },
-         "a.ma", "out/", 0, "warning: b.ma:2: reference cycle: \"a.ma\" is already being read; not loaded\n",
+         "a.ma", "out/", 0, "b.ma:2: warning: reference cycle: \"a.ma\" is already being read; not loaded\n",
          withSitePages({"a.ma.html", "a.ma.html_a.html", "a.ma.html_b-b.html"})},
         {"reference 50 levels deep",
          [] {
              for (int depth = 0; depth <= 50; ++depth) writeFile("level" + std::to_string(depth) + ".ma", nested(depth));
          },
          "level0.ma", "out/", 0,
-         "warning: level32.ma:2: reference \"level33.ma\" is nested deeper than 32 levels; not loaded\n",
+         "level32.ma:2: warning: reference \"level33.ma\" is nested deeper than 32 levels; not loaded\n",
          [] {
              std::vector<std::string> pages{"level0.ma.html"};
              std::string prefix;
@@ -179,15 +179,15 @@ std::vector<BadInput> badInputs() {
          }()},
         {"node name with a slash",
          [] { writeFile("slash.ma", documented({"up/out", "kept"})); }, "slash.ma", "out/", 0,
-         "warning: slash.ma:2: invalid node name \"up/out\" (letters, digits, '_' and ':' only); node not created\n",
+         "slash.ma:2: warning: invalid node name \"up/out\" (letters, digits, '_' and ':' only); node not created\n",
          withSitePages({"slash.ma.html", "slash.ma.html_kept.html"})},
         {"node name with a backslash",
          [] { writeFile("backslash.ma", documented({"up\\out", "kept"})); }, "backslash.ma", "out/", 0,
-         "warning: backslash.ma:2: invalid node name \"up\\out\" (letters, digits, '_' and ':' only); node not created\n",
+         "backslash.ma:2: warning: invalid node name \"up\\out\" (letters, digits, '_' and ':' only); node not created\n",
          withSitePages({"backslash.ma.html", "backslash.ma.html_kept.html"})},
         {"node name of two dots",
          [] { writeFile("dots.ma", documented({"..", "kept"})); }, "dots.ma", "out/", 0,
-         "warning: dots.ma:2: invalid node name \"..\" (letters, digits, '_' and ':' only); node not created\n",
+         "dots.ma:2: warning: invalid node name \"..\" (letters, digits, '_' and ':' only); node not created\n",
          withSitePages({"dots.ma.html", "dots.ma.html_kept.html"})},
         {"a node name too long for a page file",
          [longName] { writeFile("long.ma", documented({longName, "kept"})); }, "long.ma", "out/", 1,
@@ -235,10 +235,10 @@ std::vector<BadInput> badInputs() {
          },
          true},
         {"a FIFO as a scene", [] { ASSERT_EQ(0, mkfifo("fifo.ma", 0600)); }, "fifo.ma", "out/", 1,
-         "fifo.ma: not a regular file\nERROR opening scene file fifo.ma\n", kSitePages},
+         "fifo.ma: error: not a regular file\nERROR opening scene file fifo.ma\n", kSitePages},
         {"control bytes in a node name",
          [] { writeFile("esc.ma", documented({"a\x1b]0;owned\x07", "kept"})); }, "esc.ma", "out/", 0,
-         "warning: esc.ma:2: invalid node name \"a\\x1B]0;owned\\x07\" (letters, digits, '_' and ':' only); node not "
+         "esc.ma:2: warning: invalid node name \"a\\x1B]0;owned\\x07\" (letters, digits, '_' and ':' only); node not "
          "created\n",
          withSitePages({"esc.ma.html", "esc.ma.html_kept.html"})},
         {"output directory missing", [] { writeFile("ok.ma", documented({"a"})); }, "ok.ma", "made/for/it/", 0, "",
@@ -371,10 +371,10 @@ TEST(BadSurroundings, ScriptsThatAreNoFilesOrHoldOverlongLinesAreRefused) {
     fs::create_directory("folder.txt");
     writeFile("long.txt", "telvorin -od out\n" + std::string(2u << 20, 'x') + "\n");
     const std::vector<std::pair<std::string, std::string>> rows{
-        {"fifo.txt", "fifo.txt: cannot open script: not a regular file\n"},
-        {"folder.txt", "folder.txt: cannot open script: not a regular file\n"},
-        {"missing.txt", "missing.txt: cannot open script: No such file or directory\n"},
-        {"long.txt", "long.txt:2: line longer than 1 MiB\n"}};
+        {"fifo.txt", "fifo.txt: error: cannot open script: not a regular file\n"},
+        {"folder.txt", "folder.txt: error: cannot open script: not a regular file\n"},
+        {"missing.txt", "missing.txt: error: cannot open script: No such file or directory\n"},
+        {"long.txt", "long.txt:2: error: line longer than 1 MiB\n"}};
     for (const auto& [script, message] : rows) {
         const ProgramResult run = runProgram(SCENEHOST_PATH, {"--load", TELVORIN_PLUGIN_PATH, "--script", script});
         EXPECT_EQ(2, run.exitStatus) << script;
@@ -405,7 +405,7 @@ TEST(BadSurroundings, RunsOutOfMemoryFailAndLeaveNothingBehind) {
     const ProgramResult run =
         finishProgram(startProgram(SCENEHOST_PATH, {"--load", TELVORIN_PLUGIN_PATH, "--script", "script.txt"}, surroundings));
     EXPECT_EQ(1, run.exitStatus);
-    EXPECT_TRUE(run.standardError == "big.ma: out of memory while reading\nERROR opening scene file big.ma\n" ||
+    EXPECT_TRUE(run.standardError == "big.ma: error: out of memory while reading\nERROR opening scene file big.ma\n" ||
                 run.standardError == "ERROR out of memory\n")
         << run.standardError;
     EXPECT_EQ(std::string::npos, readFile("next/files.html").find("big.ma"));

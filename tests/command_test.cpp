@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"MissingOutputFolderIsMade", {"-od", "deep/er/docs"}, true, "", "deep/er/docs", {}},
         ArgumentCase{"SceneThatCannotBeOpenedIsDropped",
                      {"-f", "a.ma", "-f", "missing.ma", "-f", "x.ma"}, false,
-                     "missing.ma: no such test scene\nERROR opening scene file missing.ma\n", ".",
+                     "missing.ma: error: no such test scene\nERROR opening scene file missing.ma\n", ".",
                      {"a.ma", "x.ma"}}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
 

@@ -88,9 +88,9 @@ TEST_F(EndToEnd, UnreadableScenesAreNotDocumentedUnderTheirName) {
     writeFile("old.mb", "FOR4");
     const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-od", "site", "-f", "good.ma", "-f", "cut.ma", "-f", "gone.ma", "-f", "old.mb"});
     EXPECT_EQ(1, run.exitStatus);
-    EXPECT_EQ("cut.ma:3: file ends inside a string\nERROR opening scene file cut.ma\n"
-              "gone.ma: cannot open: No such file or directory\nERROR opening scene file gone.ma\n"
-              "old.mb: offset 0: not a Maya binary scene file (\"Maya\" does not follow its first header)\n"
+    EXPECT_EQ("cut.ma:3: error: file ends inside a string\nERROR opening scene file cut.ma\n"
+              "gone.ma: error: cannot open: No such file or directory\nERROR opening scene file gone.ma\n"
+              "old.mb: offset 0: error: not a Maya binary scene file (\"Maya\" does not follow its first header)\n"
               "ERROR opening scene file old.mb\n",
               run.standardError);
     EXPECT_EQ((std::vector<std::string>{"files.html", "good.ma.html", "good.ma.html_a.html", "index.html", "todo.html"}),

@@ -228,7 +228,7 @@ TEST_F(Readers, RegistryFindsTheLowerCasedExtensionAndRefusesASecondReader) {
 
     EXPECT_TRUE(MFileIO::open("dir.v2/Shot.Test"));
     EXPECT_STREQ("Shot.Test", MFnDependencyNode(MItDependencyNodes().item()).name().asChar());
-    EXPECT_EQ("warning: dir.v2/Shot.Test:3: a warning\n", messages.joined());
+    EXPECT_EQ("dir.v2/Shot.Test:3: warning: a warning\n", messages.joined());
 }
 
 TEST_F(Readers, FailedOpenReportsAndKeepsTheCurrentScene) {
@@ -243,16 +243,17 @@ TEST_F(Readers, FailedOpenReportsAndKeepsTheCurrentScene) {
 
     struct Case {
         const char* path;
+        const char* place;
         const char* message;
     };
-    for (const Case& row : {Case{"bad.test", "bad.test:7: unterminated string"},
-                            Case{"shot.abc", "shot.abc: no reader for \".abc\" files"},
-                            Case{"dir.ma/shot", "dir.ma/shot: no reader for files without an extension"}}) {
+    for (const Case& row : {Case{"bad.test", "bad.test:7", "unterminated string"},
+                            Case{"shot.abc", "shot.abc", "no reader for \".abc\" files"},
+                            Case{"dir.ma/shot", "dir.ma/shot", "no reader for files without an extension"}}) {
         messages.clear();
         const MStatus status = MFileIO::open(row.path);
         EXPECT_FALSE(status);
-        EXPECT_EQ(row.message, host::describe(status));
-        EXPECT_EQ(std::string(row.message) + "\n", messages.joined());
+        EXPECT_EQ(std::string(row.place) + ": " + row.message, host::describe(status));
+        EXPECT_EQ(std::string(row.place) + ": error: " + row.message + "\n", messages.joined());
         EXPECT_STREQ("before", MFnDependencyNode(MItDependencyNodes().item()).name().asChar());
     }
 }

@@ -31,13 +31,13 @@ TEST_F(SampleReaderTest, EverySampleSceneOpens) {
         const bool opened = open(scene);
         if (scene.filename() == "yamins81__cgkit__testmel.ma") {
             EXPECT_FALSE(opened);
-            EXPECT_EQ(scene.string() + ":1: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n",
+            EXPECT_EQ(scene.string() + ":1: error: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n",
                       messages.joined());
             continue;
         }
         EXPECT_TRUE(opened) << scene << "\n" << messages.joined();
         for (const std::string& message : messages.all()) {
-            EXPECT_EQ(0u, message.find("warning: ")) << scene << ": " << message;
+            EXPECT_NE(std::string::npos, message.find(": warning: ")) << scene << ": " << message;
         }
     }
 }
@@ -115,7 +115,7 @@ TEST_F(ReaderTest, MissingReferencesWarnAndTheSceneStillOpens) {
                              .reference("nowhere/off.ma", "off", "offRN", true)
                              .text());
     ASSERT_TRUE(open("shot.ma"));
-    EXPECT_EQ("warning: shot.ma:2: cannot find referenced file \"$NO_SUCH_VARIABLE/gone.ma\"; not loaded\n",
+    EXPECT_EQ("shot.ma:2: warning: cannot find referenced file \"$NO_SUCH_VARIABLE/gone.ma\"; not loaded\n",
               messages.joined());
     EXPECT_EQ((std::vector<std::string>{"$NO_SUCH_VARIABLE/gone.ma", "nowhere/off.ma"}), SceneView::current().references);
 }
@@ -216,20 +216,20 @@ INSTANTIATE_TEST_SUITE_P(
                     kHeader + kNoted + "createNode transform -n \"../up\";\n\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n"
                     "\tsetAttr \".nts\" -type \"string\" \"lost\";\n",
                     {{"n", ""}},
-                    "warning: s.ma:4: invalid node name \"../up\" (letters, digits, '_' and ':' only); node not created\n"},
+                    "s.ma:4: warning: invalid node name \"../up\" (letters, digits, '_' and ':' only); node not created\n"},
         SnippetCase{"UnknownParentLeavesTheNodeAtTheRoot",
                     kHeader + "createNode transform -n \"kid\" -p \"noSuchParent\";\n\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n"
                     "\tsetAttr \".nts\" -type \"string\" \"kept\";\n",
                     {{"kid", "kept"}},
-                    "warning: s.ma:2: unknown parent \"noSuchParent\" of node \"kid\"\n"},
+                    "s.ma:2: warning: unknown parent \"noSuchParent\" of node \"kid\"\n"},
         SnippetCase{"KnownCommandsWithArgumentsTheyCannotUse",
                     kHeader + kNoted + "\tsetAttr \".nts\" \"untyped\";\n\tsetAttr -zz 1 \".nts\";\n"
                     "createNode transform;\n\tsetAttr \".nts\" -type \"string\" \"lost\";\nsetAttr \"nobody.nts\" -type \"string\" \"x\";\n",
                     {{"n", ""}},
-                    "warning: s.ma:4: setAttr n.notes: expects -type \"string\" and one string\n"
-                    "warning: s.ma:5: setAttr: unknown flag -zz; statement skipped\n"
-                    "warning: s.ma:6: createNode: needs a name (-n)\n"
-                    "warning: s.ma:8: setAttr: no node named \"nobody\"; statement skipped\n"}),
+                    "s.ma:4: warning: setAttr n.notes: expects -type \"string\" and one string\n"
+                    "s.ma:5: warning: setAttr: unknown flag -zz; statement skipped\n"
+                    "s.ma:6: warning: createNode: needs a name (-n)\n"
+                    "s.ma:8: warning: setAttr: no node named \"nobody\"; statement skipped\n"}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 TEST_F(ReaderTest, IntermediateFlagsAndTexturesWithDefaults) {
@@ -241,7 +241,7 @@ TEST_F(ReaderTest, IntermediateFlagsAndTexturesWithDefaults) {
     const SceneView view = SceneView::current();
     EXPECT_EQ(2, view.intermediateShapes);
     EXPECT_EQ((std::map<std::string, std::string>{{"t1", "sourceimages//wood.<UDIM>.png"}, {"t2", ""}}), view.textures);
-    EXPECT_EQ("warning: s.ma:13: setAttr e.intermediateObject: expects one of yes, no, on, off, true, false, 1, 0\n",
+    EXPECT_EQ("s.ma:13: warning: setAttr e.intermediateObject: expects one of yes, no, on, off, true, false, 1, 0\n",
               messages.joined());
 }
 
@@ -290,7 +290,7 @@ TEST_F(ReaderTest, EveryFlagSeenInRealFilesIsKnown) {
 TEST_F(ReaderTest, FilesWithoutTheirEndLineAreReportedAndRead) {
     writeFile("cut.ma", MayaAsciiWriter().node("transform", "a").notes("\\brief kept").cutText());
     ASSERT_TRUE(open("cut.ma"));
-    EXPECT_EQ("warning: cut.ma:4: no end-of-file line; the file may be cut short\n", messages.joined());
+    EXPECT_EQ("cut.ma:4: warning: no end-of-file line; the file may be cut short\n", messages.joined());
     EXPECT_EQ("\\brief kept", SceneView::current().notes.at("a"));
     messages.clear();
     writeFile("renamed.ma", kHeader + "createNode transform -n \"a\";\n// End of original_v012.ma\n\n\n");
@@ -332,7 +332,7 @@ TEST_F(ReaderTest, ReferencesWithAnInvalidNamespaceAreNotLoaded) {
     writeFile("child.ma", MayaAsciiWriter().node("transform", "prop").notes("\\brief lost").text());
     writeFile("shot.ma", MayaAsciiWriter().reference("child.ma", "a-b", "abRN").reference("child.ma", "ok", "okRN").text());
     ASSERT_TRUE(open("shot.ma"));
-    EXPECT_EQ("warning: shot.ma:2: reference \"child.ma\": invalid namespace \"a-b\" (letters, digits, '_' and ':' only); "
+    EXPECT_EQ("shot.ma:2: warning: reference \"child.ma\": invalid namespace \"a-b\" (letters, digits, '_' and ':' only); "
               "not loaded\n",
               messages.joined());
     const SceneView view = SceneView::current();
@@ -366,10 +366,10 @@ TEST_F(ReaderTest, StringsAreReadInTheirCodePage) {
         {"UndeclaredOtherBytes", nullptr, "\xE2\x80\x93 ok", "\xe9.png", "\xC3\xA2\xE2\x82\xAC\xE2\x80\x9C ok",
          "\xC3\xA9.png", ""},
         {"UnknownCodePage", "X-NOPE", "\xe9t\xe9", "a.png", "\xC3\xA9t\xC3\xA9", "a.png",
-         "warning: s.ma:2: unknown code page \"X-NOPE\"; the file's strings are read as UTF-8, or as code page 1252 where "
+         "s.ma:2: warning: unknown code page \"X-NOPE\"; the file's strings are read as UTF-8, or as code page 1252 where "
          "they are not valid UTF-8\n"},
         {"InvalidBytesWarnOnce", "1252", "a\x81" "b", "\x8d.png", "a\xEF\xBF\xBD" "b", "\xEF\xBF\xBD.png",
-         "warning: s.ma:5: bytes not valid in code page 1252 replaced by U+FFFD\n"},
+         "s.ma:5: warning: bytes not valid in code page 1252 replaced by U+FFFD\n"},
     };
     for (const CodePageCase& row : cases) {
         SCOPED_TRACE(row.label);
@@ -414,24 +414,24 @@ TEST_F(ReaderTest, BadFilesGiveTheirMessage) {
     std::string garbage = "\x7f" "ELF\x02\x01\x01";
     for (int i = 0; i < 4000; ++i) garbage += static_cast<char>((i * 37) % 256);
     const std::vector<BadFileCase> cases{
-        {"Missing", "missing.ma", "", false, "missing.ma: cannot open: No such file or directory\n"},
-        {"Empty", "empty.ma", "", false, "empty.ma:1: the file is empty; not a Maya ASCII scene file\n"},
+        {"Missing", "missing.ma", "", false, "missing.ma: error: cannot open: No such file or directory\n"},
+        {"Empty", "empty.ma", "", false, "empty.ma:1: error: the file is empty; not a Maya ASCII scene file\n"},
         {"NotAScene", "plain.ma", "createNode transform -n \"a\";\n", false,
-         "plain.ma:1: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n"},
+         "plain.ma:1: error: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n"},
         {"BinaryGarbage", "garbage.ma", garbage, false,
-         "garbage.ma:1: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n"},
-        {"Folder", "folder.ma", "", false, "folder.ma: not a regular file\n"},
+         "garbage.ma:1: error: not a Maya ASCII scene file (it does not start with \"//Maya ASCII\")\n"},
+        {"Folder", "folder.ma", "", false, "folder.ma: error: not a regular file\n"},
         {"EndsInsideString", "cut.ma", kHeader + "createNode transform -n \"a\";\n\tsetAttr \".nts\" -type \"string\" \"abc\n\n", false,
-         "cut.ma:3: file ends inside a string\n"},
-        {"EndsInsideStatement", "cut2.ma", kHeader + "createNode transform\n\t-n \"a\"\n", false, "cut2.ma:2: file ends inside a statement\n"},
-        {"EndsInsideConcatenation", "cut3.ma", kHeader + "setAttr \".b\" -type \"string\" ( \"a\" + ", false, "cut3.ma:2: file ends inside a statement\n"},
+         "cut.ma:3: error: file ends inside a string\n"},
+        {"EndsInsideStatement", "cut2.ma", kHeader + "createNode transform\n\t-n \"a\"\n", false, "cut2.ma:2: error: file ends inside a statement\n"},
+        {"EndsInsideConcatenation", "cut3.ma", kHeader + "setAttr \".b\" -type \"string\" ( \"a\" + ", false, "cut3.ma:2: error: file ends inside a statement\n"},
         {"ReferenceCycle", "cycle_a.ma", "", true,
-         "warning: cycle_b.ma:2: reference cycle: \"cycle_a.ma\" is already being read; not loaded\n"},
+         "cycle_b.ma:2: warning: reference cycle: \"cycle_a.ma\" is already being read; not loaded\n"},
         {"ReferenceToAFolder", "refs_dir.ma", kHeader + "file -r -ns \"d\" -dr 1 -rfn \"dRN\" \"refdir.ma\";\n", true,
-         "warning: refs_dir.ma:2: referenced file \"refdir.ma\" is not a regular file; not loaded\n"},
+         "refs_dir.ma:2: warning: referenced file \"refdir.ma\" is not a regular file; not loaded\n"},
         {"ReferenceThatCannotBeRead", "refs_bad.ma", kHeader + "file -r -ns \"d\" -dr 1 -rfn \"dRN\" \"empty.ma\";\n", true,
-         "warning: empty.ma:1: the file is empty; not a Maya ASCII scene file\n"
-         "warning: refs_bad.ma:2: cannot read referenced file \"empty.ma\" completely\n"},
+         "empty.ma:1: warning: the file is empty; not a Maya ASCII scene file\n"
+         "refs_bad.ma:2: warning: cannot read referenced file \"empty.ma\" completely\n"},
     };
     for (const BadFileCase& row : cases) {
         SCOPED_TRACE(row.label);
@@ -504,7 +504,7 @@ TEST_F(ReaderTest, SixteenMebibyteStringsAreTheLimit) {
     EXPECT_EQ(limit, SceneView::current().notes.at("n").size());
     writeFile("big.ma", kHeader + kNoted + "\tsetAttr \".nts\" -type \"string\" \"" + std::string(limit + 1, 'x') + "\";\n");
     EXPECT_FALSE(open("big.ma"));
-    EXPECT_EQ("big.ma:4: a string is longer than 16 MiB\n", messages.joined());
+    EXPECT_EQ("big.ma:4: error: a string is longer than 16 MiB\n", messages.joined());
 }
 
 TEST_F(ReaderTest, LongLinesAndManyNodesAreOrdinary) {

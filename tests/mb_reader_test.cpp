@@ -201,7 +201,7 @@ TEST_F(ReaderTest, ReferencesWithAnInvalidNamespaceAreNotLoaded) {
     shot.reference("child.mb", "a-b", "abRN").reference("child.mb", "ok", "okRN");
     writeFile("shot.mb", shot.bytes());
     ASSERT_TRUE(open("shot.mb"));
-    EXPECT_EQ("warning: shot.mb: offset 84: reference \"child.mb\": invalid namespace \"a-b\" (letters, digits, '_' and "
+    EXPECT_EQ("shot.mb: offset 84: warning: reference \"child.mb\": invalid namespace \"a-b\" (letters, digits, '_' and "
               "':' only); not loaded\n",
               messages.joined());
     const SceneView view = SceneView::current();
@@ -288,8 +288,8 @@ TEST_P(BinaryVariants, ReferencesFoundMissingAndCyclic) {
     // Each message names the FREF chunk of the reference.
     const std::string goneAt = wide ? "offset 292" : "offset 216";
     const std::string cycleAt = wide ? "offset 84" : "offset 48";
-    EXPECT_EQ("warning: shot.mb: " + goneAt + ": cannot find referenced file \"/nowhere/gone.mb\"; not loaded\n"
-              "warning: cycleB.mb: " + cycleAt + ": reference cycle: \"cycleA.mb\" is already being read; not loaded\n",
+    EXPECT_EQ("shot.mb: " + goneAt + ": warning: cannot find referenced file \"/nowhere/gone.mb\"; not loaded\n"
+              "cycleB.mb: " + cycleAt + ": warning: reference cycle: \"cycleA.mb\" is already being read; not loaded\n",
               messages.joined());
 }
 
@@ -309,25 +309,25 @@ TEST_F(ReaderTest, BadBinaryFilesGiveTheirMessage) {
     const std::string overrun = header32("FOR4", 4 + 8 + 4 + 8 + 12) + "Maya" + header32("FOR4", 4 + 8 + 4) + "XFRM" +
                                 header32("CREA", 12) + std::string("\0abc\0", 5) + std::string(7, '\0');
     const std::vector<BadBinary> cases{
-        {"empty", "", "offset 0: the file is empty; not a Maya binary scene file"},
-        {"ascii", "//Maya ASCII 2024 scene\n", "offset 0: not a Maya binary scene file (it does not start with \"FOR4\" or \"FOR8\")"},
-        {"no Maya", header64("FOR8", 4) + "MAYB", "offset 0: not a Maya binary scene file (\"Maya\" does not follow its first header)"},
+        {"empty", "", "offset 0: error: the file is empty; not a Maya binary scene file"},
+        {"ascii", "//Maya ASCII 2024 scene\n", "offset 0: error: not a Maya binary scene file (it does not start with \"FOR4\" or \"FOR8\")"},
+        {"no Maya", header64("FOR8", 4) + "MAYB", "offset 0: error: not a Maya binary scene file (\"Maya\" does not follow its first header)"},
         {"top group beyond the file", header64("FOR8", 1000) + "Maya",
-         "offset 0: the scene's top group of 1000 bytes does not fit in the file (20 bytes); is it truncated?"},
+         "offset 0: error: the scene's top group of 1000 bytes does not fit in the file (20 bytes); is it truncated?"},
         {"huge 64-bit size", header64("FOR8", 0xFFFFFFFFFFFFFFF0ull) + "Maya",
-         "offset 0: the scene's top group of 18446744073709551600 bytes does not fit in the file (20 bytes); is it truncated?"},
+         "offset 0: error: the scene's top group of 18446744073709551600 bytes does not fit in the file (20 bytes); is it truncated?"},
         {"chunk overruns its group", overrun,
-         "offset 24: \"CREA\" chunk of 12 bytes overruns its group, which ends at offset 36"},
+         "offset 24: error: \"CREA\" chunk of 12 bytes overruns its group, which ends at offset 36"},
         {"chunk beyond the file", header32("FOR4", 4 + 8) + "Maya" + header32("STR ", 1u << 30),
-         "offset 12: \"STR \" chunk of 1073741824 bytes runs past the end of the file (20 bytes)"},
+         "offset 12: error: \"STR \" chunk of 1073741824 bytes runs past the end of the file (20 bytes)"},
         {"header cut by its group", header32("FOR4", 4 + 4) + "Maya" + "CREA",
-         "offset 12: a chunk header does not fit in the 4 bytes left of its group"},
+         "offset 12: error: a chunk header does not fit in the 4 bytes left of its group"},
         {"group without its type", header32("FOR4", 4 + 8) + "Maya" + header32("FOR4", 0),
-         "offset 12: \"FOR4\" chunk of 0 bytes is a group without room for its type"},
+         "offset 12: error: \"FOR4\" chunk of 0 bytes is a group without room for its type"},
         {"padding beyond the group", header32("FOR4", 4 + 8 + 1) + "Maya" + header32("VERS", 1) + "8",
-         "offset 12: \"VERS\" chunk of 1 bytes: its padding overruns its group, which ends at offset 21"},
+         "offset 12: error: \"VERS\" chunk of 1 bytes: its padding overruns its group, which ends at offset 21"},
         {"other variant's group", header64("FOR8", 4 + 16 + 4) + "Maya" + header32("FOR4", 0) + std::string(12, '\0'),
-         "offset 20: a \"FOR4\" group cannot appear in a FOR8 file"},
+         "offset 20: error: a \"FOR4\" group cannot appear in a FOR8 file"},
     };
     for (const BadBinary& row : cases) {
         SCOPED_TRACE(row.name);
@@ -351,9 +351,9 @@ TEST_F(ReaderTest, MalformedChunksAreSkippedWithAWarning) {
     ASSERT_TRUE(open("odd.mb")) << messages.joined();
     const std::string messagesText = messages.joined();
     for (const char* expected : {
-             "warning: odd.mb: offset 124: a string runs past the end of its \"STR \" chunk; chunk skipped\n",
-             "warning: odd.mb: offset 332: \"DBLE\" chunk of 5 bytes is too short for what it holds; chunk skipped\n",
-             "warning: odd.mb: offset 356: \"STR \" chunk cannot set m.intermediateObject, which holds a boolean; ignored\n",
+             "odd.mb: offset 124: warning: a string runs past the end of its \"STR \" chunk; chunk skipped\n",
+             "odd.mb: offset 332: warning: \"DBLE\" chunk of 5 bytes is too short for what it holds; chunk skipped\n",
+             "odd.mb: offset 356: warning: \"STR \" chunk cannot set m.intermediateObject, which holds a boolean; ignored\n",
              "\"bad name\" (letters, digits, '_' and ':' only); node not created\n",
              "unknown parent \"noSuchParent\" of node \"kid\"\n",
              "\"XFRM\" form does not start with a \"CREA\" chunk; skipped\n",

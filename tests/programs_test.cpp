@@ -29,13 +29,13 @@ TEST_F(Programs, SceneHostExitStatuses) {
     const std::string plugin = TELVORIN_PLUGIN_PATH;
     const std::vector<Case> cases{
         {{"--load", plugin, "telvorin", "-f"}, 1, "ERROR specifying arguments\n"},
-        {{"--load", plugin, "nosuch"}, 2, "scenehost: unknown command \"nosuch\"\n"},
-        {{"telvorin"}, 2, "scenehost: unknown command \"telvorin\"\n"},
-        {{}, 2, "scenehost: no command given (see scenehost --help)\n"},
-        {{"--load"}, 2, "scenehost: --load needs a plug-in path (see scenehost --help)\n"},
+        {{"--load", plugin, "nosuch"}, 2, "scenehost: error: unknown command \"nosuch\"\n"},
+        {{"telvorin"}, 2, "scenehost: error: unknown command \"telvorin\"\n"},
+        {{}, 2, "scenehost: error: no command given (see scenehost --help)\n"},
+        {{"--load"}, 2, "scenehost: error: --load needs a plug-in path (see scenehost --help)\n"},
         {{"--load", "nowhere/x.so", "telvorin"}, 2,
-         "nowhere/x.so: cannot load plug-in: nowhere/x.so: cannot open shared object file: No such file or directory\n"},
-        {{"--script"}, 2, "scenehost: --script needs exactly one file (see scenehost --help)\n"},
+         "scenehost: error: nowhere/x.so: cannot load plug-in: nowhere/x.so: cannot open shared object file: No such file or directory\n"},
+        {{"--script"}, 2, "scenehost: error: --script needs exactly one file (see scenehost --help)\n"},
     };
     for (const Case& row : cases) {
         const ProgramResult run = runProgram(SCENEHOST_PATH, row.arguments);
@@ -67,11 +67,11 @@ TEST_F(Programs, ScriptStopsAtALineThatCannotRun) {
     };
     const std::vector<Case> cases{
         {"unloadPlugin telvorin\nnosuch 1 2\ntelvorin\n",
-         "<stdin>:1: no plug-in named \"telvorin\" is loaded\n<stdin>:2: unknown command \"nosuch\"\n"},
+         "<stdin>:1: error: no plug-in named \"telvorin\" is loaded\n<stdin>:2: error: unknown command \"nosuch\"\n"},
         {"loadPlugin nowhere.so\ntelvorin\n",
-         "<stdin>:1: nowhere.so: cannot load plug-in: ./nowhere.so: cannot open shared object file: No such file or directory\n"},
-        {"loadPlugin\n", "<stdin>:1: loadPlugin takes one argument\n"},
-        {"telvorin \"-od\n", "<stdin>:1: unterminated string\n"},
+         "<stdin>:1: error: nowhere.so: cannot load plug-in: ./nowhere.so: cannot open shared object file: No such file or directory\n"},
+        {"loadPlugin\n", "<stdin>:1: error: loadPlugin takes one argument\n"},
+        {"telvorin \"-od\n", "<stdin>:1: error: unterminated string\n"},
     };
     for (const Case& row : cases) {
         const ProgramResult run = runProgram(SCENEHOST_PATH, {"--script", "-"}, row.script);
@@ -104,7 +104,7 @@ TEST_F(Programs, TelvorinPassesEveryOtherArgumentListToTheCommand) {
 
     const ProgramResult missing = runProgram(TELVORIN_PROGRAM_PATH, {"-od", "out", "-f", "missing.ma"});
     EXPECT_EQ(1, missing.exitStatus);
-    EXPECT_EQ("missing.ma: cannot open: No such file or directory\nERROR opening scene file missing.ma\n",
+    EXPECT_EQ("missing.ma: error: cannot open: No such file or directory\nERROR opening scene file missing.ma\n",
               missing.standardError);
     EXPECT_EQ(kSitePages, filesIn("out"));
 }

@@ -74,7 +74,7 @@ TEST_F(Report, FailuresAndFindingsAreListed) {
                                         "missing.ma", "-f", "notes.txt", "-f", "findings/pier.ma"});
     EXPECT_EQ(1, run.exitStatus);
     EXPECT_EQ("ERROR writing site/ship.ma.html_sail.html: Is a directory\n"
-              "missing.ma: cannot open: No such file or directory\n"
+              "missing.ma: error: cannot open: No such file or directory\n"
               "ERROR opening scene file missing.ma\n",
               run.standardError);
     expectReport("report.json", "failures.json");
@@ -174,7 +174,7 @@ const std::vector<CheckCase>& checkCases() {
         {"RelativeToTheScenesFolder", "shots/s.ma", [](MayaAsciiWriter& s) { texture(s, "h.png"); }, {"shots/h.png"}, ""},
         {"UnderAVariable", "shots/s.ma", [](MayaAsciiWriter& s) { texture(s, "$TELVORIN_TEST_LIBRARY/i.png"); }, {"library/i.png"}, ""},
         {"ReferenceMissing", "s.ma", [](MayaAsciiWriter& s) { s.reference("gone.ma", "gone", "goneRN"); }, {},
-         "warning: s.ma:2: cannot find referenced file \"gone.ma\"; not loaded\n"
+         "s.ma:2: warning: cannot find referenced file \"gone.ma\"; not loaded\n"
          "s.ma: warning: reference \"gone.ma\" not found (looked for ROOT/gone.ma)\n"},
         // The host loads a reference from the project folder too, so neither it nor the check warns.
         {"ReferenceInTheProject", "proj/scenes/s.ma", [](MayaAsciiWriter& s) { s.reference("assets/crate.ma", "crate", "crateRN"); },

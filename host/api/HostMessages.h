@@ -14,11 +14,15 @@ using MessageSink = std::function<void(Severity, const std::string&)>;
 // Installs sink (an empty one restores the default) and returns the one it replaces.
 MessageSink setMessageSink(MessageSink sink);
 
-// The host's own messages: control bytes (a file's names, paths and values quoted in them)
-// are shown as \xHH, so that a file cannot drive the terminal; a final line feed is the
-// message's line end. A warning is shown after "warning: ". Any message is cut at 4 KiB,
-// with "...".
-void report(Severity severity, const std::string& text);
+// The host's own messages, one line each in the form compilers use: "PLACE: warning: TEXT"
+// or "PLACE: error: TEXT", where PLACE is a file with its line or offset ("a.ma:3",
+// "b.mb: offset 96"), a file, or, when empty, the program's name. Control bytes (a file's
+// names, paths and values quoted in them) are shown as \xHH, so that a file cannot drive the
+// terminal; a final line feed is the message's line end. Any message is cut at 4 KiB, with
+// "...".
+void report(Severity severity, const std::string& place, const std::string& text);
+// The name messages of no file are placed under; "host" until a program sets its own.
+void setProgramName(std::string name);
 // What a plug-in displays: as given, cut at 4 KiB.
 void reportAsGiven(Severity severity, const std::string& text);
 

@@ -16,10 +16,13 @@
 
 namespace host {
 
+// A reader's message: "PLACE: TEXT", PLACE (its first placeLength bytes) being the file with
+// its line or offset. A diagnostic made without placeLength is placed up to its first ": ".
 struct Diagnostic {
     Severity severity;
     std::string text;
     ReadProblem kind = ReadProblem::Other;
+    std::size_t placeLength = 0;
 };
 using Diagnostics = std::vector<Diagnostic>;
 

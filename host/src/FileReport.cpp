@@ -51,8 +51,8 @@ FileReport::FileReport(const FileFrame& frame, OpenState& state)
 
 FileReport::~FileReport() {
     if (suppressed_ > 0) {
-        add(Severity::Warning, ReadProblem::WarningsNotShown,
-            frame_.path + ": " + describeProblem(ReadProblem::WarningsNotShown, {std::to_string(suppressed_)}));
+        add(Severity::Warning, ReadProblem::WarningsNotShown, frame_.path + ": ",
+            describeProblem(ReadProblem::WarningsNotShown, {std::to_string(suppressed_)}));
     }
 }
 
@@ -62,7 +62,7 @@ void FileReport::warn(std::uint64_t offset, const ReadMessage& message) {
         return;
     }
     ++warnings_;
-    add(Severity::Warning, message.kind, at(offset) + message.text);
+    add(Severity::Warning, message.kind, at(offset), message.text);
 }
 
 void FileReport::errorAt(std::uint64_t offset, const ReadMessage& message, bool fatal) {
@@ -77,11 +77,12 @@ std::string FileReport::at(std::uint64_t offset) {
 }
 
 void FileReport::error(const std::string& where, const ReadMessage& message, bool fatal) {
-    add(referenced_ && !fatal ? Severity::Warning : Severity::Error, message.kind, where + message.text);
+    add(referenced_ && !fatal ? Severity::Warning : Severity::Error, message.kind, where, message.text);
 }
 
-void FileReport::add(Severity severity, ReadProblem kind, const std::string& text) {
-    state_.out.push_back({severity, text, kind});
+void FileReport::add(Severity severity, ReadProblem kind, const std::string& where, const std::string& text) {
+    // where ends in ": ", which is no part of the place.
+    state_.out.push_back({severity, where + text, kind, where.size() - 2});
 }
 
 }  // namespace host::files

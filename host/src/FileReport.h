@@ -55,7 +55,7 @@ public:
 private:
     std::string at(std::uint64_t offset);
     void error(const std::string& where, const ReadMessage& message, bool fatal);
-    void add(Severity severity, ReadProblem kind, const std::string& text);
+    void add(Severity severity, ReadProblem kind, const std::string& where, const std::string& text);
 
     const FileFrame& frame_;
     OpenState& state_;

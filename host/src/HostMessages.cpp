@@ -51,11 +51,19 @@ std::string withControlBytesShown(const std::string& text) {
     return lineEnd ? shown + '\n' : shown;
 }
 
+std::string& programName() {
+    static std::string name = "host";
+    return name;
+}
+
 }  // namespace
 
-void report(Severity severity, const std::string& text) {
-    const std::string shown = withControlBytesShown(text);
-    currentSink()(severity, cut(severity == Severity::Warning ? "warning: " + shown : shown));
+void setProgramName(std::string name) { programName() = std::move(name); }
+
+void report(Severity severity, const std::string& place, const std::string& text) {
+    const std::string line = (place.empty() ? programName() : place) +
+                             (severity == Severity::Warning ? ": warning: " : ": error: ") + text;
+    currentSink()(severity, cut(withControlBytesShown(line)));
 }
 
 void reportAsGiven(Severity severity, const std::string& text) { currentSink()(severity, cut(text)); }

@@ -26,7 +26,8 @@ bool readTopFile(const SceneSource& source, Format format, Scene& scene, Diagnos
         return readFileInto(scene, top, state) == ReadResult::Read;
     } catch (const std::bad_alloc&) {
         // What was read is dropped with the scene; the message needs no memory to speak of.
-        out.push_back({Severity::Error, source.path + ": " + describeProblem(ReadProblem::OutOfMemory), ReadProblem::OutOfMemory});
+        out.push_back({Severity::Error, source.path + ": " + describeProblem(ReadProblem::OutOfMemory),
+                       ReadProblem::OutOfMemory, source.path.size()});
         return false;
     }
 }

@@ -3,6 +3,7 @@
 #include "HostAccess.h"
 #include "MayaFiles.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -48,25 +49,25 @@ MStatus openScene(const std::string& path) {
     const std::string extension = extensionOf(path);
     auto reader = readers().find(extension);
     if (reader == readers().end()) {
-        const std::string text =
-            path + ": no reader for " +
-            (extension.empty() ? std::string("files without an extension")
-                               : "\"" + extension + "\" files");
-        report(Severity::Error, text);
-        return HostAccess::failure(text);
+        const std::string text = "no reader for " + (extension.empty() ? std::string("files without an extension")
+                                                                       : "\"" + extension + "\" files");
+        report(Severity::Error, path, text);
+        return HostAccess::failure(path + ": " + text);
     }
     auto scene = std::make_shared<Scene>();
     Diagnostics diagnostics;
     const bool read = reader->second(SceneSource{path, nullptr, {}}, *scene, diagnostics);
     std::string firstError;
     for (const Diagnostic& diagnostic : diagnostics) {
-        report(diagnostic.severity, diagnostic.text);
+        std::size_t place = diagnostic.placeLength;
+        if (place == 0) place = std::min(diagnostic.text.find(": "), diagnostic.text.size());
+        report(diagnostic.severity, diagnostic.text.substr(0, place), diagnostic.text.substr(std::min(place + 2, diagnostic.text.size())));
         if (diagnostic.severity == Severity::Error && firstError.empty()) firstError = diagnostic.text;
     }
     if (!read) {
         if (firstError.empty()) {
             firstError = path + ": cannot be read";
-            report(Severity::Error, firstError);
+            report(Severity::Error, path, "cannot be read");
         }
         return HostAccess::failure(firstError);
     }

@@ -40,28 +40,28 @@ bool runScriptLine(const std::string& line, const std::string& where, ExitStatus
     std::vector<std::string> words;
     std::string error;
     if (!splitCommandLine(line, words, error)) {
-        report(Severity::Error, where + ": " + error);
+        report(Severity::Error, where, error);
         result = kExitUsage;
         return false;
     }
     if (words.empty()) return true;
     const bool builtin = words[0] == "loadPlugin" || words[0] == "unloadPlugin";
     if (builtin && words.size() != 2) {
-        report(Severity::Error, where + ": " + words[0] + " takes one argument");
+        report(Severity::Error, where, words[0] + " takes one argument");
         result = kExitUsage;
         return false;
     }
     if (words[0] == "loadPlugin") {
         const MStatus status = loadPlugin(words[1]);
         if (status) return true;
-        report(Severity::Error, where + ": " + describe(status));
+        report(Severity::Error, where, describe(status));
         result = kExitUsage;
         return false;
     }
     if (words[0] == "unloadPlugin") {
         const MStatus status = unloadPlugin(words[1]);
         if (!status) {
-            report(Severity::Error, where + ": " + describe(status));
+            report(Severity::Error, where, describe(status));
             result = worse(result, kExitCommandFailed);
         }
         return true;
@@ -105,7 +105,7 @@ bool splitCommandLine(const std::string& line, std::vector<std::string>& words, 
 
 ExitStatus runCommandLine(const std::vector<std::string>& words, const std::string& where) {
     if (!isCommand(words[0])) {
-        report(Severity::Error, where + ": unknown command \"" + words[0] + "\"");
+        report(Severity::Error, where, "unknown command \"" + words[0] + "\"");
         return kExitUsage;
     }
     const std::vector<std::string> arguments(words.begin() + 1, words.end());
@@ -120,13 +120,13 @@ ExitStatus runScript(const std::string& scriptPath) {
         std::error_code error;
         const auto status = std::filesystem::status(std::filesystem::u8path(scriptPath), error);
         if (status.type() != std::filesystem::file_type::regular) {
-            report(Severity::Error, scriptPath + ": cannot open script: " +
+            report(Severity::Error, scriptPath, "cannot open script: " +
                                         (error ? error.message() : std::string("not a regular file")));
             return kExitUsage;
         }
         file.open(std::filesystem::u8path(scriptPath), std::ios::binary);
         if (!file) {
-            report(Severity::Error, scriptPath + ": cannot open script: " + std::strerror(errno));
+            report(Severity::Error, scriptPath, std::string("cannot open script: ") + std::strerror(errno));
             return kExitUsage;
         }
     }
@@ -139,7 +139,7 @@ ExitStatus runScript(const std::string& scriptPath) {
         if (read == LineRead::End) break;
         const std::string where = name + ":" + std::to_string(lineNumber);
         if (read == LineRead::TooLong) {
-            report(Severity::Error, where + ": line longer than " + std::to_string(kLongestScriptLine >> 20) + " MiB");
+            report(Severity::Error, where, "line longer than " + std::to_string(kLongestScriptLine >> 20) + " MiB");
             return kExitUsage;
         }
         if (!runScriptLine(line, where, result)) break;

@@ -35,7 +35,7 @@ constexpr const char kUsage[] =
     "errors, unknown commands and plug-ins that cannot be loaded.\n";
 
 int usageError(const std::string& text) {
-    host::report(host::Severity::Error, "scenehost: " + text + " (see scenehost --help)");
+    host::report(host::Severity::Error, "", text + " (see scenehost --help)");
     return host::kExitUsage;
 }
 
@@ -49,7 +49,7 @@ int run(const std::vector<std::string>& arguments) {
         if (i + 1 == arguments.size()) return usageError("--load needs a plug-in path");
         const MStatus status = host::loadPlugin(arguments[i + 1]);
         if (!status) {
-            host::report(host::Severity::Error, host::describe(status));
+            host::report(host::Severity::Error, "", host::describe(status));
             return host::kExitUsage;
         }
     }
@@ -66,6 +66,7 @@ int run(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
     host::openClosedStandardStreams();
+    host::setProgramName("scenehost");
     host::registerBuiltinReaders();
     const int status = run(host::programArguments(argc, argv));
     host::unloadAllPlugins();

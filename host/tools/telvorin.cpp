@@ -57,6 +57,7 @@ constexpr const char kUsage[] =
 
 int main(int argc, char** argv) {
     host::openClosedStandardStreams();
+    host::setProgramName("telvorin");
     const std::vector<std::string> arguments = host::programArguments(argc, argv);
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
         std::fputs(kUsage, stdout);
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
     host::registerBuiltinReaders();
     const MStatus loaded = host::loadPlugin(host::pluginBesideProgram("telvorin"));
     if (!loaded) {
-        host::report(host::Severity::Error, host::describe(loaded));
+        host::report(host::Severity::Error, "", host::describe(loaded));
         return host::kExitUsage;
     }
     std::vector<std::string> words{"telvorin"};
