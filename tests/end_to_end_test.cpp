@@ -21,7 +21,7 @@ protected:
     ProgramResult documentExamples() {
         copyExamples(folder.path());
         return runProgram(TELVORIN_PROGRAM_PATH,
-                          {"-od", "site", "-f", "examples/ship.ma", "-f", "examples/crate.ma", "-f", "examples/dock.mb"});
+                          {"-q", "-od", "site", "-f", "examples/ship.ma", "-f", "examples/crate.ma", "-f", "examples/dock.mb"});
     }
     ScratchFolder folder;
 };
@@ -76,7 +76,7 @@ TEST_F(EndToEnd, ScenePageThatCannotBeWrittenIsReportedAndTheRestIsWritten) {
 TEST_F(EndToEnd, TwoScenesWithOneFileNameAreReported) {
     writeFile("a/shot.ma", MayaAsciiWriter().text());
     writeFile("b/shot.ma", MayaAsciiWriter().text());
-    const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-od", "site", "-f", "a/shot.ma", "-f", "b/shot.ma", "-f", "b/shot.ma"});
+    const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-od", "site", "-f", "a/shot.ma", "-f", "b/shot.ma", "-f", "b/shot.ma"});
     EXPECT_EQ(1, run.exitStatus);
     EXPECT_EQ("ERROR two scenes share the page site/shot.ma.html\n", run.standardError);
     EXPECT_NE(std::string::npos, readFile("site/shot.ma.html").find("<title>b/shot.ma</title>"));
@@ -86,7 +86,7 @@ TEST_F(EndToEnd, UnreadableScenesAreNotDocumentedUnderTheirName) {
     writeFile("good.ma", MayaAsciiWriter().node("transform", "a").notes("\\todo keep").text());
     writeFile("cut.ma", MayaAsciiWriter().node("transform", "b").raw("\tsetAttr \".nts\" -type \"string\" \"cut").cutText());
     writeFile("old.mb", "FOR4");
-    const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-od", "site", "-f", "good.ma", "-f", "cut.ma", "-f", "gone.ma", "-f", "old.mb"});
+    const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-od", "site", "-f", "good.ma", "-f", "cut.ma", "-f", "gone.ma", "-f", "old.mb"});
     EXPECT_EQ(1, run.exitStatus);
     EXPECT_EQ("cut.ma:3: error: file ends inside a string\nERROR opening scene file cut.ma\n"
               "gone.ma: error: cannot open: No such file or directory\nERROR opening scene file gone.ma\n"
@@ -135,7 +135,7 @@ TEST_F(EndToEnd, BinaryAndAsciiScenesGiveTheSamePages) {
     writeFile("scene.mb", binary.bytes());
 
     for (const char* format : {"ma", "mb"}) {
-        const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-od", std::string("site_") + format, "-f", std::string("scene.") + format});
+        const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-od", std::string("site_") + format, "-f", std::string("scene.") + format});
         EXPECT_EQ(0, run.exitStatus) << format;
         EXPECT_EQ("", run.standardOutput + run.standardError) << format;
     }
@@ -174,7 +174,7 @@ TEST_F(EndToEnd, SameShortNamesAreEachDocumentedInBothFormats) {
 
     for (const std::string format : {"ma", "mb"}) {
         const std::string scene = "scene." + format;
-        const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-od", "site_" + format, "-f", scene});
+        const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-od", "site_" + format, "-f", scene});
         EXPECT_EQ(1, run.exitStatus) << format;
         EXPECT_EQ("ERROR two nodes share the page site_" + format + "/" + scene + ".html_.twin.html\n", run.standardError);
         EXPECT_EQ((std::vector<std::string>{"files.html", "index.html", scene + ".html", scene + ".html_.twin.html",
@@ -192,7 +192,7 @@ TEST_F(EndToEnd, SameShortNamesAreEachDocumentedInBothFormats) {
 // A scene saved in code page 932 gives UTF-8 pages that declare it.
 TEST_F(EndToEnd, CodePageScenesGiveUtf8Pages) {
     writeFile("japanese.ma", japaneseScene());
-    const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-od", "site", "-f", "japanese.ma"});
+    const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-od", "site", "-f", "japanese.ma"});
     EXPECT_EQ(0, run.exitStatus);
     EXPECT_EQ("", run.standardError);
     expectSameFiles(kSource / "tests" / "expected" / "japanese", "site");

@@ -1,6 +1,10 @@
 // The host programs as a user runs them: exit statuses, messages, help, scripts.
 
+#include "MayaAsciiWriter.h"
 #include "TestSupport.h"
+
+#include <functional>
+#include <ostream>
 
 namespace {
 
@@ -93,20 +97,147 @@ TEST_F(Programs, HelpPrintsUsageAndWritesNothing) {
     EXPECT_TRUE(filesIn(".").empty());
 }
 
-TEST_F(Programs, TelvorinPassesEveryOtherArgumentListToTheCommand) {
-    const ProgramResult empty = runProgram(TELVORIN_PROGRAM_PATH, {});
-    EXPECT_EQ(0, empty.exitStatus) << empty.standardError;
-    EXPECT_EQ(kSitePages, filesIn("."));
+// The summary's time, which differs from run to run, as "(T s)".
+std::string timeMasked(std::string text) {
+    const std::size_t open = text.rfind(" (");
+    const std::size_t close = text.rfind(" s)");
+    if (open != std::string::npos && close != std::string::npos && close > open) text.replace(open + 2, close - open - 2, "T");
+    return text;
+}
 
-    const ProgramResult helpAsValue = runProgram(TELVORIN_PROGRAM_PATH, {"-od", "--help"});
-    EXPECT_EQ(0, helpAsValue.exitStatus);
-    EXPECT_EQ(kSitePages, filesIn("--help"));
+// One telvorin command line: what the scratch folder holds before, the arguments, and what
+// comes out.
+struct CommandLineCase {
+    const char* name;
+    std::function<void()> prepare;
+    std::vector<std::string> arguments;
+    int exitStatus;
+    std::string standardError;  // the summary's time as T
+    std::vector<std::string> filesAfter;  // the scratch folder's top level
+    std::string standardOutputStart = "";
+};
 
-    const ProgramResult missing = runProgram(TELVORIN_PROGRAM_PATH, {"-od", "out", "-f", "missing.ma"});
-    EXPECT_EQ(1, missing.exitStatus);
-    EXPECT_EQ("missing.ma: error: cannot open: No such file or directory\nERROR opening scene file missing.ma\n",
-              missing.standardError);
-    EXPECT_EQ(kSitePages, filesIn("out"));
+void PrintTo(const CommandLineCase& row, std::ostream* out) { *out << row.name; }
+
+void writeScene(const fs::path& path) {
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    writeFile(path, scenewriter::MayaAsciiWriter().node("transform", "n").notes("\\brief A node.").text());
+}
+
+// A library: scenes at two depths, one in a hidden folder, a link back up, an upper-case
+// scene name and a text file.
+void writeLibrary() {
+    writeScene("lib/b/c/two.ma");
+    writeScene("lib/a/one.ma");
+    writeScene("lib/.hidden/three.ma");
+    writeScene("lib/a/UPPER.MA");
+    writeFile("lib/a/notes.txt", "x");
+    fs::create_directory_symlink("..", "lib/a/loop");
+}
+
+const std::string kSummaryOfOne = "telvorin: 1 scene documented, 5 pages in out/, 0 warnings (T s)\n";
+
+const std::vector<CommandLineCase>& commandLineCases() {
+    static const std::vector<CommandLineCase> cases{
+        {"GlobOfThreeScenes", [] { copyExamples("."); }, {"-o", "out", "examples/*.m?"}, 0,
+         "telvorin: 3 scenes documented, 18 pages in out/, 0 warnings (T s)\n", {"examples", "out"}},
+        {"FolderTree", writeLibrary, {"--output", "out", "lib"}, 0,
+         "lib/a/UPPER.MA: warning: skipped: the name does not end in \".ma\" or \".mb\" (in lower case)\n"
+         "telvorin: 2 scenes documented, 7 pages in out/, 1 warning (T s)\n",
+         {"lib", "out"}},
+        {"OutputAsOd", [] { writeScene("s.ma"); }, {"-od", "out", "-f", "s.ma"}, 0, kSummaryOfOne, {"out", "s.ma"}},
+        {"OutputAsO", [] { writeScene("s.ma"); }, {"-o", "out", "s.ma"}, 0, kSummaryOfOne, {"out", "s.ma"}},
+        {"UnknownLongOption", [] { writeScene("s.ma"); }, {"--od", "out", "s.ma"}, 2,
+         "telvorin: error: unknown option '--od'; did you mean '-od'?\n", {"s.ma"}},
+        {"UnknownShortOption", [] { writeScene("s.ma"); }, {"-x", "s.ma"}, 2,
+         "telvorin: error: unknown option '-x'; did you mean '-f'?\n", {"s.ma"}},
+        {"NoSuggestion", [] {}, {"--everything", "s.ma"}, 2, "telvorin: error: unknown option '--everything'\n", {}},
+        {"Version", [] {}, {"--version"}, 0, "", {}, "telvorin " TELVORIN_VERSION "\n"},
+        {"HelpAmongOtherArguments", [] { writeScene("s.ma"); }, {"-o", "out", "s.ma", "--help"}, 0, "", {"s.ma"}, "usage: "},
+        {"HelpAsAValue", [] { writeScene("s.ma"); }, {"-q", "-od", "--help", "s.ma"}, 0, "", {"--help", "s.ma"}},
+        {"Bare", [] {}, {}, 2, "usage: telvorin [OPTIONS] [SCENE | FOLDER]...\n", {}},
+        {"Quiet", [] { writeScene("s.ma"); }, {"-q", "-o", "out", "s.ma"}, 0, "", {"out", "s.ma"}},
+        {"MissingScene", [] {}, {"-o", "out", "gone.ma"}, 1,
+         "gone.ma: error: cannot open: No such file or directory\nERROR opening scene file gone.ma\n"
+         "telvorin: 0 scenes documented, 3 pages in out/, 1 scene could not be opened, 0 warnings (T s)\n",
+         {"out"}},
+        {"MissingOtherPath", [] { writeScene("s.ma"); }, {"-o", "out", "s.ma", "notes.txt"}, 1,
+         "notes.txt: error: no such file or folder\n" + kSummaryOfOne, {"out", "s.ma"}},
+        {"SkippedPathsOnly", [] { writeFile("SHOT.MA", "x"); }, {"-o", "out", "SHOT.MA", "-f", "SHOT.MA"}, 0,
+         "SHOT.MA: warning: skipped: the name does not end in \".ma\" or \".mb\" (in lower case)\n"
+         "SHOT.MA: warning: skipped: the name does not end in \".ma\" or \".mb\" (in lower case)\n"
+         "telvorin: 0 scenes documented, 3 pages in out/, 2 warnings (T s)\n",
+         {"SHOT.MA", "out"}},
+        {"EmptyFolder", [] { fs::create_directory("empty"); }, {"-o", "out", "empty"}, 0,
+         "empty: warning: no \".ma\" or \".mb\" scene file in this folder\n"
+         "telvorin: 0 scenes documented, 3 pages in out/, 1 warning (T s)\n",
+         {"empty", "out"}},
+        {"PatternMatchingNothing", [] {}, {"-o", "out", "*.ma"}, 0,
+         "*.ma: warning: no file matches this pattern\ntelvorin: 0 scenes documented, 3 pages in out/, 1 warning (T s)\n",
+         {"out"}},
+        {"CheckFindingNothing", [] { writeScene("s.ma"); }, {"--check", "-o", "out", "s.ma", "--project", "."}, 0, kSummaryOfOne,
+         {"out", "s.ma"}},
+        {"CheckWithFindings",
+         [] { fs::copy_file(fs::path(TELVORIN_SOURCE_DIR) / "tests" / "data" / "findings" / "pier.ma", "pier.ma"); },
+         {"--check", "-o", "out", "pier.ma", "--project", "proj"}, 1,
+         "pier.ma: warning: texture \"sourceimages/pier_wood.png\" of node \"pier_wood\" not found (looked for ROOT/proj/"
+         "sourceimages/pier_wood.png)\n"
+         "pier.ma: warning: file \"rigs/mooring_rope.mb\" required by node \"pier\" is no reference or texture of the scene and "
+         "was not found (looked for ROOT/proj/rigs/mooring_rope.mb)\n"
+         "telvorin: 1 scene documented, 5 pages in out/, 2 warnings (T s)\n",
+         {"out", "pier.ma"}},
+        {"Report", [] { writeScene("s.ma"); }, {"-o", "out", "--json", "report.json", "s.ma"}, 0, kSummaryOfOne,
+         {"out", "report.json", "s.ma"}},
+        {"ReportOnStandardOutput", [] { writeScene("s.ma"); }, {"-q", "-o", "out", "--json", "-", "s.ma"}, 0, "",
+         {"out", "s.ma"}, "{\n  \"schemaVersion\": 1,\n"},
+        {"OptionWithoutItsValue", [] { writeScene("s.ma"); }, {"s.ma", "--output"}, 1, "ERROR specifying arguments\n", {"s.ma"}},
+        {"ProjectWithoutItsValue", [] { writeScene("s.ma"); }, {"s.ma", "--project"}, 1, "ERROR specifying arguments\n", {"s.ma"}},
+        {"EndOfOptions", [] { writeScene("-s.ma"); }, {"-q", "-o", "out", "--", "-s.ma"}, 0, "", {"-s.ma", "out"}},
+    };
+    return cases;
+}
+
+class TelvorinCommandLine : public ::testing::TestWithParam<CommandLineCase> {
+protected:
+    ScratchFolder folder;
+};
+
+TEST_P(TelvorinCommandLine, StatusMessagesAndFiles) {
+    const CommandLineCase& row = GetParam();
+    row.prepare();
+    const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, row.arguments);
+    EXPECT_EQ(row.exitStatus, run.exitStatus) << run.standardError;
+    if (row.name == std::string("Bare")) {
+        EXPECT_EQ(0u, run.standardError.find(row.standardError));
+    } else {
+        const std::string root = fs::canonical(folder.path()).string();
+        std::string shown = timeMasked(run.standardError);
+        for (std::size_t at = shown.find(root); at != std::string::npos; at = shown.find(root)) shown.replace(at, root.size(), "ROOT");
+        EXPECT_EQ(row.standardError, shown);
+    }
+    EXPECT_EQ(0u, run.standardOutput.find(row.standardOutputStart)) << run.standardOutput;
+    EXPECT_EQ(row.filesAfter, filesIn("."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TelvorinCommandLine, ::testing::ValuesIn(commandLineCases()),
+                         [](const ::testing::TestParamInfo<CommandLineCase>& row) { return std::string(row.param.name); });
+
+// Progress: redrawn in place on a terminal (here a pseudo-terminal of script(1)), a line per
+// scene on a pipe when asked for, and cleared before the summary.
+TEST_F(Programs, TelvorinShowsProgress) {
+    writeScene("a.ma");
+    writeScene("b.ma");
+    const ProgramResult piped = runProgram(TELVORIN_PROGRAM_PATH, {"--progress", "-o", "out", "a.ma", "b.ma"});
+    EXPECT_EQ("[1/2] a.ma\n[2/2] b.ma\ntelvorin: 2 scenes documented, 7 pages in out/, 0 warnings (T s)\n",
+              timeMasked(piped.standardError));
+    const ProgramResult quiet = runProgram(TELVORIN_PROGRAM_PATH, {"-o", "out", "a.ma", "b.ma", "--no-progress"});
+    EXPECT_EQ("telvorin: 2 scenes documented, 7 pages in out/, 0 warnings (T s)\n", timeMasked(quiet.standardError));
+
+    const std::string command = std::string(TELVORIN_PROGRAM_PATH) + " -o out a.ma b.ma";
+    const ProgramResult terminal = runProgram("/usr/bin/script", {"-qfec", command, "/dev/null"});
+    EXPECT_EQ(0, terminal.exitStatus);
+    EXPECT_EQ("\r\x1b[K[1/2] a.ma\r\x1b[K[2/2] b.ma\r\x1b[Ktelvorin: 2 scenes documented, 7 pages in out/, 0 warnings (T s)\r\n",
+              timeMasked(terminal.standardOutput));
 }
 
 }  // namespace

@@ -16,7 +16,11 @@ using scenewriter::MayaAsciiWriter;
 
 const fs::path kSchema = fs::path(TELVORIN_SOURCE_DIR) / "docs" / "report.schema.json";
 
-ProgramResult telvorin(const std::vector<std::string>& arguments) { return runProgram(TELVORIN_PROGRAM_PATH, arguments); }
+// The program without its progress and summary: these tests are about the command's own messages.
+ProgramResult telvorin(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "-q");
+    return runProgram(TELVORIN_PROGRAM_PATH, arguments);
+}
 
 // Every occurrence of from in text replaced by to.
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -110,13 +114,19 @@ TEST_F(Report, ScriptRunsCheckAndReportPerRun) {
     EXPECT_EQ("failure", nlohmann::json::parse(readFile("checked.json"))["status"]);
 }
 
+// Runs of no scene, as the command itself makes them (the program wants a scene or folder).
+ProgramResult command(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--load", TELVORIN_PLUGIN_PATH, "telvorin"});
+    return runProgram(SCENEHOST_PATH, arguments);
+}
+
 TEST_F(Report, ArgumentErrorsAndAReportThatCannotBeWritten) {
-    const ProgramResult last = telvorin({"-od", "site/", "-json"});
+    const ProgramResult last = command({"-od", "site/", "-json"});
     EXPECT_EQ(1, last.exitStatus);
     EXPECT_EQ("ERROR specifying arguments\n", last.standardError);
     EXPECT_TRUE(filesIn(".").empty());
 
-    const ProgramResult unwritable = telvorin({"-od", "site/", "-json", "no/such/folder/report.json"});
+    const ProgramResult unwritable = command({"-od", "site/", "-json", "no/such/folder/report.json"});
     EXPECT_EQ(1, unwritable.exitStatus);
     EXPECT_EQ("ERROR writing no/such/folder/report.json: No such file or directory\n", unwritable.standardError);
     EXPECT_EQ((std::vector<std::string>{"files.html", "index.html", "todo.html"}), filesIn("site"));
@@ -129,7 +139,7 @@ TEST_F(Report, ArgumentErrorsAndAReportThatCannotBeWritten) {
 
     // The report replaces what stood at its path whole, and applies to its own run only.
     writeFile("report.json", "old");
-    EXPECT_EQ(0, telvorin({"-od", "site/", "-json", "report.json"}).exitStatus);
+    EXPECT_EQ(0, command({"-od", "site/", "-json", "report.json"}).exitStatus);
     EXPECT_NE("old", readFile("report.json"));
     EXPECT_EQ((std::vector<std::string>{"report.json", "site"}), filesIn("."));
 }

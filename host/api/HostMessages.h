@@ -23,6 +23,8 @@ MessageSink setMessageSink(MessageSink sink);
 void report(Severity severity, const std::string& place, const std::string& text);
 // The name messages of no file are placed under; "host" until a program sets its own.
 void setProgramName(std::string name);
+// text with its control bytes shown as \xHH, a final line feed kept.
+std::string withControlBytesShown(const std::string& text);
 // What a plug-in displays: as given, cut at 4 KiB.
 void reportAsGiven(Severity severity, const std::string& text);
 

@@ -59,6 +59,14 @@ void unregisterReader(const std::string& extension);
 // reported; on failure the current scene stays as it was.
 MStatus openScene(const std::string& path);
 
+// Called with the path of each scene openScene is about to read, before it is read; an
+// empty observer for none.
+void setOpenObserver(std::function<void(const std::string& path)> observer);
+
+// The project folder relative texture and reference paths are tried against first, for
+// every scene, instead of the one found from each scene's folder; empty to find it again.
+void setProjectFolder(const std::string& folder);
+
 // The readers for the scene file formats the host knows.
 void registerBuiltinReaders();
 

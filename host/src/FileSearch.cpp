@@ -1,4 +1,5 @@
 #include "FileSearch.h"
+#include "ReaderRegistry.h"
 
 #include <algorithm>
 #include <cctype>
@@ -35,7 +36,15 @@ bool expandVariables(const std::string& path, std::size_t maxBytes, std::string&
     return expanded.size() <= maxBytes;
 }
 
+namespace {
+std::string& givenProjectFolder() {
+    static std::string folder;
+    return folder;
+}
+}  // namespace
+
 std::string projectFolderOf(const std::string& sceneFile) {
+    if (!givenProjectFolder().empty()) return givenProjectFolder();
     std::error_code error;
     fs::path folder = fs::absolute(fs::u8path(sceneFile), error).lexically_normal().parent_path();
     if (error) return "";
@@ -74,3 +83,13 @@ LocatedFile locateFile(const std::string& expanded, const std::string& referenci
 }
 
 }  // namespace host::files
+
+namespace host {
+
+void setProjectFolder(const std::string& folder) {
+    std::error_code error;
+    files::givenProjectFolder() =
+        folder.empty() ? "" : std::filesystem::absolute(std::filesystem::u8path(folder), error).lexically_normal().u8string();
+}
+
+}  // namespace host

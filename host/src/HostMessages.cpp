@@ -34,6 +34,13 @@ std::string cut(std::string text) {
     return text;
 }
 
+std::string& programName() {
+    static std::string name = "host";
+    return name;
+}
+
+}  // namespace
+
 std::string withControlBytesShown(const std::string& text) {
     const bool lineEnd = !text.empty() && text.back() == '\n';
     std::string shown;
@@ -50,13 +57,6 @@ std::string withControlBytesShown(const std::string& text) {
     }
     return lineEnd ? shown + '\n' : shown;
 }
-
-std::string& programName() {
-    static std::string name = "host";
-    return name;
-}
-
-}  // namespace
 
 void setProgramName(std::string name) { programName() = std::move(name); }
 

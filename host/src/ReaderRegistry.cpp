@@ -45,7 +45,17 @@ MStatus registerReader(const std::string& extension, SceneReader reader) {
 
 void unregisterReader(const std::string& extension) { readers().erase(lowerCased(extension)); }
 
+namespace {
+std::function<void(const std::string&)>& openObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+}  // namespace
+
+void setOpenObserver(std::function<void(const std::string& path)> observer) { openObserver() = std::move(observer); }
+
 MStatus openScene(const std::string& path) {
+    if (openObserver()) openObserver()(path);
     const std::string extension = extensionOf(path);
     auto reader = readers().find(extension);
     if (reader == readers().end()) {

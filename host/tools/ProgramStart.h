@@ -15,4 +15,7 @@ std::vector<std::string> programArguments(int argc, char** argv);
 // that the first file the program opens does not become its standard error.
 void openClosedStandardStreams();
 
+// Whether standard error is a terminal, where a line can be redrawn in place.
+bool standardErrorIsTerminal();
+
 }  // namespace host

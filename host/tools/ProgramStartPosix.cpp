@@ -16,6 +16,8 @@ void openClosedStandardStreams() {
     }
 }
 
+bool standardErrorIsTerminal() { return ::isatty(2) == 1; }
+
 std::vector<std::string> programArguments(int argc, char** argv) {
     return std::vector<std::string>(argv + 1, argv + argc);
 }

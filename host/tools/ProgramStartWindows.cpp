@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdio>
+#include <io.h>
+
 namespace host {
 namespace {
 
@@ -18,6 +21,8 @@ std::string utf8(const wchar_t* wide) {
 
 // The C runtime gives every program its three standard streams; nothing to do.
 void openClosedStandardStreams() {}
+
+bool standardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
 std::vector<std::string> programArguments(int argc, char** argv) {
     int count = 0;
