@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the project (the default preset, into build/), documents the bundled example scenes
-# into build/demo-site/ with every texture and reference checked (-check) and the run's report
-# in build/demo-site/report.json, and prints the path of the site's index page.
+# Builds the project (the default preset, into build/), documents the bundled examples/ folder
+# into build/demo-site/ with every texture and reference checked (--check) and the run's
+# report in build/demo-site/report.json, and prints the path of the site's index page.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,9 +10,5 @@ cmake --build --preset default -j "$(nproc 2>/dev/null || echo 2)"
 
 site=build/demo-site
 rm -rf "$site"
-scenes=()
-for scene in examples/*.ma examples/*.mb; do
-  [[ -e "$scene" ]] && scenes+=(-f "$scene")
-done
-build/bin/telvorin -od "$site/" -check -json "$site/report.json" "${scenes[@]}"
+build/bin/telvorin -o "$site/" --check --json "$site/report.json" examples/
 echo "$(pwd)/$site/index.html"
