@@ -17,9 +17,10 @@ MStatus unloadPlugin(const std::string& name);
 // Unloads every plug-in, newest first.
 void unloadAllPlugins();
 
-// The plug-in module called name in the plugins folder beside the program's folder
-// (bin/../plugins/NAME.so, or .mll on Windows).
-std::string pluginBesideProgram(const std::string& name);
+// Where the plug-in module called name may sit relative to the program, in the order to
+// look: the build tree's and a Windows install's bin/../plugins/NAME.so (.mll on Windows),
+// then an installed tree's bin/../lib/telvorin/plugins/NAME.so.
+std::vector<std::string> pluginPlacesBesideProgram(const std::string& name);
 
 bool isCommand(const std::string& name);
 // Runs a registered command once with a fresh command object.

@@ -135,10 +135,13 @@ std::string describe(const MStatus& status) {
 
 MArgList argumentList(const std::vector<std::string>& words) { return HostAccess::argList(words); }
 
-std::string pluginBesideProgram(const std::string& name) {
+std::vector<std::string> pluginPlacesBesideProgram(const std::string& name) {
+    namespace fs = std::filesystem;
     const std::string self = programPath();
-    const std::filesystem::path folder = self.empty() ? std::filesystem::path(".") : std::filesystem::path(self).parent_path();
-    return (folder / ".." / "plugins" / (name + pluginExtension())).lexically_normal().string();
+    const fs::path folder = self.empty() ? fs::path(".") : fs::u8path(self).parent_path();
+    const fs::path file = fs::u8path(name + pluginExtension());
+    return {(folder / ".." / "plugins" / file).lexically_normal().u8string(),
+            (folder / ".." / "lib" / "telvorin" / "plugins" / file).lexically_normal().u8string()};
 }
 
 }  // namespace host

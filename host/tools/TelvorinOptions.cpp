@@ -11,7 +11,8 @@ struct ValueOption {
     const char* commandFlag;
 };
 const ValueOption kValueOptions[] = {{"-f", "-f"},          {"-o", "-od"},        {"--output", "-od"}, {"-od", "-od"},
-                                     {"--json", "-json"},   {"-json", "-json"},   {"--project", "-f"}};
+                                     {"--json", "-json"},   {"-json", "-json"},   {"--project", "-f"},
+                                     {"--plugin", "-f"}};
 
 // The edits (insertions, deletions, substitutions) between two words.
 std::size_t editDistance(const std::string& a, const std::string& b) {
@@ -34,7 +35,7 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
 const std::vector<std::string>& telvorinOptionNames() {
     static const std::vector<std::string> names{"-f",       "-o",         "--output",   "-od",           "--json",
                                                 "-json",    "--check",    "-check",     "--project",     "-q",
-                                                "--quiet",  "--progress", "--no-progress", "--version",  "-h",
+                                                "--quiet",  "--progress", "--no-progress", "--plugin",   "--version",  "-h",
                                                 "--help"};
     return names;
 }
@@ -72,6 +73,8 @@ TelvorinOptions readTelvorinOptions(const std::vector<std::string>& arguments) {
             const std::string flag = valueOption->commandFlag;
             if (argument == "--project") {
                 options.projectFolder = value;
+            } else if (argument == "--plugin") {
+                options.pluginPath = value;
             } else if (flag == "-f") {
                 options.operands.push_back({value, true});
             } else if (flag == "-od") {

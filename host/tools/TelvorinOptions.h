@@ -20,6 +20,7 @@ struct TelvorinOptions {
     std::optional<std::string> outputDirectory;
     std::optional<std::string> reportPath;  // "-" for standard output
     std::optional<std::string> projectFolder;
+    std::optional<std::string> pluginPath;
     bool check = false;
     bool quiet = false;
     Progress progress = Progress::Auto;

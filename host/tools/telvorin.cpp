@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -58,6 +59,8 @@ constexpr const char kUsage[] =
     "  --project DIR  resolve relative texture and reference paths against DIR first\n"
     "                 (default: the nearest folder at or above each scene's that holds a\n"
     "                 workspace.mel)\n"
+    "  --plugin PATH  load the plug-in from PATH (also TELVORIN_PLUGIN=PATH; default: beside\n"
+    "                 the program, in ../plugins/ or ../lib/telvorin/plugins/)\n"
     "  -q, --quiet    show only warnings and errors: no progress, no summary\n"
     "  --progress, --no-progress\n"
     "                 show \"[N/TOTAL] SCENE\" as each scene is opened (default: only when\n"
@@ -139,6 +142,23 @@ void copyToStandardOutput(const std::string& path) {
     std::cout.flush();
 }
 
+// The plug-in the run loads: --plugin, else TELVORIN_PLUGIN, else the first place beside the
+// program that holds it; empty, with every place looked at reported, when none does.
+std::string pluginPath(const host::TelvorinOptions& options) {
+    if (options.pluginPath) return *options.pluginPath;
+    if (const char* given = std::getenv("TELVORIN_PLUGIN"); given && *given) return given;
+    const std::vector<std::string> places = host::pluginPlacesBesideProgram("telvorin");
+    std::string lookedAt;
+    for (const std::string& place : places) {
+        std::error_code ignored;
+        if (fs::exists(fs::u8path(place), ignored)) return place;
+        lookedAt += (lookedAt.empty() ? "" : ", ") + place;
+    }
+    host::report(host::Severity::Error, "", "the telvorin plug-in is not installed beside the program (looked at " + lookedAt +
+                                                "); give its path with --plugin PATH or TELVORIN_PLUGIN");
+    return "";
+}
+
 int run(const host::TelvorinOptions& options) {
     const auto started = std::chrono::steady_clock::now();
     const bool terminal = host::standardErrorIsTerminal();
@@ -147,7 +167,9 @@ int run(const host::TelvorinOptions& options) {
     host::RunProgress progress(progressShown, progressShown && terminal);
     bool operandsFailed = false;
     const std::vector<std::string> scenes = host::sceneFilesOf(options.operands, operandsFailed);
-    const MStatus loaded = host::loadPlugin(host::pluginBesideProgram("telvorin"));
+    const std::string plugin = pluginPath(options);
+    if (plugin.empty()) return host::kExitUsage;
+    const MStatus loaded = host::loadPlugin(plugin);
     if (!loaded) {
         host::report(host::Severity::Error, "", host::describe(loaded));
         return host::kExitUsage;
