@@ -45,6 +45,7 @@ struct Run {
     const CommandArguments& arguments;
     FileFinder finder;
     RunLog log;
+    ScenePages pages;
     // Every scene path of the run, in command-line order.
     std::vector<ReportedScene> scenes;
 };
@@ -77,7 +78,7 @@ bool documentScene(const std::string& path, Run& run) {
     run.scenes.push_back({path, &record, ""});
     // A run that asks for neither the check nor the report looks nothing up.
     const bool clean = run.arguments.check || run.arguments.reportPath ? checkScene(record, run) : true;
-    return writeScenePage(record, sceneList, outputDirectory, run.log) && clean;
+    return writeScenePage(record, run.pages, outputDirectory, run.log) && clean;
 }
 
 }  // namespace
@@ -106,7 +107,7 @@ MStatus SceneDocCommand::run(const MArgList& arguments) {
     }
     prepareOutputDirectory();
 
-    Run run{read, {}, {}, {}};
+    Run run{read, {}, {}, {}, {}};
     bool succeeded = true;
     for (const std::string& path : read.scenePaths) {
         if (isSceneFileName(path)) succeeded &= documentScene(path, run);

@@ -7,18 +7,6 @@
 namespace telvorin {
 namespace {
 
-// Whether an earlier scene of the run, under another path, has its pages at this page path,
-// so that they are about to be replaced. A scene given again was reported the first time.
-bool replacesAnotherScenesPages(const SceneRecord& record, const SceneList& run) {
-    bool shared = false;
-    for (const auto& earlier : run) {
-        if (earlier.get() == &record) break;
-        if (earlier->scenePath == record.scenePath) return false;
-        shared |= earlier->pagePath == record.pagePath;
-    }
-    return shared;
-}
-
 void writeSceneInfo(std::ostream& page, const SceneRecord& record) {
     page << "<h2>Scene Info</h2>\n<PRE>"
          << "\n    Number Of Meshes         = " << record.meshCount
@@ -45,10 +33,16 @@ void writeReferences(std::ostream& page, const SceneRecord& record) {
 
 }  // namespace
 
-bool writeScenePage(SceneRecord& record, const SceneList& run, const std::string& directory, RunLog& log) {
+bool ScenePages::replacesAnother(const std::string& scenePath, const std::string& pagePath) {
+    const bool givenAgain = !scenePaths_.insert(scenePath).second;
+    const bool pageTaken = !pagePaths_.insert(pagePath).second;
+    return !givenAgain && pageTaken;
+}
+
+bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& directory, RunLog& log) {
     record.pagePath = directory + scenePageFileName(record.scenePath);
     bool written = true;
-    if (replacesAnotherScenesPages(record, run)) {
+    if (pages.replacesAnother(record.scenePath, record.pagePath)) {
         reportPageFailure(log, {record.scenePath, std::nullopt}, "ERROR two scenes share the page " + record.pagePath + "\n");
         written = false;
     }

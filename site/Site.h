@@ -9,6 +9,7 @@
 
 #include <ostream>
 #include <string>
+#include <unordered_set>
 
 namespace telvorin {
 
@@ -21,12 +22,24 @@ bool writeIndexPage(const std::string& directory, RunLog& log);
 bool writeFilesPage(const SceneList& run, const std::string& directory, RunLog& log);
 bool writeTodoPage(const SceneList& run, const std::string& directory, RunLog& log);
 
+// The scene paths a run has documented and the scene pages they were given, so that a scene
+// whose page is an earlier scene's under another path is found at once, however long the run.
+class ScenePages {
+public:
+    // Files the scene's page; true when an earlier scene under another path has that page.
+    // A scene given again was reported the first time.
+    bool replacesAnother(const std::string& scenePath, const std::string& pagePath);
+
+private:
+    std::unordered_set<std::string> scenePaths_;
+    std::unordered_set<std::string> pagePaths_;
+};
+
 // Sets record.pagePath to directory + the scene's page file name, then writes the scene page
-// and, before each node's entry on it, that node's page. run holds the scenes written
-// before this one (and may hold record itself, after them): a page that replaces the pages
-// of an earlier scene under another path is reported. No node page is written when the
-// scene page cannot be.
-bool writeScenePage(SceneRecord& record, const SceneList& run, const std::string& directory, RunLog& log);
+// and, before each node's entry on it, that node's page. pages holds the scenes written
+// before this one in the run: a page that replaces the pages of an earlier scene under
+// another path is reported. No node page is written when the scene page cannot be.
+bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& directory, RunLog& log);
 // One node's entry on the scene page whose file name is scenePageFile.
 void writeNodeEntry(std::ostream& page, const NodeNotes& node, const std::string& scenePageFile);
 // The node's own page, at pagePath + "_" + the node's file name part + ".html".

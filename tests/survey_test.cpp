@@ -112,13 +112,14 @@ protected:
         CurrentScene current(std::move(scene));
         run.push_back(std::make_unique<SceneRecord>(surveyScene(scenePath)));
         EXPECT_EQ(scenePath, run.back()->scenePath);
-        EXPECT_EQ(pagesWritten, writeScenePage(*run.back(), run, "out/", log)) << messages.joined();
+        EXPECT_EQ(pagesWritten, writeScenePage(*run.back(), pages, "out/", log)) << messages.joined();
         return *run.back();
     }
     ScratchFolder folder;
     CapturedMessages messages;
     SceneList run;
     RunLog log;
+    ScenePages pages;
 };
 
 TEST_F(Survey, CountsByTypeCode) {
