@@ -1,0 +1,87 @@
+// A whole library in one run: 100, 1000, 5000 and 20 000 small scenes (about 20 KB each, five
+// documented nodes, a texture and a reference), documented by bin/telvorin from their folder,
+// best of three runs each. Prints the time and peak memory per run and the time per scene,
+// which should stay flat as the library grows.
+//
+//   library_bench [--quick]      (--quick: 100 and 1000 scenes)
+//
+// Libraries go to library-bench/ in the current folder and are kept for the next run.
+
+#include "ChildProcess.h"
+#include "MayaAsciiWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One small scene: geometry text to about 20 KB, five documented nodes, a texture, and a
+// reference to the library's shared prop.
+std::string smallScene(unsigned index) {
+    scenewriter::MayaAsciiWriter scene;
+    scene.reference("../prop.ma", "prop", "propRN");
+    for (unsigned node = 0; node < 5; ++node) {
+        const std::string name = "asset" + std::to_string(index) + "_" + std::to_string(node);
+        scene.node("transform", name)
+            .notes("\\brief Asset " + name + " of the library.\n\\author Props team\n\\date 2026-12-01\n"
+                   "\\requires prop.ma\n\\todo check the pivot of " + name);
+        scene.node("mesh", name + "Shape", name);
+    }
+    scene.node("file", "texture").setString("ftn", "sourceimages/asset_" + std::to_string(index) + ".png");
+    std::string text = scene.text();
+    std::string geometry = "// geometry\n";
+    while (geometry.size() < 19000) geometry += "// v 0.125 0.250 0.375 0.500 0.625 0.750 0.875 1.000\n";
+    return text.insert(text.find("createNode"), geometry);
+}
+
+fs::path library(const fs::path& work, unsigned scenes) {
+    const fs::path folder = work / std::to_string(scenes);
+    const fs::path written = folder / "written";
+    if (fs::exists(written)) return folder / "scenes";
+    std::printf("writing %u scenes ...\n", scenes);
+    std::fflush(stdout);
+    fs::remove_all(folder);
+    fs::create_directories(folder / "scenes");
+    std::ofstream(folder / "prop.ma") << scenewriter::MayaAsciiWriter().node("transform", "prop").text();
+    for (unsigned index = 0; index < scenes; ++index) {
+        char name[32];
+        std::snprintf(name, sizeof name, "scene%05u.ma", index);
+        std::ofstream(folder / "scenes" / name) << smallScene(index);
+    }
+    std::ofstream(written).put('\n');
+    return folder / "scenes";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const std::vector<unsigned> sizes = quick ? std::vector<unsigned>{100, 1000} : std::vector<unsigned>{100, 1000, 5000, 20000};
+    const fs::path work = fs::absolute("library-bench");
+    const std::string program = bench::programFolder() + "/telvorin";
+    std::printf("| scenes | run s | ms per scene | peak RSS MB |\n|---:|---:|---:|---:|\n");
+    bool failed = false;
+    for (const unsigned scenes : sizes) {
+        const fs::path folder = library(work, scenes);
+        double best = 1e9;
+        double peak = 0;
+        for (int round = 0; round < 3; ++round) {
+            fs::remove_all(work / "out");
+            const bench::ChildRun run = bench::runChild({program, "-q", "-o", (work / "out").string(), folder.string()});
+            failed |= run.exitStatus != 0;
+            best = std::min(best, run.seconds);
+            peak = std::max(peak, run.peakResidentMegabytes);
+        }
+        std::printf("| %u | %.3f | %.3f | %.1f |\n", scenes, best, 1000 * best / scenes, peak);
+        std::fflush(stdout);
+    }
+    fs::remove_all(work / "out");
+    return failed ? 1 : 0;
+}
