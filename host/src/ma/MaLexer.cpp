@@ -25,19 +25,19 @@ bool Token::isFlag() const {
 std::string Token::flagName() const { return isFlag() ? text.substr(1) : std::string(); }
 
 Lexer::Lexer(files::FileInput& input, std::size_t maxTokenBytes)
-    : input_(input), maxTokenBytes_(maxTokenBytes), buffer_(new char[kBufferBytes]) {}
+    : input_(input), maxTokenBytes_(maxTokenBytes), buffer_(kBufferBytes) {}
 
 // Makes at least count bytes available from pos_, moving the unread tail to the front;
 // false when the file ends first.
 bool Lexer::ensure(std::size_t count) {
     if (end_ - pos_ >= count) return true;
     if (atEnd_) return false;
-    std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
+    std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
     base_ += pos_;
     end_ -= pos_;
     pos_ = 0;
     while (end_ < count && !atEnd_) {
-        const std::size_t got = input_.read(buffer_.get() + end_, kBufferBytes - end_);
+        const std::size_t got = input_.read(buffer_.data() + end_, kBufferBytes - end_);
         end_ += got;
         if (got == 0) {
             atEnd_ = true;
@@ -69,10 +69,10 @@ bool Lexer::endsInsideStatement() {
 
 bool Lexer::startsWithMayaAsciiHeader() {
     static const char kByteOrderMark[] = "\xEF\xBB\xBF";
-    if (ensure(3) && std::memcmp(buffer_.get() + pos_, kByteOrderMark, 3) == 0) pos_ += 3;
+    if (ensure(3) && std::memcmp(buffer_.data() + pos_, kByteOrderMark, 3) == 0) pos_ += 3;
     static const char kHeader[] = "//Maya ASCII";
     const std::size_t length = sizeof kHeader - 1;
-    return ensure(length) && std::memcmp(buffer_.get() + pos_, kHeader, length) == 0;
+    return ensure(length) && std::memcmp(buffer_.data() + pos_, kHeader, length) == 0;
 }
 
 // A header comment line "//Codeset: X" at pos_: X, without the blanks around it. A line
@@ -82,11 +82,11 @@ void Lexer::readCodePageDeclaration() {
     constexpr std::size_t kLongestLine = 256;
     ensure(kLongestLine);
     const std::size_t available = std::min(end_ - pos_, kLongestLine);
-    if (available < sizeof kCodeset - 1 || std::memcmp(buffer_.get() + pos_, kCodeset, sizeof kCodeset - 1) != 0) return;
-    const char* start = buffer_.get() + pos_ + sizeof kCodeset - 1;
+    if (available < sizeof kCodeset - 1 || std::memcmp(buffer_.data() + pos_, kCodeset, sizeof kCodeset - 1) != 0) return;
+    const char* start = buffer_.data() + pos_ + sizeof kCodeset - 1;
     const char* lineEnd = static_cast<const char*>(std::memchr(start, '\n', available - (sizeof kCodeset - 1)));
     if (!lineEnd && !atEnd_) return;
-    const char* end = lineEnd ? lineEnd : buffer_.get() + pos_ + available;
+    const char* end = lineEnd ? lineEnd : buffer_.data() + pos_ + available;
     while (start < end && isBlank(*start)) ++start;
     while (end > start && isBlank(end[-1])) --end;
     codePage_.assign(start, end);
@@ -113,11 +113,11 @@ bool Lexer::nextStatement() {
         if (c == '/' && ensure(2) && buffer_[pos_ + 1] == '/') {
             if (!sawStatement_) readCodePageDeclaration();
             static const char kEndLine[] = "// End";
-            endLine_ = ensure(sizeof kEndLine - 1) && std::memcmp(buffer_.get() + pos_, kEndLine, sizeof kEndLine - 1) == 0;
+            endLine_ = ensure(sizeof kEndLine - 1) && std::memcmp(buffer_.data() + pos_, kEndLine, sizeof kEndLine - 1) == 0;
             for (;;) {
-                const void* lineEnd = std::memchr(buffer_.get() + pos_, '\n', end_ - pos_);
+                const void* lineEnd = std::memchr(buffer_.data() + pos_, '\n', end_ - pos_);
                 if (lineEnd) {
-                    pos_ = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - buffer_.get()) + 1;
+                    pos_ = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - buffer_.data()) + 1;
                     break;
                 }
                 pos_ = end_;
@@ -143,7 +143,7 @@ bool Lexer::readString(std::string* text, std::uint64_t start) {
         std::size_t run = pos_;
         while (run < end_ && buffer_[run] != '"' && buffer_[run] != '\\') ++run;
         length += run - pos_;
-        if (text) text->append(buffer_.get() + pos_, run - pos_);
+        if (text) text->append(buffer_.data() + pos_, run - pos_);
         pos_ = run;
         if (length > maxTokenBytes_) return tooLong("string", start);
         if (pos_ == end_) continue;
@@ -211,7 +211,7 @@ bool Lexer::readWord(std::string& text, std::uint64_t start, bool inList) {
         while (run < end_ && !endsWord(buffer_[run]) && !(inList && (buffer_[run] == '}' || buffer_[run] == ','))) {
             ++run;
         }
-        text.append(buffer_.get() + pos_, run - pos_);
+        text.append(buffer_.data() + pos_, run - pos_);
         pos_ = run;
         if (text.size() > maxTokenBytes_) return tooLong("word", start);
         if (pos_ < end_ || !ensure(1)) return true;
@@ -255,7 +255,7 @@ Lexer::Result Lexer::nextToken(Token& token) {
 bool Lexer::skipStatement() {
     while (inStatement_) {
         if (!ensure(1)) return endsInsideStatement();
-        const char* from = buffer_.get() + pos_;
+        const char* from = buffer_.data() + pos_;
         const std::size_t available = end_ - pos_;
         const char* semicolon = static_cast<const char*>(std::memchr(from, ';', available));
         const std::size_t span = semicolon ? static_cast<std::size_t>(semicolon - from) : available;

@@ -6,6 +6,7 @@
 
 #include "FileInput.h"
 #include "FileReport.h"
+#include "ReadBuffer.h"
 
 #include <cstdint>
 #include <memory>
@@ -76,7 +77,7 @@ private:
 
     files::FileInput& input_;
     std::size_t maxTokenBytes_;
-    std::unique_ptr<char[]> buffer_;  // left uninitialised: it is always filled before use
+    files::ReadBuffer buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     std::uint64_t base_ = 0;

@@ -9,7 +9,7 @@ constexpr std::size_t kBufferBytes = 256 << 10;
 
 }  // namespace
 
-ByteSource::ByteSource(files::FileInput& input) : input_(input), buffer_(new unsigned char[kBufferBytes]) {}
+ByteSource::ByteSource(files::FileInput& input) : input_(input), buffer_(kBufferBytes) {}
 
 bool ByteSource::seek(std::uint64_t offset) {
     if (offset >= bufferStart_ && offset - bufferStart_ <= filled_) {
@@ -31,7 +31,7 @@ bool ByteSource::read(void* out, std::size_t count) {
     while (count > 0) {
         if (cursor_ == filled_ && !refill()) return false;
         const std::size_t piece = count < filled_ - cursor_ ? count : filled_ - cursor_;
-        std::memcpy(target, buffer_.get() + cursor_, piece);
+        std::memcpy(target, buffer_.data() + cursor_, piece);
         cursor_ += piece;
         target += piece;
         count -= piece;
@@ -42,7 +42,7 @@ bool ByteSource::read(void* out, std::size_t count) {
 bool ByteSource::refill() {
     bufferStart_ += filled_;
     cursor_ = 0;
-    filled_ = input_.read(buffer_.get(), kBufferBytes);
+    filled_ = input_.read(buffer_.data(), kBufferBytes);
     return filled_ > 0;
 }
 

@@ -3,6 +3,7 @@
 // become seeks, so data nobody wants is never read.
 
 #include "FileInput.h"
+#include "ReadBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +27,7 @@ private:
     bool refill();
 
     files::FileInput& input_;
-    std::unique_ptr<unsigned char[]> buffer_;  // left uninitialised: filled before use
+    files::ReadBuffer buffer_;
     std::uint64_t bufferStart_ = 0;  // file offset of buffer_[0]
     std::size_t filled_ = 0;
     std::size_t cursor_ = 0;
