@@ -4,6 +4,7 @@
 //   2. the same run with its report: bin/telvorin -od OUT/ -json REPORT -f scene.EXT
 //   3. the read floor: cat of the scene and its referenced files to /dev/null
 //   4. the write floor: bin/write_floor creating the same files (names and sizes) in a fresh folder
+//   5. the safe write floor: the same, each through a temporary file renamed over it
 // and prints a table (also written to RESULTS, by default bench/results.md of the sources).
 //
 //   site_bench [--quick | --size FOLDER] [--results RESULTS]
@@ -61,6 +62,7 @@ struct Measured {
     double reportRunSeconds = 0;
     double readFloorSeconds = 0;
     double writeFloorSeconds = 0;
+    double safeWriteFloorSeconds = 0;
     double peakResidentMegabytes = 0;
     double reportPeakResidentMegabytes = 0;
     bool failed = false;
@@ -125,8 +127,9 @@ Measured measure(const Size& size, SceneFormat format, const fs::path& work) {
     Timing reportRun({bin + "/telvorin", "-od", out.string() + "/", "-json", (work / "report.json").string(), "-f", scene});
     Timing readFloor(cat);
     Timing writeFloor({bin + "/write_floor", floorOut.string(), manifest.string()});
+    Timing safeWriteFloor({bin + "/write_floor", "--safe", floorOut.string(), manifest.string()});
 
-    // The first run tells the write floor which pages to write; then the four take turns,
+    // The first run tells the write floor which pages to write; then the five take turns,
     // so that a slow spell of the machine falls on all of them alike.
     run.run(fresh(out), result.failed);
     std::ofstream pages(manifest);
@@ -141,6 +144,7 @@ Measured measure(const Size& size, SceneFormat format, const fs::path& work) {
         reportRun.run(fresh(out), result.failed);
         readFloor.run([] {}, result.failed);
         writeFloor.run(fresh(floorOut), result.failed);
+        safeWriteFloor.run(fresh(floorOut), result.failed);
     }
     result.runSeconds = run.best();
     result.peakResidentMegabytes = run.peak();
@@ -148,6 +152,7 @@ Measured measure(const Size& size, SceneFormat format, const fs::path& work) {
     result.reportPeakResidentMegabytes = reportRun.peak();
     result.readFloorSeconds = readFloor.best();
     result.writeFloorSeconds = writeFloor.best();
+    result.safeWriteFloorSeconds = safeWriteFloor.best();
     fs::remove_all(out);
     fs::remove_all(floorOut);
     fs::remove(work / "report.json");
@@ -159,19 +164,20 @@ std::string table(const std::vector<Measured>& rows) {
     char line[512];
     text << "| scene | format | MB | documented nodes | pages | run s | read floor s | write floor s | run / floors "
             "| MB/s | pages/s | ms per MB | µs per page | peak RSS MB | RSS target MB | -json run s | -json / run "
-            "| -json peak RSS MB |\n"
-            "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+            "| -json peak RSS MB | safe write floor s | run / safe floors |\n"
+            "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const Measured& row : rows) {
         std::snprintf(line, sizeof line,
                       "| %s | %s | %.1f | %u | %ju | %.3f | %.3f | %.3f | %.2f%s | %.0f | %.0f | %.2f | %.1f | %.1f | %.1f "
-                      "| %.3f | %.2f | %.1f |\n",
+                      "| %.3f | %.2f | %.1f | %.3f | %.2f |\n",
                       row.size.c_str(), row.format.c_str(), row.megabytes, row.documentedNodes, row.pages, row.runSeconds,
                       row.readFloorSeconds, row.writeFloorSeconds,
                       row.runSeconds / (row.readFloorSeconds + row.writeFloorSeconds), row.failed ? " (FAILED)" : "",
                       row.megabytes / row.runSeconds, static_cast<double>(row.pages) / row.runSeconds,
                       1000 * row.runSeconds / row.megabytes, 1e6 * row.runSeconds / static_cast<double>(row.pages),
                       row.peakResidentMegabytes, 32 + row.documentedNodes / 1024.0, row.reportRunSeconds,
-                      row.reportRunSeconds / row.runSeconds, row.reportPeakResidentMegabytes);
+                      row.reportRunSeconds / row.runSeconds, row.reportPeakResidentMegabytes, row.safeWriteFloorSeconds,
+                      row.runSeconds / (row.readFloorSeconds + row.safeWriteFloorSeconds));
         text << line;
     }
     return text.str();
@@ -218,9 +224,9 @@ int main(int argc, char** argv) {
     std::ofstream file(results);
     file << "# Whole-run benchmark\n\nMeasured by `scripts/bench.sh` (`build-release/bin/site_bench`) on a machine with "
          << std::thread::hardware_concurrency() << " cores. Each figure is the best of " << kRuns
-         << " runs, the four programs taking turns, with the files in the page cache; peak RSS is the run's largest. The floors are `cat` of the "
+         << " runs, the five programs taking turns, with the files in the page cache; peak RSS is the run's largest. The floors are `cat` of the "
             "scene and its referenced files, and `write_floor` creating the run's pages again (same names, same sizes) "
-            "in a fresh folder. The -json columns are the same run writing its report as well.\n\n"
+            "in a fresh folder, plainly and (safe) each through a temporary file renamed over it. The -json columns are the same run writing its report as well.\n\n"
          << text;
     std::printf("\nwritten to %s\n", results.c_str());
     const bool failed = std::any_of(rows.begin(), rows.end(), [](const Measured& row) { return row.failed; });
