@@ -23,7 +23,7 @@ const std::string& projectFolderOf(const std::shared_ptr<const host::Scene>& sce
     return folder;
 }
 
-host::files::LocatedFile locate(const std::string& raw) {
+host::files::LocatedFile locatePath(const std::string& raw) {
     std::string expanded;
     if (raw.empty() || !host::files::expandVariables(raw, host::SceneFileLimits{}.maxReferencePathBytes, expanded)) {
         return {};
@@ -40,11 +40,26 @@ host::files::LocatedFile locate(const std::string& raw) {
 
 MStatus MFileObject::setRawFullName(const MString& fullName) {
     raw_ = fullName;
+    located_ = false;
     return MStatus::kSuccess;
 }
 
 MString MFileObject::rawFullName() const { return raw_; }
 
-MString MFileObject::resolvedFullName() const { return MString(locate(raw_.asChar()).path.c_str()); }
+void MFileObject::locate() const {
+    if (located_) return;
+    const host::files::LocatedFile found = locatePath(raw_.asChar());
+    resolved_ = MString(found.path.c_str());
+    exists_ = found.exists;
+    located_ = true;
+}
 
-bool MFileObject::exists() const { return locate(raw_.asChar()).exists; }
+MString MFileObject::resolvedFullName() const {
+    locate();
+    return resolved_;
+}
+
+bool MFileObject::exists() const {
+    locate();
+    return exists_;
+}

@@ -18,5 +18,11 @@ public:
     bool exists() const;
 
 private:
+    // Looks the path up once; setRawFullName forgets what was found.
+    void locate() const;
+
     MString raw_;
+    mutable bool located_ = false;
+    mutable MString resolved_;
+    mutable bool exists_ = false;
 };
