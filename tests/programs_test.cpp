@@ -210,10 +210,7 @@ TEST_P(TelvorinCommandLine, StatusMessagesAndFiles) {
     if (row.name == std::string("Bare")) {
         EXPECT_EQ(0u, run.standardError.find(row.standardError));
     } else {
-        const std::string root = fs::canonical(folder.path()).string();
-        std::string shown = timeMasked(run.standardError);
-        for (std::size_t at = shown.find(root); at != std::string::npos; at = shown.find(root)) shown.replace(at, root.size(), "ROOT");
-        EXPECT_EQ(row.standardError, shown);
+        EXPECT_EQ(row.standardError, rootShown(timeMasked(run.standardError), folder.path()));
     }
     EXPECT_EQ(0u, run.standardOutput.find(row.standardOutputStart)) << run.standardOutput;
     EXPECT_EQ(row.filesAfter, filesIn("."));

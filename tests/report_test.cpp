@@ -22,19 +22,11 @@ ProgramResult telvorin(std::vector<std::string> arguments) {
     return runProgram(TELVORIN_PROGRAM_PATH, arguments);
 }
 
-// Every occurrence of from in text replaced by to.
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); !from.empty() && at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
 class Report : public ::testing::Test {
 protected:
     // A text of the run with the scratch folder shown as ROOT, as the expected files have it.
     std::string rooted(const std::string& text) const {
-        return replaced(replaced(text, fs::canonical(folder.path()).string(), "ROOT"), folder.path().string(), "ROOT");
+        return rootShown(text, folder.path());
     }
     // The report at path is valid by the schema, and, with the scratch folder as ROOT and the
     // version as VERSION, the expected file of that name.
@@ -224,8 +216,7 @@ TEST_P(Check, FindsWhatIsMissingAndNothingElse) {
     setenv("TELVORIN_TEST_LIBRARY", (folder.path() / "library").c_str(), 1);
 
     const ProgramResult checked = telvorin({"-od", "site/", "-check", "-f", row.scenePath});
-    const std::string root = fs::canonical(folder.path()).string();
-    EXPECT_EQ(row.warnings, replaced(checked.standardError, root, "ROOT"));
+    EXPECT_EQ(row.warnings, rootShown(checked.standardError, folder.path()));
     // Only the check's own warnings fail the run; the host's reader warnings never do.
     const bool found = row.warnings.find("(looked for") != std::string::npos;
     EXPECT_EQ(found ? 1 : 0, checked.exitStatus);

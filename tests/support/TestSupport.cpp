@@ -47,6 +47,17 @@ void copyExamples(const fs::path& folder) {
     fs::copy(fs::path(TELVORIN_SOURCE_DIR) / "examples", folder / "examples", fs::copy_options::recursive);
 }
 
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); !from.empty() && at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::string rootShown(const std::string& text, const fs::path& folder) {
+    return replaced(replaced(text, fs::canonical(folder).string(), "ROOT"), folder.string(), "ROOT");
+}
+
 std::string decodeLink(const std::string& href) {
     std::string decoded;
     for (std::size_t i = 0; i < href.size(); ++i) {

@@ -25,6 +25,11 @@ std::vector<std::string> filesIn(const fs::path& folder);
 // Copies the project's examples/ folder to folder/examples, so that runs over the examples
 // from folder give the same pages (foot links included) on every machine.
 void copyExamples(const fs::path& folder);
+// Every occurrence of from in text replaced by to.
+std::string replaced(std::string text, const std::string& from, const std::string& to);
+// text with the folder (as given and with its links resolved) shown as ROOT, as expected
+// texts hold a scratch folder's absolute paths.
+std::string rootShown(const std::string& text, const fs::path& folder);
 // A link target with its percent-encoding decoded.
 std::string decodeLink(const std::string& href);
 // Both folders hold the same file names, and each file the same bytes. With TELVORIN_BLESS
