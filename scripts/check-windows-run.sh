@@ -17,9 +17,10 @@ cp -r examples "$work/"
 program=$(pwd)/$build/bin/telvorin.exe
 site=$work/site
 
-# Twice into one folder: the second run must replace every page the first one wrote.
+# Twice into one folder: the second run must replace every page the first one wrote. Both
+# read the scenes ahead on the Windows threads.
 for run in first second; do
-  (cd "$work" && WINEDEBUG=-all WINEPREFIX="$prefix" "$wine" "$program" -od site/ \
+  (cd "$work" && WINEDEBUG=-all WINEPREFIX="$prefix" "$wine" "$program" --jobs 3 -od site/ \
     -check -json report.json -f examples/ship.ma -f examples/crate.ma -f examples/dock.mb > /dev/null 2>&1) ||
     { echo "telvorin.exe failed under $wine ($run run)" >&2; exit 1; }
 done

@@ -97,14 +97,6 @@ TEST_F(Programs, HelpPrintsUsageAndWritesNothing) {
     EXPECT_TRUE(filesIn(".").empty());
 }
 
-// The summary's time, which differs from run to run, as "(T s)".
-std::string timeMasked(std::string text) {
-    const std::size_t open = text.rfind(" (");
-    const std::size_t close = text.rfind(" s)");
-    if (open != std::string::npos && close != std::string::npos && close > open) text.replace(open + 2, close - open - 2, "T");
-    return text;
-}
-
 // One telvorin command line: what the scratch folder holds before, the arguments, and what
 // comes out.
 struct CommandLineCase {
@@ -192,6 +184,12 @@ const std::vector<CommandLineCase>& commandLineCases() {
          {"out", "s.ma"}, "{\n  \"schemaVersion\": 1,\n"},
         {"OptionWithoutItsValue", [] { writeScene("s.ma"); }, {"s.ma", "--output"}, 1, "ERROR specifying arguments\n", {"s.ma"}},
         {"ProjectWithoutItsValue", [] { writeScene("s.ma"); }, {"s.ma", "--project"}, 1, "ERROR specifying arguments\n", {"s.ma"}},
+        {"JobsOutOfRange", [] { writeScene("s.ma"); }, {"-j", "0", "s.ma"}, 2,
+         "telvorin: error: '-j' takes a whole number from 1 to 256, not '0'\n", {"s.ma"}},
+        {"JobsNotANumber", [] { writeScene("s.ma"); }, {"--jobs", "four", "s.ma"}, 2,
+         "telvorin: error: '--jobs' takes a whole number from 1 to 256, not 'four'\n", {"s.ma"}},
+        {"JobsWithoutItsValue", [] { writeScene("s.ma"); }, {"s.ma", "--jobs"}, 1, "ERROR specifying arguments\n", {"s.ma"}},
+        {"OneJob", [] { writeScene("s.ma"); }, {"-j", "1", "-o", "out", "s.ma"}, 0, kSummaryOfOne, {"out", "s.ma"}},
         {"EndOfOptions", [] { writeScene("-s.ma"); }, {"-q", "-o", "out", "--", "-s.ma"}, 0, "", {"-s.ma", "out"}},
     };
     return cases;

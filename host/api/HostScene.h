@@ -91,6 +91,9 @@ public:
     const std::vector<std::string>& references() const;
     std::string& reference(std::size_t index);
 
+    // About how many bytes the scene holds, for budgets of parsed scenes; linear in its size.
+    std::size_t memoryBytes() const;
+
 private:
     std::vector<Node> nodes_;
     std::vector<std::size_t> nextSameName_;

@@ -206,3 +206,36 @@ void setCurrentScene(std::shared_ptr<const Scene> scene) {
 }
 
 }  // namespace host
+
+namespace host {
+namespace {
+
+// The heap bytes of a string: none while it is short enough to be kept inline.
+std::size_t heapBytes(const std::string& text) {
+    return text.capacity() > std::string().capacity() ? text.capacity() + 1 : 0;
+}
+
+// A hash map's nodes and buckets, with its keys' own bytes counted by the caller.
+template <typename Map>
+std::size_t mapBytes(const Map& map) {
+    return map.size() * (sizeof(typename Map::value_type) + 2 * sizeof(void*)) + map.bucket_count() * sizeof(void*);
+}
+
+}  // namespace
+
+std::size_t Scene::memoryBytes() const {
+    std::size_t bytes = sizeof(Scene) + nodes_.capacity() * sizeof(Node) +
+                        (nextSameName_.capacity() + previousSameName_.capacity()) * sizeof(std::size_t) + mapBytes(named_);
+    for (const Node& node : nodes_) {
+        bytes += heapBytes(node.name) + heapBytes(node.typeName) + node.attributes.capacity() * sizeof(Attribute) +
+                 mapBytes(node.attributeIndex);
+        for (const Attribute& attribute : node.attributes) {
+            bytes += heapBytes(attribute.longName) + heapBytes(attribute.shortName) + heapBytes(attribute.text);
+        }
+    }
+    for (const auto& named : named_) bytes += heapBytes(named.first);
+    for (const std::string& reference : references_) bytes += sizeof(std::string) + heapBytes(reference);
+    return bytes;
+}
+
+}  // namespace host

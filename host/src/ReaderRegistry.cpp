@@ -2,6 +2,7 @@
 
 #include "HostAccess.h"
 #include "MayaFiles.h"
+#include "ParsedScene.h"
 
 #include <algorithm>
 #include <map>
@@ -54,35 +55,46 @@ std::function<void(const std::string&)>& openObserver() {
 
 void setOpenObserver(std::function<void(const std::string& path)> observer) { openObserver() = std::move(observer); }
 
+ParsedScene parseSceneFile(const std::string& path) {
+    ParsedScene parsed;
+    try {
+        const std::string extension = extensionOf(path);
+        auto reader = readers().find(extension);
+        if (reader == readers().end()) {
+            const std::string text = "no reader for " + (extension.empty() ? std::string("files without an extension")
+                                                                           : "\"" + extension + "\" files");
+            parsed.diagnostics.push_back({Severity::Error, path + ": " + text, ReadProblem::Other, path.size()});
+            return parsed;
+        }
+        parsed.scene = std::make_shared<Scene>();
+        parsed.read = reader->second(SceneSource{path, nullptr, {}}, *parsed.scene, parsed.diagnostics);
+    } catch (...) {
+        parsed.thrown = std::current_exception();
+    }
+    return parsed;
+}
+
 MStatus openScene(const std::string& path) {
     if (openObserver()) openObserver()(path);
-    const std::string extension = extensionOf(path);
-    auto reader = readers().find(extension);
-    if (reader == readers().end()) {
-        const std::string text = "no reader for " + (extension.empty() ? std::string("files without an extension")
-                                                                       : "\"" + extension + "\" files");
-        report(Severity::Error, path, text);
-        return HostAccess::failure(path + ": " + text);
-    }
-    auto scene = std::make_shared<Scene>();
-    Diagnostics diagnostics;
-    const bool read = reader->second(SceneSource{path, nullptr, {}}, *scene, diagnostics);
+    ParsedScene parsed;
+    if (!takeSceneReadAhead(path, parsed)) parsed = parseSceneFile(path);
+    if (parsed.thrown) std::rethrow_exception(parsed.thrown);
     std::string firstError;
-    for (const Diagnostic& diagnostic : diagnostics) {
+    for (const Diagnostic& diagnostic : parsed.diagnostics) {
         std::size_t place = diagnostic.placeLength;
         if (place == 0) place = std::min(diagnostic.text.find(": "), diagnostic.text.size());
         report(diagnostic.severity, diagnostic.text.substr(0, place), diagnostic.text.substr(std::min(place + 2, diagnostic.text.size())));
         if (diagnostic.severity == Severity::Error && firstError.empty()) firstError = diagnostic.text;
     }
-    if (!read) {
+    if (!parsed.read) {
         if (firstError.empty()) {
             firstError = path + ": cannot be read";
             report(Severity::Error, path, "cannot be read");
         }
         return HostAccess::failure(firstError);
     }
-    scene->setFile(path);
-    setCurrentScene(std::move(scene));
+    parsed.scene->setFile(path);
+    setCurrentScene(std::move(parsed.scene));
     return MStatus::kSuccess;
 }
 

@@ -12,7 +12,16 @@ struct ValueOption {
 };
 const ValueOption kValueOptions[] = {{"-f", "-f"},          {"-o", "-od"},        {"--output", "-od"}, {"-od", "-od"},
                                      {"--json", "-json"},   {"-json", "-json"},   {"--project", "-f"},
-                                     {"--plugin", "-f"}};
+                                     {"-j", "-f"},          {"--jobs", "-f"},     {"--plugin", "-f"}};
+
+constexpr unsigned kMostJobs = 256;
+
+// The value of --jobs: a whole number from 1 to kMostJobs, written in decimal digits only.
+bool readJobs(const std::string& value, unsigned& jobs) {
+    if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos) return false;
+    jobs = static_cast<unsigned>(std::stoul(value));
+    return jobs >= 1 && jobs <= kMostJobs;
+}
 
 // The edits (insertions, deletions, substitutions) between two words.
 std::size_t editDistance(const std::string& a, const std::string& b) {
@@ -34,7 +43,7 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
 
 const std::vector<std::string>& telvorinOptionNames() {
     static const std::vector<std::string> names{"-f",       "-o",         "--output",   "-od",           "--json",
-                                                "-json",    "--check",    "-check",     "--project",     "-q",
+                                                "-json",    "--check",    "-check",     "--project",     "-j",       "--jobs",     "-q",
                                                 "--quiet",  "--progress", "--no-progress", "--plugin",   "--version",  "-h",
                                                 "--help"};
     return names;
@@ -73,6 +82,13 @@ TelvorinOptions readTelvorinOptions(const std::vector<std::string>& arguments) {
             const std::string flag = valueOption->commandFlag;
             if (argument == "--project") {
                 options.projectFolder = value;
+            } else if (argument == "-j" || argument == "--jobs") {
+                unsigned jobs = 0;
+                if (readJobs(value, jobs)) {
+                    options.jobs = jobs;
+                } else if (options.usageError.empty()) {
+                    options.usageError = "'" + argument + "' takes a whole number from 1 to " + std::to_string(kMostJobs) + ", not '" + value + "'";
+                }
             } else if (argument == "--plugin") {
                 options.pluginPath = value;
             } else if (flag == "-f") {

@@ -21,6 +21,8 @@ struct TelvorinOptions {
     std::optional<std::string> reportPath;  // "-" for standard output
     std::optional<std::string> projectFolder;
     std::optional<std::string> pluginPath;
+    // How many scenes are read at once; unset for the processors the run may use.
+    std::optional<unsigned> jobs;
     bool check = false;
     bool quiet = false;
     Progress progress = Progress::Auto;

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <iostream>
 #include <random>
 #include <string>
@@ -59,6 +60,10 @@ constexpr const char kUsage[] =
     "  --project DIR  resolve relative texture and reference paths against DIR first\n"
     "                 (default: the nearest folder at or above each scene's that holds a\n"
     "                 workspace.mel)\n"
+    "  -j N, --jobs N read up to N of the next scenes on N threads while one is documented\n"
+    "                 (1 to 256; default: the processors the run may use; 1 reads each\n"
+    "                 scene only when it is opened); pages, report and messages are the\n"
+    "                 same for every N\n"
     "  --plugin PATH  load the plug-in from PATH (also TELVORIN_PLUGIN=PATH; default: beside\n"
     "                 the program, in ../plugins/ or ../lib/telvorin/plugins/)\n"
     "  -q, --quiet    show only warnings and errors: no progress, no summary\n"
@@ -187,7 +192,13 @@ int run(const host::TelvorinOptions& options) {
 
     progress.expect(static_cast<std::size_t>(std::count_if(scenes.begin(), scenes.end(), host::isSceneFileName)));
     host::setOpenObserver([&](const std::string& path) { progress.opening(path); });
+    // The scenes after the one being documented are read on other threads meanwhile; with one
+    // job each is read when it is opened.
+    const unsigned jobs = options.jobs.value_or(host::ScenesReadAhead::defaultJobs());
+    std::optional<host::ScenesReadAhead> readAhead;
+    if (jobs > 1) readAhead.emplace(scenes, jobs);
     const int status = host::runCommandLine(words, "telvorin");
+    readAhead.reset();
     host::setOpenObserver(nullptr);
     progress.finish();
     if (options.reportPath && *options.reportPath == "-") copyToStandardOutput(report.path());

@@ -58,6 +58,13 @@ std::string rootShown(const std::string& text, const fs::path& folder) {
     return replaced(replaced(text, fs::canonical(folder).string(), "ROOT"), folder.string(), "ROOT");
 }
 
+std::string timeMasked(std::string text) {
+    const std::size_t open = text.rfind(" (");
+    const std::size_t close = text.rfind(" s)");
+    if (open != std::string::npos && close != std::string::npos && close > open) text.replace(open + 2, close - open - 2, "T");
+    return text;
+}
+
 std::string decodeLink(const std::string& href) {
     std::string decoded;
     for (std::size_t i = 0; i < href.size(); ++i) {

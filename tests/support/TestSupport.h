@@ -30,6 +30,8 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 // text with the folder (as given and with its links resolved) shown as ROOT, as expected
 // texts hold a scratch folder's absolute paths.
 std::string rootShown(const std::string& text, const fs::path& folder);
+// The time of the telvorin program's summary line, which differs from run to run, as "(T s)".
+std::string timeMasked(std::string text);
 // A link target with its percent-encoding decoded.
 std::string decodeLink(const std::string& href);
 // Both folders hold the same file names, and each file the same bytes. With TELVORIN_BLESS

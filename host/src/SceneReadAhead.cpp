@@ -1,0 +1,104 @@
+#include "ParsedScene.h"
+#include "Threads.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace host {
+
+struct ScenesReadAhead::Queue {
+    struct Entry {
+        std::string path;
+        bool ready = false;
+        ParsedScene parsed;
+        std::size_t bytes = 0;
+    };
+
+    Queue(std::vector<std::string> paths, unsigned mostAhead, std::size_t budget) : jobs(mostAhead), budgetBytes(budget) {
+        entries.resize(paths.size());
+        for (std::size_t i = 0; i < paths.size(); ++i) entries[i].path = std::move(paths[i]);
+    }
+
+    // Whether a worker may start on the next scene: there is one, not too far ahead, and
+    // either the budget has room or it is the scene the next open waits for.
+    bool mayReadNext() const {
+        return nextToRead < entries.size() && nextToRead < nextToOpen + jobs &&
+               (bytesHeld < budgetBytes || nextToRead == nextToOpen);
+    }
+
+    void work() {
+        Locked locked(mutex);
+        for (;;) {
+            while (!stopping && !mayReadNext()) changed.wait(mutex);
+            if (stopping) return;
+            Entry& entry = entries[nextToRead++];
+            mutex.unlock();
+            ParsedScene parsed = parseSceneFile(entry.path);
+            const std::size_t bytes = parsed.scene ? parsed.scene->memoryBytes() : 0;
+            mutex.lock();
+            entry.parsed = std::move(parsed);
+            entry.bytes = bytes;
+            entry.ready = true;
+            bytesHeld += bytes;
+            changed.notifyAll();
+        }
+    }
+
+    bool take(const std::string& path, ParsedScene& parsed) {
+        Locked locked(mutex);
+        if (nextToOpen == entries.size() || entries[nextToOpen].path != path) return false;
+        Entry& entry = entries[nextToOpen];
+        while (!entry.ready) changed.wait(mutex);
+        parsed = std::move(entry.parsed);
+        bytesHeld -= entry.bytes;
+        ++nextToOpen;
+        changed.notifyAll();
+        return true;
+    }
+
+    void stop() {
+        Locked locked(mutex);
+        stopping = true;
+        changed.notifyAll();
+    }
+
+    std::vector<Entry> entries;
+    const std::size_t jobs;
+    const std::size_t budgetBytes;
+    std::size_t nextToRead = 0;
+    std::size_t nextToOpen = 0;
+    std::size_t bytesHeld = 0;
+    bool stopping = false;
+    Mutex mutex;
+    Condition changed;
+    std::vector<std::unique_ptr<Thread>> workers;
+};
+
+namespace {
+// The one list being read ahead; openScene runs on one thread, as the plug-in does.
+ScenesReadAhead::Queue*& activeQueue() {
+    static ScenesReadAhead::Queue* queue = nullptr;
+    return queue;
+}
+}  // namespace
+
+ScenesReadAhead::ScenesReadAhead(std::vector<std::string> paths, unsigned jobs, std::size_t budgetBytes)
+    : queue_(std::make_unique<Queue>(std::move(paths), std::max(jobs, 1u), budgetBytes)) {
+    const std::size_t workers = std::min<std::size_t>(queue_->jobs, queue_->entries.size());
+    for (std::size_t i = 0; i < workers; ++i) queue_->workers.push_back(std::make_unique<Thread>([queue = queue_.get()] { queue->work(); }));
+    activeQueue() = queue_.get();
+}
+
+ScenesReadAhead::~ScenesReadAhead() {
+    activeQueue() = nullptr;
+    queue_->stop();
+    queue_->workers.clear();
+}
+
+unsigned ScenesReadAhead::defaultJobs() { return processorCount(); }
+
+bool takeSceneReadAhead(const std::string& path, ParsedScene& parsed) {
+    return activeQueue() && activeQueue()->take(path, parsed);
+}
+
+}  // namespace host
