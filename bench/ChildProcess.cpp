@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 extern char** environ;
 
@@ -34,6 +35,16 @@ ChildRun runChild(const std::vector<std::string>& argv) {
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.peakResidentMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return run;
+}
+
+ChildRun readSceneInChild(const std::string& scene) {
+    const std::string peakFile = scene + ".peak";
+    ChildRun run = runChild({programFolder() + "/read_scene", scene, peakFile});
+    double kilobytes = 0;
+    std::ifstream(peakFile) >> kilobytes;
+    std::filesystem::remove(peakFile);
+    run.peakResidentMegabytes = kilobytes / 1024;
     return run;
 }
 

@@ -13,6 +13,9 @@ struct ChildRun {
 };
 
 ChildRun runChild(const std::vector<std::string>& argv);
+// Opens scene in a fresh read_scene process: its time and status, and the peak memory that
+// process reported of itself.
+ChildRun readSceneInChild(const std::string& scene);
 // The folder of the running program, for its sibling programs.
 std::string programFolder();
 

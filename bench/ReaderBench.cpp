@@ -1,40 +1,104 @@
 #include "ReaderBench.h"
 
 #include "BenchMeasures.h"
+#include "ChildProcess.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 namespace bench {
+namespace {
 
-int runReaderBench(const ReaderBench& bench, int argc, char** argv) {
-    const std::string folder = "bench-mesh-heavy";
-    const std::string path = argc > 1 ? argv[1] : folder + "/scene" + extensionOf(bench.format);
-    if (argc <= 1 && !std::filesystem::exists(path)) {
-        std::printf("writing %s ...\n", path.c_str());
-        SceneSpec spec;
-        spec.geometryBytes = std::uintmax_t(200) << 20;
-        writeScene(folder, spec, bench.format);
+constexpr int kRuns = 7;
+
+// The runs of one program: best and median wall time, largest peak.
+struct Runs {
+    std::vector<double> seconds;
+    double peakMegabytes = 0;
+    bool failed = false;
+
+    void add(const ChildRun& run) {
+        seconds.push_back(run.seconds);
+        peakMegabytes = std::max(peakMegabytes, run.peakResidentMegabytes);
+        failed = failed || run.exitStatus != 0;
     }
-    const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    double best() const { return *std::min_element(seconds.begin(), seconds.end()); }
+    double median() const {
+        std::vector<double> sorted = seconds;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+};
 
-    const double floorSeconds = bestSecondsOfCommand(bench.floorCommand + " '" + path + "' > /dev/null");
+std::vector<std::string> scenesOf(const ReaderBench& bench, int argc, char** argv) {
+    std::vector<std::string> scenes(argv + 1, argv + argc);
+    if (!scenes.empty()) return scenes;
+    struct Written {
+        const char* folder;
+        unsigned documentedNodes;
+    };
+    for (const Written& written : {Written{"bench-mesh-heavy", 0}, Written{"bench-documented", 20000}}) {
+        const std::string path = std::string(written.folder) + "/scene" + extensionOf(bench.format);
+        if (!std::filesystem::exists(path)) {
+            std::printf("writing %s ...\n", path.c_str());
+            std::fflush(stdout);
+            SceneSpec spec;
+            spec.geometryBytes = std::uintmax_t(200) << 20;
+            spec.documentedNodes = written.documentedNodes;
+            writeScene(written.folder, spec, bench.format);
+        }
+        scenes.push_back(path);
+    }
+    return scenes;
+}
+
+bool measure(const ReaderBench& bench, const std::string& path) {
+    const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    Runs lines;
+    Runs cat;
+    Runs reader;
+    for (int run = 0; run <= kRuns; ++run) {
+        // The first round only brings the file into the page cache.
+        const ChildRun linesRun = runChild({"wc", "-l", path});
+        const ChildRun catRun = runChild({"cat", path});
+        const ChildRun readerRun = readSceneInChild(path);
+        if (run == 0) continue;
+        lines.add(linesRun);
+        cat.add(catRun);
+        reader.add(readerRun);
+    }
     std::size_t nodes = 0;
-    bool read = false;
-    const double readSeconds = bestSecondsOf([&] {
+    const double inProcess = bestSecondsOf([&] {
         host::Scene scene;
         host::Diagnostics diagnostics;
-        read = bench.reader({path, nullptr, {}}, scene, diagnostics);
+        bench.reader({path, nullptr, {}}, scene, diagnostics);
         nodes = scene.nodeCount();
     });
+    const Runs& floor = bench.floorName == "cat" ? cat : lines;
 
-    const std::string ratio = "reader / " + bench.floorName + ":";
-    std::printf("file:              %s (%.1f MB, %zu nodes, %s)\n", path.c_str(), megabytes, nodes, read ? "read" : "NOT READ");
-    std::printf("%-18s %.3f s  %.0f MB/s\n", (bench.floorName + ":").c_str(), floorSeconds, megabytes / floorSeconds);
-    std::printf("%-18s %.3f s  %.0f MB/s\n", "reader:", readSeconds, megabytes / readSeconds);
-    std::printf("%-18s %.2f\n", ratio.c_str(), floorSeconds / readSeconds);
-    std::printf("%-18s %.1f MB\n", "peak resident:", peakResidentMegabytes());
-    return read ? 0 : 1;
+    std::printf("file:      %s (%.1f MB, %zu nodes%s)\n", path.c_str(), megabytes, nodes, reader.failed ? ", NOT READ" : "");
+    std::printf("%-10s %8s %8s %8s %9s\n", "", "best s", "median s", "MB/s", "peak MB");
+    const auto row = [&](const char* name, const Runs& runs) {
+        std::printf("%-10s %8.3f %8.3f %8.0f %9.1f\n", name, runs.best(), runs.median(), megabytes / runs.best(), runs.peakMegabytes);
+    };
+    row("wc -l", lines);
+    row("cat", cat);
+    row("reader", reader);
+    std::printf("reader / %s: %.2f best, %.2f median (fresh process per read, %d reads)\n", bench.floorName.c_str(),
+                reader.best() / floor.best(), reader.median() / floor.median(), kRuns);
+    std::printf("in-process reader, best of 3: %.3f s, %.0f MB/s\n\n", inProcess, megabytes / inProcess);
+    return !reader.failed;
+}
+
+}  // namespace
+
+int runReaderBench(const ReaderBench& bench, int argc, char** argv) {
+    bool everyRead = true;
+    for (const std::string& scene : scenesOf(bench, argc, argv)) everyRead = measure(bench, scene) && everyRead;
+    std::printf("peak resident (this process): %.1f MB\n", peakResidentMegabytes());
+    return everyRead ? 0 : 1;
 }
 
 }  // namespace bench

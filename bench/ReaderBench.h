@@ -1,7 +1,10 @@
 #pragma once
-// The frame of a reader benchmark: writes a 200 MB mesh-heavy scene into the current folder
-// (bench-mesh-heavy/scene.EXT) when none is given, times the reader beside a shell command
-// on the same file, and prints both throughputs and the peak resident memory.
+// The frame of a reader benchmark: times one read of each scene in a fresh process, as a
+// real run reads it, beside `wc -l` and `cat` of the same file, the programs taking turns;
+// then the reader inside this process (best of three) as a second line, and the peak
+// resident memory. Without scenes it writes two of about 200 MB into the current folder:
+// bench-mesh-heavy/scene.EXT (geometry) and bench-documented/scene.EXT (geometry and 20 000
+// documented nodes).
 
 #include "MayaFiles.h"
 #include "SceneGenerator.h"
@@ -11,13 +14,12 @@
 namespace bench {
 
 struct ReaderBench {
-    SceneFormat format;        // of the scene written when none is given
-    std::string floorName;     // "cat", "wc -l"
-    std::string floorCommand;  // run as: floorCommand 'PATH' > /dev/null
+    SceneFormat format;        // of the scenes written when none is given
+    std::string floorName;     // "cat" or "wc -l": the floor the reader's target is set against
     host::SceneReader reader;
 };
 
-// Returns the program's exit status: 0 when the scene was read.
+// Returns the program's exit status: 0 when every scene was read.
 int runReaderBench(const ReaderBench& bench, int argc, char** argv);
 
 }  // namespace bench

@@ -3,14 +3,11 @@
 // that is linear in its input takes about ten times as long for the larger one.
 //
 //   hostile_read_bench            writes the scenes into hostile-read-bench/ in the
-//                                 current folder and reads each one
-//   hostile_read_bench --read F P reads F as the host opens a scene (what each row runs) and
-//                                 writes its peak resident memory, in kB, to P
+//                                 current folder and reads each one with read_scene
 
 #include "ChildProcess.h"
 #include "MayaAsciiWriter.h"
 #include "MayaBinaryWriter.h"
-#include "ReaderRegistry.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,39 +66,16 @@ struct Case {
     int size;  // at 1x
 };
 
-// The process's own peak since it started this program: the kernel's high-water mark of its
-// address space, which a new program starts afresh (a rusage figure would carry the
-// spawning process's over).
-std::string peakKilobytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.compare(0, 6, "VmHWM:") == 0) return std::to_string(std::strtoull(line.c_str() + 6, nullptr, 10));
-    }
-    return "0";
-}
-
-int readScene(const char* path, const char* peakFile) {
-    host::registerBuiltinReaders();
-    const bool opened = static_cast<bool>(host::openScene(path));
-    std::ofstream(peakFile) << peakKilobytes();
-    return opened ? 0 : 1;
-}
-
 void printRow(const std::string& label, const fs::path& scene) {
-    const fs::path peakFile = scene.string() + ".peak";
-    const bench::ChildRun run =
-        bench::runChild({bench::programFolder() + "/hostile_read_bench", "--read", scene.string(), peakFile.string()});
-    double peakMegabytes = 0;
-    std::ifstream(peakFile) >> peakMegabytes;
+    const bench::ChildRun run = bench::readSceneInChild(scene.string());
     std::printf("%-48s %8.1f MB %8.3f s %8.1f MB peak%s\n", label.c_str(),
-                static_cast<double>(fs::file_size(scene)) / 1e6, run.seconds, peakMegabytes / 1024,
+                static_cast<double>(fs::file_size(scene)) / 1e6, run.seconds, run.peakResidentMegabytes,
                 run.exitStatus == 0 ? "" : "  (open failed)");
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--read") return readScene(argv[2], argv[3]);
+int main() {
     const fs::path folder = "hostile-read-bench";
     fs::create_directories(folder);
     std::printf("%-48s %11s %10s %15s\n", "scene", "size", "read", "resident");

@@ -1,13 +1,12 @@
-// Reads a large mesh-heavy Maya binary scene and prints the reader's throughput beside that of
-// `cat` on the same file, and the process's peak resident memory.
+// Times the Maya binary reader on large scenes, one fresh process per read as in a real run,
+// beside `wc -l` and `cat` of the same files; its target is set against `cat`.
 //
-//   mb_read_bench [SCENE.mb]
+//   mb_read_bench [SCENE.mb]...
 //
-// Without a scene it writes one of about 200 MB (bench-mesh-heavy/scene.mb in the current
-// folder) first. Run it twice so that the file is in the page cache for both readers.
+// Without scenes it writes two of about 200 MB in the current folder first (see ReaderBench.h).
 
 #include "ReaderBench.h"
 
 int main(int argc, char** argv) {
-    return bench::runReaderBench({bench::SceneFormat::Binary, "cat", "cat", host::readMayaBinary}, argc, argv);
+    return bench::runReaderBench({bench::SceneFormat::Binary, "cat", host::readMayaBinary}, argc, argv);
 }

@@ -77,8 +77,7 @@ std::size_t Scene::createNode(const std::string& name, const std::string& typeNa
     node.name = name;
     node.typeName = typeName;
     node.typeCode = typeCode;
-    node.dagType = isDagTypeName(typeName);
-    addStaticAttributes(node);
+    applyNodeType(node);
     nodes_.push_back(std::move(node));
     nextSameName_.push_back(kNoNode);
     previousSameName_.push_back(kNoNode);

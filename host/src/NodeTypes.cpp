@@ -1,6 +1,8 @@
 #include "NodeTypes.h"
 
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 
 namespace host {
 namespace {
@@ -90,11 +92,17 @@ constexpr NodeType kNodeTypes[] = {
     named("reference", "REFN"),
 };
 
+// Built when the library is loaded, before any thread reads a scene: every node created
+// looks its type up here, so the table is not searched through.
+const std::unordered_map<std::string_view, const NodeType*> kTypesByName = [] {
+    std::unordered_map<std::string_view, const NodeType*> byName;
+    for (const NodeType& type : kNodeTypes) byName.emplace(type.name, &type);
+    return byName;
+}();
+
 const NodeType* findType(const std::string& typeName) {
-    for (const NodeType& type : kNodeTypes) {
-        if (typeName == type.name) return &type;
-    }
-    return nullptr;
+    const auto found = kTypesByName.find(typeName);
+    return found == kTypesByName.end() ? nullptr : found->second;
 }
 
 bool hasId(const NodeType& type, std::uint32_t id) {
@@ -118,18 +126,14 @@ int unlistedTypeCode() { return kUnlistedTypeCode; }
 
 bool isListedTypeName(const std::string& typeName) { return findType(typeName) != nullptr; }
 
-bool isDagTypeName(const std::string& typeName) {
-    const NodeType* type = findType(typeName);
-    return type && type->dag;
-}
-
 int typeCodeOf(const std::string& typeName) {
     const NodeType* type = findType(typeName);
     return type ? type->code : kUnlistedTypeCode;
 }
 
-void addStaticAttributes(Node& node) {
+void applyNodeType(Node& node) {
     const NodeType* type = findType(node.typeName);
+    node.dagType = type && type->dag;
     if (!type) return;
     for (std::size_t i = 0; i < type->staticCount; ++i) {
         const StaticAttribute& attribute = type->statics[i];

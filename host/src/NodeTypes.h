@@ -8,8 +8,9 @@
 
 namespace host {
 
-// Gives node the static attributes of its type, with their defaults.
-void addStaticAttributes(Node& node);
+// Gives node, by its type name, its place in the hierarchy and the static attributes of its
+// type, with their defaults.
+void applyNodeType(Node& node);
 
 // The name of the type a binary file stores as id (four bytes, big-endian), or nullptr
 // when the table does not know the id.
@@ -17,9 +18,6 @@ const char* typeNameOfId(std::uint32_t id);
 
 // The code every type the table does not list shares.
 int unlistedTypeCode();
-
-// Whether the table lists the type as one whose nodes stand in the scene hierarchy.
-bool isDagTypeName(const std::string& typeName);
 
 // Whether the table lists a type of that name.
 bool isListedTypeName(const std::string& typeName);
