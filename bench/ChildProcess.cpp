@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -36,6 +38,28 @@ ChildRun runChild(const std::vector<std::string>& argv) {
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.peakResidentMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
     return run;
+}
+
+void Timing::run(const std::function<void()>& prepare, bool& failed) {
+    prepare();
+    add(runChild(argv_), failed);
+}
+
+void Timing::add(const ChildRun& child, bool& failed) {
+    if (child.exitStatus != 0) {
+        std::fprintf(stderr, "failed (status %d): %s\n", child.exitStatus, argv_.empty() ? "" : argv_[0].c_str());
+        failed = true;
+    }
+    seconds_.push_back(child.seconds);
+    peak_ = std::max(peak_, child.peakResidentMegabytes);
+}
+
+double Timing::best() const { return seconds_.empty() ? 0 : *std::min_element(seconds_.begin(), seconds_.end()); }
+
+double Timing::median() const {
+    std::vector<double> sorted = seconds_;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted.empty() ? 0 : sorted[sorted.size() / 2];
 }
 
 ChildRun readSceneInChild(const std::string& scene) {

@@ -13,25 +13,6 @@ namespace {
 
 constexpr int kRuns = 7;
 
-// The runs of one program: best and median wall time, largest peak.
-struct Runs {
-    std::vector<double> seconds;
-    double peakMegabytes = 0;
-    bool failed = false;
-
-    void add(const ChildRun& run) {
-        seconds.push_back(run.seconds);
-        peakMegabytes = std::max(peakMegabytes, run.peakResidentMegabytes);
-        failed = failed || run.exitStatus != 0;
-    }
-    double best() const { return *std::min_element(seconds.begin(), seconds.end()); }
-    double median() const {
-        std::vector<double> sorted = seconds;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-};
-
 std::vector<std::string> scenesOf(const ReaderBench& bench, int argc, char** argv) {
     std::vector<std::string> scenes(argv + 1, argv + argc);
     if (!scenes.empty()) return scenes;
@@ -56,18 +37,16 @@ std::vector<std::string> scenesOf(const ReaderBench& bench, int argc, char** arg
 
 bool measure(const ReaderBench& bench, const std::string& path) {
     const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    Runs lines;
-    Runs cat;
-    Runs reader;
-    for (int run = 0; run <= kRuns; ++run) {
-        // The first round only brings the file into the page cache.
-        const ChildRun linesRun = runChild({"wc", "-l", path});
-        const ChildRun catRun = runChild({"cat", path});
-        const ChildRun readerRun = readSceneInChild(path);
-        if (run == 0) continue;
-        lines.add(linesRun);
-        cat.add(catRun);
-        reader.add(readerRun);
+    Timing lines({"wc", "-l", path});
+    Timing cat({"cat", path});
+    Timing reader({"read_scene", path});
+    bool failed = false;
+    // The first round only brings the file into the page cache.
+    readSceneInChild(path);
+    for (int run = 0; run < kRuns; ++run) {
+        lines.run([] {}, failed);
+        cat.run([] {}, failed);
+        reader.add(readSceneInChild(path), failed);
     }
     std::size_t nodes = 0;
     const double inProcess = bestSecondsOf([&] {
@@ -76,12 +55,12 @@ bool measure(const ReaderBench& bench, const std::string& path) {
         bench.reader({path, nullptr, {}}, scene, diagnostics);
         nodes = scene.nodeCount();
     });
-    const Runs& floor = bench.floorName == "cat" ? cat : lines;
+    const Timing& floor = bench.floorName == "cat" ? cat : lines;
 
-    std::printf("file:      %s (%.1f MB, %zu nodes%s)\n", path.c_str(), megabytes, nodes, reader.failed ? ", NOT READ" : "");
+    std::printf("file:      %s (%.1f MB, %zu nodes%s)\n", path.c_str(), megabytes, nodes, failed ? ", NOT READ" : "");
     std::printf("%-10s %8s %8s %8s %9s\n", "", "best s", "median s", "MB/s", "peak MB");
-    const auto row = [&](const char* name, const Runs& runs) {
-        std::printf("%-10s %8.3f %8.3f %8.0f %9.1f\n", name, runs.best(), runs.median(), megabytes / runs.best(), runs.peakMegabytes);
+    const auto row = [&](const char* name, const Timing& runs) {
+        std::printf("%-10s %8.3f %8.3f %8.0f %9.1f\n", name, runs.best(), runs.median(), megabytes / runs.best(), runs.peak());
     };
     row("wc -l", lines);
     row("cat", cat);
@@ -89,7 +68,7 @@ bool measure(const ReaderBench& bench, const std::string& path) {
     std::printf("reader / %s: %.2f best, %.2f median (fresh process per read, %d reads)\n", bench.floorName.c_str(),
                 reader.best() / floor.best(), reader.median() / floor.median(), kRuns);
     std::printf("in-process reader, best of 3: %.3f s, %.0f MB/s\n\n", inProcess, megabytes / inProcess);
-    return !reader.failed;
+    return !failed;
 }
 
 }  // namespace

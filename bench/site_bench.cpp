@@ -68,30 +68,6 @@ struct Measured {
     bool failed = false;
 };
 
-// The best time and the largest peak memory of a program's runs.
-class Timing {
-public:
-    explicit Timing(std::vector<std::string> argv) : argv_(std::move(argv)) {}
-    // One run, after prepare (untimed).
-    void run(const std::function<void()>& prepare, bool& failed) {
-        prepare();
-        const bench::ChildRun child = bench::runChild(argv_);
-        if (child.exitStatus != 0) {
-            std::fprintf(stderr, "failed (status %d): %s\n", child.exitStatus, argv_[0].c_str());
-            failed = true;
-        }
-        best_ = std::min(best_, child.seconds);
-        peak_ = std::max(peak_, child.peakResidentMegabytes);
-    }
-    double best() const { return best_; }
-    double peak() const { return peak_; }
-
-private:
-    std::vector<std::string> argv_;
-    double best_ = 1e9;
-    double peak_ = 0;
-};
-
 Measured measure(const Size& size, SceneFormat format, const fs::path& work) {
     const std::string folder = (work / size.folder / (bench::extensionOf(format) + 1)).string();
     std::vector<std::string> files;
@@ -123,11 +99,11 @@ Measured measure(const Size& size, SceneFormat format, const fs::path& work) {
     const auto fresh = [](const fs::path& path) { return [path] { fs::remove_all(path); }; };
     std::vector<std::string> cat{"cat"};
     cat.insert(cat.end(), files.begin(), files.end());
-    Timing run({bin + "/telvorin", "-od", out.string() + "/", "-f", scene});
-    Timing reportRun({bin + "/telvorin", "-od", out.string() + "/", "-json", (work / "report.json").string(), "-f", scene});
-    Timing readFloor(cat);
-    Timing writeFloor({bin + "/write_floor", floorOut.string(), manifest.string()});
-    Timing safeWriteFloor({bin + "/write_floor", "--safe", floorOut.string(), manifest.string()});
+    bench::Timing run({bin + "/telvorin", "-od", out.string() + "/", "-f", scene});
+    bench::Timing reportRun({bin + "/telvorin", "-od", out.string() + "/", "-json", (work / "report.json").string(), "-f", scene});
+    bench::Timing readFloor(cat);
+    bench::Timing writeFloor({bin + "/write_floor", floorOut.string(), manifest.string()});
+    bench::Timing safeWriteFloor({bin + "/write_floor", "--safe", floorOut.string(), manifest.string()});
 
     // The first run tells the write floor which pages to write; then the five take turns,
     // so that a slow spell of the machine falls on all of them alike.
