@@ -186,6 +186,32 @@ TEST_F(CurrentScene, NodeHandlesOutliveTheSceneBeingReplaced) {
     EXPECT_TRUE(MItDependencyNodes().isDone());
 }
 
+// Many names, some shared, across every growth of the name index: each name's nodes are
+// found first to last and last to first, and a type name with two codes keeps both.
+TEST_F(CurrentScene, NameIndexKeepsEveryNameThroughGrowth) {
+    host::Scene scene;
+    constexpr std::size_t kNames = 5000;
+    for (std::size_t round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < kNames; ++i) scene.createNode("n" + std::to_string(i), round == 1 ? "mesh" : "transform");
+    }
+    scene.createNode("coded", "transform", 77);
+    for (std::size_t i = 0; i < kNames; i += 97) {
+        const std::string name = "n" + std::to_string(i);
+        const std::vector<std::size_t> expected{i, kNames + i, 2 * kNames + i};
+        EXPECT_EQ(expected, scene.nodesNamed(name));
+        EXPECT_EQ(i, scene.findNode(name));
+        std::vector<std::size_t> backwards;
+        for (std::size_t at = scene.lastNamed(name); at != host::kNoNode; at = scene.previousNamed(at)) backwards.push_back(at);
+        EXPECT_EQ((std::vector<std::size_t>{2 * kNames + i, kNames + i, i}), backwards);
+        EXPECT_EQ("mesh", scene.typeName(kNames + i));
+        EXPECT_TRUE(scene.node(kNames + i).findAttribute("io"));
+    }
+    EXPECT_EQ(host::kNoNode, scene.previousNamed(scene.findNode("coded")));
+    EXPECT_EQ(77, scene.node(scene.findNode("coded")).typeCode);
+    EXPECT_EQ(host::typeCodeOf("transform"), scene.node(0).typeCode);
+    EXPECT_EQ(host::kNoNode, scene.findNode("n" + std::to_string(kNames)));
+}
+
 TEST_F(CurrentScene, SameNamesAndDefaultNodes) {
     host::Scene scene;
     scene.createNode("box", "transform");

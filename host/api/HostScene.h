@@ -3,6 +3,8 @@
 // DAG parents, and the scene's file references. Readers fill a scene; tests build one here.
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -27,15 +29,15 @@ struct Attribute {
 
 struct Node {
     std::string name;
-    std::string typeName;
+    // The scene's entry for the node's type name and code (see Scene::typeName).
+    std::uint32_t type = 0;
     int typeCode = 0;
-    // Whether the type table lists the type as one of the scene hierarchy.
-    bool dagType = false;
     std::size_t parent = kNoNode;
     std::vector<Attribute> attributes;
-    // Attribute indexes by long and short name, kept by addAttribute once a node has more
-    // than a handful, so that a node of many attributes is not searched through each time.
-    std::unordered_map<std::string, std::size_t> attributeIndex;
+    // Attribute indexes by long and short name, made by addAttribute once a node has more
+    // than a handful, so that a node of many attributes is not searched through each time;
+    // none for the rest, which most nodes are.
+    std::unique_ptr<std::unordered_map<std::string, std::size_t>> attributeIndex;
 
     const Attribute* findAttribute(const std::string& attributeName) const;
     Attribute* findAttribute(const std::string& attributeName);
@@ -63,6 +65,7 @@ public:
     std::size_t nodeCount() const;
     const Node& node(std::size_t index) const;
     Node& node(std::size_t index);
+    const std::string& typeName(std::size_t index) const;
     // Every node with that name, in creation order.
     std::vector<std::size_t> nodesNamed(const std::string& name) const;
     // The first node with that name, or kNoNode.
@@ -95,14 +98,34 @@ public:
     std::size_t memoryBytes() const;
 
 private:
-    std::vector<Node> nodes_;
-    std::vector<std::size_t> nextSameName_;
-    std::vector<std::size_t> previousSameName_;
+    // A type name with a code, as nodes use it: kept once per scene, not once per node.
+    struct NodeType {
+        std::string name;
+        int code = 0;
+        bool dag = false;
+        std::vector<Attribute> statics;
+    };
+    std::uint32_t typeEntry(const std::string& typeName, int typeCode);
+    std::uint32_t nameSlotOf(const std::string& name, std::uint32_t hash) const;
+    void growNameSlots();
+
+    // A deque: growing never moves the nodes, nor holds twice their memory for a moment.
+    std::deque<Node> nodes_;
+    std::vector<NodeType> types_;
+    std::unordered_map<std::string, std::vector<std::uint32_t>> typesByName_;
+    std::uint32_t lastType_ = 0;
+    // Nodes of one name are chained in creation order: next is kNoIndex at the last; the
+    // first's previous is the last, which no later node's previous can be.
+    static constexpr std::uint32_t kNoIndex = 0xffffffffu;
+    std::vector<std::uint32_t> nextSameName_;
+    std::vector<std::uint32_t> previousSameName_;
+    // The first node of each name, by open addressing: a slot holds the name's hash in its
+    // high half and the node's index + 1 in its low half; 0 is empty.
+    std::vector<std::uint64_t> nameSlots_;
+    std::size_t namesUsed_ = 0;
     std::vector<std::string> references_;
     std::string file_;
     mutable std::unordered_map<std::size_t, std::string> partialPaths_;
-    // First and last node of each name; nextSameName_ chains the ones between.
-    std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> named_;
 };
 
 // The scene the plug-in sees. The host starts with an empty scene.

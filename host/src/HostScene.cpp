@@ -2,6 +2,9 @@
 
 #include "NodeTypes.h"
 
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <utility>
 
 namespace host {
@@ -23,9 +26,9 @@ void indexAttribute(std::unordered_map<std::string, std::size_t>& index, const A
 }  // namespace
 
 const Attribute* Node::findAttribute(const std::string& attributeName) const {
-    if (!attributeIndex.empty()) {
-        auto found = attributeIndex.find(attributeName);
-        return found == attributeIndex.end() ? nullptr : &attributes[found->second];
+    if (attributeIndex) {
+        auto found = attributeIndex->find(attributeName);
+        return found == attributeIndex->end() ? nullptr : &attributes[found->second];
     }
     for (const Attribute& attribute : attributes) {
         if (attribute.isNamed(attributeName)) return &attribute;
@@ -48,10 +51,11 @@ Attribute& Node::addAttribute(const std::string& longName, const std::string& sh
     attribute.shortName = shortName;
     attribute.kind = kind;
     attributes.push_back(std::move(attribute));
-    if (!attributeIndex.empty()) {
-        indexAttribute(attributeIndex, attributes.back(), attributes.size() - 1);
+    if (attributeIndex) {
+        indexAttribute(*attributeIndex, attributes.back(), attributes.size() - 1);
     } else if (attributes.size() > kAttributesWithoutIndex) {
-        for (std::size_t at = 0; at < attributes.size(); ++at) indexAttribute(attributeIndex, attributes[at], at);
+        attributeIndex = std::make_unique<std::unordered_map<std::string, std::size_t>>();
+        for (std::size_t at = 0; at < attributes.size(); ++at) indexAttribute(*attributeIndex, attributes[at], at);
     }
     return attributes.back();
 }
@@ -70,23 +74,83 @@ std::size_t Scene::createNode(const std::string& name, const std::string& typeNa
     return createNode(name, typeName, typeCodeOf(typeName));
 }
 
-std::size_t Scene::createNode(const std::string& name, const std::string& typeName,
-                              int typeCode) {
-    const std::size_t index = nodes_.size();
-    Node node;
-    node.name = name;
-    node.typeName = typeName;
-    node.typeCode = typeCode;
-    applyNodeType(node);
-    nodes_.push_back(std::move(node));
-    nextSameName_.push_back(kNoNode);
-    previousSameName_.push_back(kNoNode);
+namespace {
 
-    auto [entry, inserted] = named_.try_emplace(name, index, index);
-    if (!inserted) {
-        nextSameName_[entry->second.second] = index;
-        previousSameName_[index] = entry->second.second;
-        entry->second.second = index;
+// The name's hash folded to the 32 bits a name slot keeps.
+std::uint32_t nameHash(const std::string& name) {
+    const std::uint64_t hash = std::hash<std::string>{}(name);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+constexpr std::uint64_t kLowHalf = 0xffffffffu;
+
+}  // namespace
+
+std::uint32_t Scene::typeEntry(const std::string& typeName, int typeCode) {
+    // Nodes of a type tend to come together: the last type used is tried first.
+    if (lastType_ < types_.size() && types_[lastType_].code == typeCode && types_[lastType_].name == typeName) return lastType_;
+    std::vector<std::uint32_t>& sameName = typesByName_[typeName];
+    for (std::uint32_t entry : sameName) {
+        if (types_[entry].code == typeCode) return lastType_ = entry;
+    }
+    NodeType type;
+    type.name = typeName;
+    type.code = typeCode;
+    type.dag = isDagTypeName(typeName);
+    type.statics = staticAttributesOf(typeName);
+    types_.push_back(std::move(type));
+    sameName.push_back(static_cast<std::uint32_t>(types_.size() - 1));
+    return lastType_ = sameName.back();
+}
+
+// The slot holding the first node of name, or the empty slot where it would go.
+std::uint32_t Scene::nameSlotOf(const std::string& name, std::uint32_t hash) const {
+    const std::size_t mask = nameSlots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const std::uint64_t slot = nameSlots_[at];
+        if (slot == 0) return static_cast<std::uint32_t>(at);
+        if ((slot >> 32) == hash && nodes_[(slot & kLowHalf) - 1].name == name) return static_cast<std::uint32_t>(at);
+    }
+}
+
+void Scene::growNameSlots() {
+    // At most three slots in four are used, so that a look-up ends after a few.
+    if ((namesUsed_ + 1) * 4 <= nameSlots_.size() * 3) return;
+    std::vector<std::uint64_t> old(std::max<std::size_t>(64, nameSlots_.size() * 2), 0);
+    old.swap(nameSlots_);
+    const std::size_t mask = nameSlots_.size() - 1;
+    for (std::uint64_t slot : old) {
+        if (slot == 0) continue;
+        std::size_t at = (slot >> 32) & mask;
+        while (nameSlots_[at] != 0) at = (at + 1) & mask;
+        nameSlots_[at] = slot;
+    }
+}
+
+std::size_t Scene::createNode(const std::string& name, const std::string& typeName, int typeCode) {
+    if (nodes_.size() >= kNoIndex - 1) throw std::length_error("a scene holds fewer than 2^32 - 1 nodes");
+    const auto index = static_cast<std::uint32_t>(nodes_.size());
+    const std::uint32_t type = typeEntry(typeName, typeCode);
+    Node& node = nodes_.emplace_back();
+    node.name = name;
+    node.type = type;
+    node.typeCode = typeCode;
+    node.attributes = types_[type].statics;
+    nextSameName_.push_back(kNoIndex);
+    previousSameName_.push_back(index);
+
+    growNameSlots();
+    const std::uint32_t hash = nameHash(name);
+    std::uint64_t& slot = nameSlots_[nameSlotOf(name, hash)];
+    if (slot == 0) {
+        slot = (std::uint64_t(hash) << 32) | (std::uint64_t(index) + 1);
+        ++namesUsed_;
+    } else {
+        const auto first = static_cast<std::uint32_t>((slot & kLowHalf) - 1);
+        const std::uint32_t last = previousSameName_[first];
+        nextSameName_[last] = index;
+        previousSameName_[index] = last;
+        previousSameName_[first] = index;
     }
     return index;
 }
@@ -97,27 +161,33 @@ const Node& Scene::node(std::size_t index) const { return nodes_.at(index); }
 
 Node& Scene::node(std::size_t index) { return nodes_.at(index); }
 
+const std::string& Scene::typeName(std::size_t index) const { return types_[node(index).type].name; }
+
 std::vector<std::size_t> Scene::nodesNamed(const std::string& name) const {
     std::vector<std::size_t> found;
-    for (std::size_t i = findNode(name); i != kNoNode; i = nextSameName_[i]) found.push_back(i);
+    for (std::size_t i = findNode(name); i != kNoNode; i = nextSameName_[i] == kNoIndex ? kNoNode : nextSameName_[i]) found.push_back(i);
     return found;
 }
 
 std::size_t Scene::findNode(const std::string& name) const {
-    auto found = named_.find(name);
-    return found == named_.end() ? kNoNode : found->second.first;
+    if (nameSlots_.empty()) return kNoNode;
+    const std::uint64_t slot = nameSlots_[nameSlotOf(name, nameHash(name))];
+    return slot == 0 ? kNoNode : static_cast<std::size_t>((slot & kLowHalf) - 1);
 }
 
 std::size_t Scene::lastNamed(const std::string& name) const {
-    auto found = named_.find(name);
-    return found == named_.end() ? kNoNode : found->second.second;
+    const std::size_t first = findNode(name);
+    return first == kNoNode ? kNoNode : previousSameName_[first];
 }
 
-std::size_t Scene::previousNamed(std::size_t index) const { return previousSameName_.at(index); }
+std::size_t Scene::previousNamed(std::size_t index) const {
+    const std::uint32_t previous = previousSameName_.at(index);
+    return previous < index ? previous : kNoNode;
+}
 
 bool Scene::isDagNode(std::size_t index) const {
     const Node& entry = node(index);
-    return entry.dagType || entry.parent != kNoNode;
+    return types_[entry.type].dag || entry.parent != kNoNode;
 }
 
 namespace {
@@ -223,16 +293,16 @@ std::size_t mapBytes(const Map& map) {
 }  // namespace
 
 std::size_t Scene::memoryBytes() const {
-    std::size_t bytes = sizeof(Scene) + nodes_.capacity() * sizeof(Node) +
-                        (nextSameName_.capacity() + previousSameName_.capacity()) * sizeof(std::size_t) + mapBytes(named_);
+    std::size_t bytes = sizeof(Scene) + nodes_.size() * sizeof(Node) +
+                        (nextSameName_.capacity() + previousSameName_.capacity()) * sizeof(std::uint32_t) +
+                        nameSlots_.capacity() * sizeof(std::uint64_t);
     for (const Node& node : nodes_) {
-        bytes += heapBytes(node.name) + heapBytes(node.typeName) + node.attributes.capacity() * sizeof(Attribute) +
-                 mapBytes(node.attributeIndex);
+        bytes += heapBytes(node.name) + node.attributes.capacity() * sizeof(Attribute);
+        if (node.attributeIndex) bytes += mapBytes(*node.attributeIndex);
         for (const Attribute& attribute : node.attributes) {
             bytes += heapBytes(attribute.longName) + heapBytes(attribute.shortName) + heapBytes(attribute.text);
         }
     }
-    for (const auto& named : named_) bytes += heapBytes(named.first);
     for (const std::string& reference : references_) bytes += sizeof(std::string) + heapBytes(reference);
     return bytes;
 }

@@ -14,8 +14,9 @@ MString MFnDependencyNode::name() const {
 }
 
 MString MFnDependencyNode::typeName() const {
-    const host::Node* node = HostAccess::node(node_);
-    return node ? MString(node->typeName.c_str()) : MString();
+    std::size_t index = 0;
+    const host::Scene* scene = HostAccess::sceneOf(node_, index);
+    return scene ? MString(scene->typeName(index).c_str()) : MString();
 }
 
 MPlug MFnDependencyNode::findPlug(const MString& attributeName, MStatus* status) const {

@@ -131,14 +131,20 @@ int typeCodeOf(const std::string& typeName) {
     return type ? type->code : kUnlistedTypeCode;
 }
 
-void applyNodeType(Node& node) {
-    const NodeType* type = findType(node.typeName);
-    node.dagType = type && type->dag;
-    if (!type) return;
-    for (std::size_t i = 0; i < type->staticCount; ++i) {
-        const StaticAttribute& attribute = type->statics[i];
-        node.addAttribute(attribute.longName, attribute.shortName, attribute.kind);
+bool isDagTypeName(const std::string& typeName) {
+    const NodeType* type = findType(typeName);
+    return type && type->dag;
+}
+
+std::vector<Attribute> staticAttributesOf(const std::string& typeName) {
+    Node node;
+    if (const NodeType* type = findType(typeName)) {
+        for (std::size_t i = 0; i < type->staticCount; ++i) {
+            const StaticAttribute& attribute = type->statics[i];
+            node.addAttribute(attribute.longName, attribute.shortName, attribute.kind);
+        }
     }
+    return std::move(node.attributes);
 }
 
 }  // namespace host

@@ -5,12 +5,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace host {
 
-// Gives node, by its type name, its place in the hierarchy and the static attributes of its
-// type, with their defaults.
-void applyNodeType(Node& node);
+// The static attributes every node of the type has, with their defaults.
+std::vector<Attribute> staticAttributesOf(const std::string& typeName);
+
+// Whether the table lists the type as one whose nodes stand in the scene hierarchy.
+bool isDagTypeName(const std::string& typeName);
 
 // The name of the type a binary file stores as id (four bytes, big-endian), or nullptr
 // when the table does not know the id.
