@@ -16,11 +16,42 @@ using scenewriter::MayaBinaryWriter;
 constexpr unsigned kDocumentedNodesPerChild = 10;
 constexpr int kVerticesPerMesh = 20000;
 
+// Notes with text beyond ASCII and characters pages escape, so that conversion and escaping
+// are on the measured path.
 std::string notesFor(const std::string& name) {
-    return "\\brief Crate " + name + " for the harbour set, stacked by the north quay.\n"
-           "\\author Jo Marsh\n\\date 2026-12-01\n\\requires crate.ma\n"
-           "\\notes Weathered planks; the lid shares one UV set with the body.\n"
+    return "\\brief Crate " + name + " for the harbour set, stacked by the north quay (Kai Nord, 北の岸壁).\n"
+           "\\author Jo Marsh & Zoë Øster\n\\date 2026-12-01\n\\requires crate.ma\n"
+           "\\notes Weathered planks; the lid shares one UV set with the body <lid> — \"as built\".\n"
            "\\todo weld the seam on " + name;
+}
+
+// Every fourth texture is tiled: a <UDIM> path beyond ASCII, with two tiles on disk.
+std::string texturePath(unsigned index) {
+    return index % 4 == 3 ? "sourceimages/tuile_été_" + std::to_string(index) + ".<UDIM>.png"
+                          : "sourceimages/texture_" + std::to_string(index) + ".png";
+}
+
+std::string childTexturePath(unsigned child) { return "textures/prop_" + std::to_string(child) + ".png"; }
+
+void touch(const std::filesystem::path& path) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).put('\n');
+}
+
+// The files the scene's textures and notes name, so that a checked run finds every one.
+void writeNamedFiles(const std::string& folder, const SceneSpec& spec) {
+    const std::filesystem::path root = std::filesystem::u8path(folder);
+    touch(root / "crate.ma");
+    for (unsigned child = 0; child < spec.childFiles; ++child) touch(root / childTexturePath(child));
+    for (unsigned i = 0; i < spec.textures; ++i) {
+        const std::string path = texturePath(i);
+        const std::size_t token = path.find("<UDIM>");
+        if (token == std::string::npos) {
+            touch(root / std::filesystem::u8path(path));
+            continue;
+        }
+        for (const char* tile : {"1001", "1002"}) touch(root / std::filesystem::u8path(std::string(path).replace(token, 6, tile)));
+    }
 }
 
 // What both formats can write; each call is one node (a mesh with its transform).
@@ -131,7 +162,7 @@ std::vector<std::string> writeScene(const std::string& folder, const SceneSpec& 
         paths.push_back(folder + "/" + name);
         auto sink = sinkFor(paths.back(), format);
         sink->mesh("prop", false);
-        sink->texture("propTexture", "textures/prop_" + std::to_string(child) + ".png");
+        sink->texture("propTexture", childTexturePath(child));
         for (unsigned i = 0; i < kDocumentedNodesPerChild && documentedInChildren < spec.documentedNodes; ++i, ++documentedInChildren) {
             const std::string node = "part" + std::to_string(i);
             sink->documented(node, notesFor(node));
@@ -143,13 +174,14 @@ std::vector<std::string> writeScene(const std::string& folder, const SceneSpec& 
     }
     for (unsigned i = 0; i < spec.lights; ++i) sink->light("lamp" + std::to_string(i));
     for (unsigned i = 0; i < spec.textures; ++i) {
-        sink->texture("texture" + std::to_string(i), "sourceimages/texture_" + std::to_string(i) + ".png");
+        sink->texture("texture" + std::to_string(i), texturePath(i));
     }
     for (unsigned i = documentedInChildren; i < spec.documentedNodes; ++i) {
         const std::string node = "crate" + std::to_string(i);
         sink->documented(node, notesFor(node));
     }
     for (int mesh = 0; sink->bytesWritten() < spec.geometryBytes; ++mesh) sink->mesh("mesh" + std::to_string(mesh), mesh % 5 == 0);
+    writeNamedFiles(folder, spec);
     return paths;
 }
 

@@ -1,7 +1,7 @@
 // The whole documentation run measured against the machine's floor. For each scene size it
 // writes a scene (in both formats), then times, side by side:
 //   1. the run: bin/telvorin -od OUT/ -f scene.EXT
-//   2. the same run with its report: bin/telvorin -od OUT/ -json REPORT -f scene.EXT
+//   2. the same run with its report and the check: bin/telvorin -od OUT/ -json REPORT -check -f scene.EXT
 //   3. the read floor: cat of the scene and its referenced files to /dev/null
 //   4. the write floor: bin/write_floor creating the same files (names and sizes) in a fresh folder
 //   5. the safe write floor: the same, each through a temporary file renamed over it
@@ -13,6 +13,7 @@
 // Scenes and outputs go to site-bench/ in the current folder; scenes are kept for the next run.
 
 #include "ChildProcess.h"
+#include "ReaderRegistry.h"
 #include "SceneGenerator.h"
 
 #include <algorithm>
@@ -23,7 +24,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -74,7 +74,7 @@ Measured measure(const Size& size, SceneFormat format, const fs::path& work) {
     const std::string scene = folder + "/scene" + bench::extensionOf(format);
     // A scene is kept for the next run only once it was written whole: a benchmark stopped
     // while writing leaves no marker, and the scene is written again.
-    const fs::path written = fs::path(folder) / "written";
+    const fs::path written = fs::path(folder) / "written-2";
     if (!fs::exists(written)) {
         std::printf("writing %s ...\n", scene.c_str());
         std::fflush(stdout);
@@ -100,7 +100,8 @@ Measured measure(const Size& size, SceneFormat format, const fs::path& work) {
     std::vector<std::string> cat{"cat"};
     cat.insert(cat.end(), files.begin(), files.end());
     bench::Timing run({bin + "/telvorin", "-od", out.string() + "/", "-f", scene});
-    bench::Timing reportRun({bin + "/telvorin", "-od", out.string() + "/", "-json", (work / "report.json").string(), "-f", scene});
+    bench::Timing reportRun(
+        {bin + "/telvorin", "-od", out.string() + "/", "-json", (work / "report.json").string(), "-check", "-f", scene});
     bench::Timing readFloor(cat);
     bench::Timing writeFloor({bin + "/write_floor", floorOut.string(), manifest.string()});
     bench::Timing safeWriteFloor({bin + "/write_floor", "--safe", floorOut.string(), manifest.string()});
@@ -199,10 +200,10 @@ int main(int argc, char** argv) {
     std::printf("\n%s", text.c_str());
     std::ofstream file(results);
     file << "# Whole-run benchmark\n\nMeasured by `scripts/bench.sh` (`build-release/bin/site_bench`) on a machine with "
-         << std::thread::hardware_concurrency() << " cores. Each figure is the best of " << kRuns
+         << host::ScenesReadAhead::defaultJobs() << " cores. Each figure is the best of " << kRuns
          << " runs, the five programs taking turns, with the files in the page cache; peak RSS is the run's largest. The floors are `cat` of the "
             "scene and its referenced files, and `write_floor` creating the run's pages again (same names, same sizes) "
-            "in a fresh folder, plainly and (safe) each through a temporary file renamed over it. The -json columns are the same run writing its report as well.\n\n"
+            "in a fresh folder, plainly and (safe) each through a temporary file renamed over it. The -json columns are the same run writing its report and checking every file the scene names (all present) as well. Notes carry text beyond ASCII and characters pages escape; every fourth texture is a `<UDIM>` path beyond ASCII with two tiles on disk.\n\n"
          << text;
     std::printf("\nwritten to %s\n", results.c_str());
     const bool failed = std::any_of(rows.begin(), rows.end(), [](const Measured& row) { return row.failed; });

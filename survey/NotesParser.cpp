@@ -58,6 +58,11 @@ void parseNotesText(const std::string& text, NodeNotes& notes) {
         }
         i = end;
     }
+    // Sections grow word by word; a run keeps one record per documented node, so each keeps
+    // only its own bytes.
+    for (std::string* kept : {&notes.author, &notes.date, &notes.todo, &notes.brief, &notes.notes, &notes.requirements}) {
+        kept->shrink_to_fit();
+    }
 }
 
 void collectNodeNotes(SceneRecord& record, const MObject& node) {
