@@ -10,13 +10,43 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
-#include <sstream>
+#include <streambuf>
+#include <string_view>
+#include <vector>
 #include <system_error>
 
 namespace telvorin {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Gathers a page's pieces and hands them to its file a buffer at a time: most pages go out
+// in one write, and a scene page of a million entries needs no more memory than any other.
+class PageBuffer : public std::streambuf {
+public:
+    explicit PageBuffer(ReplacingFile& file) : file_(file), buffer_(std::size_t(1) << 16) { restart(); }
+
+protected:
+    int_type overflow(int_type c) override {
+        sync();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override {
+        file_.write(std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
+        restart();
+        return 0;
+    }
+
+private:
+    void restart() { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+
+    ReplacingFile& file_;
+    std::vector<char> buffer_;
+};
 
 constexpr const char kTemporaryPrefix[] = ".telvorin-";
 constexpr const char kTemporarySuffix[] = ".tmp";
@@ -80,7 +110,7 @@ ReplacingFile::~ReplacingFile() {
     }
 }
 
-void ReplacingFile::write(const std::string& text) {
+void ReplacingFile::write(std::string_view text) {
     if (!file_ || !reason_.empty()) return;
     if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) reason_ = std::strerror(errno);
 }
@@ -110,9 +140,10 @@ bool writePageFile(const std::string& path, const PageOwner& owner, RunLog& log,
                    const std::function<void(std::ostream&)>& writePieces) {
     ReplacingFile file(path);
     if (file.failure().empty()) {
-        std::ostringstream text;
-        writePieces(text);
-        file.write(text.str());
+        PageBuffer buffer(file);
+        std::ostream page(&buffer);
+        writePieces(page);
+        buffer.pubsync();
         if (file.commit()) {
             ++log.pagesWritten;
             return true;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace telvorin {
 
@@ -25,7 +26,7 @@ public:
 
     // Why the file cannot be written; empty while all is well.
     const std::string& failure() const { return reason_; }
-    void write(const std::string& text);
+    void write(std::string_view text);
     // Closes the file and renames it over the path; false, with failure() set, when a step
     // of the whole failed.
     bool commit();
