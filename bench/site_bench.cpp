@@ -5,7 +5,7 @@
 //   3. the read floor: cat of the scene and its referenced files to /dev/null
 //   4. the write floor: bin/write_floor creating the same files (names and sizes) in a fresh folder
 //   5. the safe write floor: the same, each through a temporary file renamed over it
-// and prints a table (also written to RESULTS, by default bench/results.md of the sources).
+// and prints a table (also written to RESULTS, by default site-bench.md in the current folder).
 //
 //   site_bench [--quick | --size FOLDER] [--results RESULTS]
 // (--size measures the one size whose folder name is FOLDER, say 200mb-20k)
@@ -165,7 +165,7 @@ std::string table(const std::vector<Measured>& rows) {
 int main(int argc, char** argv) {
     bool quick = false;
     std::string only;
-    std::string results = TELVORIN_SOURCE_DIR "/bench/results.md";
+    std::string results = "site-bench.md";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             quick = true;

@@ -31,11 +31,21 @@ std::string sceneFileLink(const std::string& scenePath, const std::string& direc
     return "file:///" + (drive ? absolute.substr(0, 2) + encodeLink(absolute.substr(2)) : encodeLink(absolute));
 }
 
+namespace {
+// What node page file names put in place of the characters file systems refuse or scripts
+// split on.
+constexpr char kReplaced[] = ":|";
+constexpr char kReplacements[] = "-.";
+}  // namespace
+
 std::string nodePageFileName(const std::string& scenePageFile, const std::string& nodeName) {
     std::string portable = nodeName;
-    std::replace(portable.begin(), portable.end(), ':', '-');
-    std::replace(portable.begin(), portable.end(), '|', '.');
+    for (std::size_t i = 0; kReplaced[i]; ++i) std::replace(portable.begin(), portable.end(), kReplaced[i], kReplacements[i]);
     return scenePageFile + "_" + portable + ".html";
+}
+
+bool nodePageFileNameMayBeShared(const std::string& nodeName) {
+    return nodeName.find_first_of(std::string(kReplaced) + kReplacements) != std::string::npos;
 }
 
 }  // namespace telvorin

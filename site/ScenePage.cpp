@@ -70,8 +70,9 @@ bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& d
             page << "<h2>Scene Nodes</h2></br>\n";
             std::set<std::string> pageFiles;
             for (const NodeNotes& node : record.nodes) {
-                // Two names that map to one page file: the first keeps it.
-                if (!pageFiles.insert(nodePageFileName("", node.name)).second) {
+                // Two names that map to one page file: the first keeps it. Only names that
+                // can share one are remembered, which most are not.
+                if (nodePageFileNameMayBeShared(node.name) && !pageFiles.insert(nodePageFileName("", node.name)).second) {
                     reportSharedPage(node.name);
                     continue;
                 }

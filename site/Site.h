@@ -57,5 +57,8 @@ std::string sceneFileLink(const std::string& scenePath, const std::string& direc
 // becomes '-' and a '|' of a path '.', bytes no node name holds, so that the name is a
 // portable file name.
 std::string nodePageFileName(const std::string& scenePageFile, const std::string& nodeName);
+// Whether another node name can have the same page file name: only one holding a character
+// that nodePageFileName replaces, or one it replaces with.
+bool nodePageFileNameMayBeShared(const std::string& nodeName);
 
 }  // namespace telvorin

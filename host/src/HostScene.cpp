@@ -244,6 +244,8 @@ void refinePaths(const Scene& scene, std::vector<PathMember> members, std::unord
 }  // namespace
 
 const std::string& Scene::partialPathName(std::size_t index) const {
+    // The only node of its name is named by its name; most are, and keep no path.
+    if (nextSameName_.at(index) == kNoIndex && previousSameName_[index] == index) return node(index).name;
     auto known = partialPaths_.find(index);
     if (known != partialPaths_.end()) return known->second;
     std::vector<PathMember> members;
