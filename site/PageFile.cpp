@@ -12,7 +12,7 @@
 #include <random>
 #include <streambuf>
 #include <string_view>
-#include <vector>
+#include <memory>
 #include <system_error>
 
 namespace telvorin {
@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 // in one write, and a scene page of a million entries needs no more memory than any other.
 class PageBuffer : public std::streambuf {
 public:
-    explicit PageBuffer(ReplacingFile& file) : file_(file), buffer_(std::size_t(1) << 16) { restart(); }
+    // Left uninitialised: every byte is written before it is handed on.
+    explicit PageBuffer(ReplacingFile& file) : file_(file), buffer_(new char[kBytes]) { restart(); }
 
 protected:
     int_type overflow(int_type c) override {
@@ -42,10 +43,11 @@ protected:
     }
 
 private:
-    void restart() { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+    void restart() { setp(buffer_.get(), buffer_.get() + kBytes); }
 
+    static constexpr std::size_t kBytes = std::size_t(1) << 16;
     ReplacingFile& file_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
 };
 
 constexpr const char kTemporaryPrefix[] = ".telvorin-";

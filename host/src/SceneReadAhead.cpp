@@ -2,6 +2,7 @@
 #include "Threads.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace host {
@@ -85,8 +86,13 @@ ScenesReadAhead::Queue*& activeQueue() {
 ScenesReadAhead::ScenesReadAhead(std::vector<std::string> paths, unsigned jobs, std::size_t budgetBytes)
     : queue_(std::make_unique<Queue>(std::move(paths), std::max(jobs, 1u), budgetBytes)) {
     const std::size_t workers = std::min<std::size_t>(queue_->jobs, queue_->entries.size());
-    for (std::size_t i = 0; i < workers; ++i) queue_->workers.push_back(std::make_unique<Thread>([queue = queue_.get()] { queue->work(); }));
-    activeQueue() = queue_.get();
+    try {
+        for (std::size_t i = 0; i < workers; ++i) queue_->workers.push_back(std::make_unique<Thread>([queue = queue_.get()] { queue->work(); }));
+    } catch (const std::system_error&) {
+        // The system gives no more threads: those it gave read ahead, and with none every
+        // open reads its own scene.
+    }
+    if (!queue_->workers.empty()) activeQueue() = queue_.get();
 }
 
 ScenesReadAhead::~ScenesReadAhead() {

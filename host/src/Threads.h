@@ -51,7 +51,8 @@ private:
     std::unique_ptr<Native> native_;
 };
 
-// Runs work on a thread of its own; the destructor waits for it to end.
+// Runs work on a thread of its own; the destructor waits for it to end. Throws
+// std::system_error when the system gives no thread.
 class Thread {
 public:
     explicit Thread(std::function<void()> work);

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <cstdlib>
+#include <system_error>
 
 namespace host {
 
@@ -37,8 +37,8 @@ DWORD WINAPI runWork(void* native) {
 Thread::Thread(std::function<void()> work) : native_(std::make_unique<Native>()) {
     native_->work = std::move(work);
     native_->handle = CreateThread(nullptr, 0, runWork, &native_->work, 0, nullptr);
-    // A thread the system cannot give is a broken machine, as std::thread would say by throwing.
-    if (!native_->handle) std::abort();
+    // As std::thread says it.
+    if (!native_->handle) throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateThread");
 }
 Thread::~Thread() {
     WaitForSingleObject(native_->handle, INFINITE);

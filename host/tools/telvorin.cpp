@@ -193,10 +193,10 @@ int run(const host::TelvorinOptions& options) {
     progress.expect(static_cast<std::size_t>(std::count_if(scenes.begin(), scenes.end(), host::isSceneFileName)));
     host::setOpenObserver([&](const std::string& path) { progress.opening(path); });
     // The scenes after the one being documented are read on other threads meanwhile; with one
-    // job each is read when it is opened.
+    // job each is read when it is opened, and a command line the command refuses opens none.
     const unsigned jobs = options.jobs.value_or(host::ScenesReadAhead::defaultJobs());
     std::optional<host::ScenesReadAhead> readAhead;
-    if (jobs > 1) readAhead.emplace(scenes, jobs);
+    if (jobs > 1 && !options.flagWithoutValue) readAhead.emplace(scenes, jobs);
     const int status = host::runCommandLine(words, "telvorin");
     readAhead.reset();
     host::setOpenObserver(nullptr);
