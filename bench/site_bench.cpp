@@ -1,7 +1,7 @@
 // The whole documentation run measured against the machine's floor. For each scene size it
 // writes a scene (in both formats), then times, side by side:
-//   1. the run: bin/telvorin -od OUT/ -f scene.EXT
-//   2. the same run with its report and the check: bin/telvorin -od OUT/ -json REPORT -check -f scene.EXT
+//   1. the run: bin/telvorin -q -od OUT/ -f scene.EXT
+//   2. the same run with its report and the check: bin/telvorin -q -od OUT/ -json REPORT -check -f scene.EXT
 //   3. the read floor: cat of the scene and its referenced files to /dev/null
 //   4. the write floor: bin/write_floor creating the same files (names and sizes) in a fresh folder
 //   5. the safe write floor: the same, each through a temporary file renamed over it
@@ -99,9 +99,10 @@ Measured measure(const Size& size, SceneFormat format, const fs::path& work) {
     const auto fresh = [](const fs::path& path) { return [path] { fs::remove_all(path); }; };
     std::vector<std::string> cat{"cat"};
     cat.insert(cat.end(), files.begin(), files.end());
-    bench::Timing run({bin + "/telvorin", "-od", out.string() + "/", "-f", scene});
+    // Quiet, as pipelines run it: the summary line would have the run write a report too.
+    bench::Timing run({bin + "/telvorin", "-q", "-od", out.string() + "/", "-f", scene});
     bench::Timing reportRun(
-        {bin + "/telvorin", "-od", out.string() + "/", "-json", (work / "report.json").string(), "-check", "-f", scene});
+        {bin + "/telvorin", "-q", "-od", out.string() + "/", "-json", (work / "report.json").string(), "-check", "-f", scene});
     bench::Timing readFloor(cat);
     bench::Timing writeFloor({bin + "/write_floor", floorOut.string(), manifest.string()});
     bench::Timing safeWriteFloor({bin + "/write_floor", "--safe", floorOut.string(), manifest.string()});

@@ -124,7 +124,16 @@ std::string plural(std::size_t count, const char* one, const char* many) {
 // warnings (1.2 s)", from the run's report; nothing when the run wrote none.
 void showSummary(const std::string& reportPath, std::size_t warnings, double seconds) {
     std::ifstream file(fs::u8path(reportPath), std::ios::binary);
-    const nlohmann::json report = nlohmann::json::parse(file, nullptr, false);
+    // Only the counts and the folder are kept: a report of a million nodes is read through
+    // without being held.
+    bool kept = true;
+    const nlohmann::json report = nlohmann::json::parse(
+        file,
+        [&kept](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+            if (depth == 1 && event == nlohmann::json::parse_event_t::key) kept = parsed == "counts" || parsed == "outputDirectory";
+            return depth == 0 || kept;
+        },
+        false);
     if (report.is_discarded() || !report.contains("counts")) return;
     const nlohmann::json& counts = report["counts"];
     const std::size_t scenes = counts.value("scenes", std::size_t{0});
