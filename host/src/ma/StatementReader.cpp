@@ -113,13 +113,15 @@ bool StatementReader::readRest(std::vector<Token>& tokens) {
 
 bool StatementReader::statement() {
     statementBytes_ = 0;
-    std::vector<Token> tokens(1);
-    tokens.reserve(16);
+    // One list for every statement of the file: a statement allocates no list of its own.
+    std::vector<Token>& tokens = tokens_;
+    tokens.clear();
+    tokens.emplace_back();
     const Lexer::Result first = lexer_.nextToken(tokens[0]);
     if (first == Lexer::Result::Token && tokens[0].kind == Token::Kind::Word) {
         const std::string command = tokens[0].text;
         if (command == "setAttr") {
-            setAttr(tokens[0]);
+            setAttr(tokens);
         } else if (command == "createNode" || command == "select" || command == "addAttr" ||
                    command == "file") {
             if (readRest(tokens)) {
@@ -226,8 +228,7 @@ bool StatementReader::readSetAttrTarget(std::vector<Token>& tokens, Token& targe
 
 // Reads only as far as the attribute: values of attributes the scene does not keep (geometry,
 // arrays, typed data) are skipped unread.
-void StatementReader::setAttr(const Token& command) {
-    std::vector<Token> tokens{command};
+void StatementReader::setAttr(std::vector<Token>& tokens) {
     Token target;
     if (!readSetAttrTarget(tokens, target)) return;
 

@@ -27,7 +27,8 @@ private:
     bool createNode(const std::vector<Token>& tokens);
     void select(const std::vector<Token>& tokens);
     void addAttr(const std::vector<Token>& tokens);
-    void setAttr(const Token& command);
+    // tokens: the statement read so far, its command word.
+    void setAttr(std::vector<Token>& tokens);
     bool readSetAttrTarget(std::vector<Token>& tokens, Token& target);
     bool keep(std::vector<Token>& tokens, Token token);
     bool skipWithWarning(std::uint64_t offset, const files::ReadMessage& message);
@@ -44,6 +45,7 @@ private:
     Scene& scene_;
     std::size_t current_ = kNoNode;
     std::size_t statementBytes_ = 0;
+    std::vector<Token> tokens_;
     std::set<std::string> unloadedReferenceNodes_;
 };
 
