@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 namespace bench {
 
@@ -18,12 +16,6 @@ double bestSecondsOf(const std::function<void()>& work) {
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
     }
     return best;
-}
-
-double bestSecondsOfCommand(const std::string& command) {
-    return bestSecondsOf([&] {
-        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
-    });
 }
 
 double peakResidentMegabytes() {

@@ -70,16 +70,9 @@ int main(int argc, char** argv) {
     bool failed = false;
     for (const unsigned scenes : sizes) {
         const fs::path folder = library(work, scenes);
-        double best = 1e9;
-        double peak = 0;
-        for (int round = 0; round < 3; ++round) {
-            fs::remove_all(work / "out");
-            const bench::ChildRun run = bench::runChild({program, "-q", "-o", (work / "out").string(), folder.string()});
-            failed |= run.exitStatus != 0;
-            best = std::min(best, run.seconds);
-            peak = std::max(peak, run.peakResidentMegabytes);
-        }
-        std::printf("| %u | %.3f | %.3f | %.1f |\n", scenes, best, 1000 * best / scenes, peak);
+        bench::Timing run({program, "-q", "-o", (work / "out").string(), folder.string()});
+        for (int round = 0; round < 3; ++round) run.run([&] { fs::remove_all(work / "out"); }, failed);
+        std::printf("| %u | %.3f | %.3f | %.1f |\n", scenes, run.best(), 1000 * run.best() / scenes, run.peak());
         std::fflush(stdout);
     }
     fs::remove_all(work / "out");
