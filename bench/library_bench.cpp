@@ -10,7 +10,6 @@
 #include "ChildProcess.h"
 #include "MayaAsciiWriter.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
