@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Builds the project (the default preset, into build/), documents the bundled examples/ folder
-# into build/demo-site/ with every texture and reference checked (--check) and the run's
-# report in build/demo-site/report.json, and prints the path of the site's index page.
+# Installs the Debian packages the demo needs when they are missing, builds the telvorin
+# program, its plug-in and the host library (the demo preset, into build/; no tests), documents
+# the bundled examples/ folder into build/demo-site/ with every texture and reference checked
+# (--check) and the run's report in build/demo-site/report.json, and prints the path of the
+# site's index page as its last line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/packages.sh
+install_needed_packages demo
 
-cmake --preset default > /dev/null
-cmake --build --preset default -j "$(nproc 2>/dev/null || echo 2)"
+cmake --preset demo > /dev/null
+cmake --build --preset demo -j "$(nproc 2>/dev/null || echo 2)"
 
 site=build/demo-site
 rm -rf "$site"

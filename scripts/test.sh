@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test, warnings as errors: scripts/test.sh [ci|clang|asan|tsan] (default ci).
+# Installs the Debian packages the tests need when they are missing, then builds and runs every
+# test, warnings as errors: scripts/test.sh [ci|clang|asan|tsan] (default ci).
 #   ci     g++, into build-ci/
 #   clang  clang++, into build-clang/
 #   asan   the address and undefined-behaviour sanitizers, into build-asan/
@@ -10,9 +11,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-ci}
 case "$preset" in
-  ci|clang|asan|tsan) ;;
+  ci|asan|tsan) purposes=(demo tests) ;;
+  clang) purposes=(demo tests clang) ;;
   *) echo "usage: scripts/test.sh [ci|clang|asan|tsan]" >&2; exit 2 ;;
 esac
+source scripts/lib/packages.sh
+install_needed_packages "${purposes[@]}"
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake --preset "$preset" > /dev/null

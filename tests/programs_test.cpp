@@ -4,6 +4,8 @@
 #include "TestSupport.h"
 
 #include <functional>
+#include <set>
+#include <sstream>
 #include <ostream>
 
 namespace {
@@ -95,6 +97,49 @@ TEST_F(Programs, HelpPrintsUsageAndWritesNothing) {
         }
     }
     EXPECT_TRUE(filesIn(".").empty());
+}
+
+// The option names a line begins with: "-o DIR, --output DIR" gives -o and --output.
+std::vector<std::string> leadingOptionNames(const std::string& line) {
+    std::vector<std::string> names;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+        if (!word.empty() && word.back() == ',') word.pop_back();
+        if (word[0] == '-') {
+            names.push_back(word);
+        } else if (word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos) {
+            break;
+        }
+    }
+    return names;
+}
+
+TEST_F(Programs, ReadmeOptionsTableNamesTheOptionsOfHelp) {
+    std::set<std::string> inHelp;
+    std::istringstream help(runProgram(TELVORIN_PROGRAM_PATH, {"--help"}).standardOutput);
+    for (std::string line; std::getline(help, line);) {
+        if (line.rfind("  -", 0) == 0) {
+            for (const std::string& name : leadingOptionNames(line)) inHelp.insert(name);
+        }
+    }
+    std::set<std::string> inReadme;
+    std::istringstream readme(readFile(fs::path(TELVORIN_SOURCE_DIR) / "README.md"));
+    bool inTable = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line == "| option | meaning |") inTable = true;
+        if (!inTable) continue;
+        if (line.rfind("|", 0) != 0) break;
+        const std::string first = line.substr(1, line.find('|', 1) - 1);
+        // Each `...` of the first column that starts with a dash.
+        for (std::size_t open = first.find('`'); open != std::string::npos; open = first.find('`', open + 1)) {
+            const std::size_t close = first.find('`', open + 1);
+            const std::string name = first.substr(open + 1, first.find_first_of(" `", open + 1) - open - 1);
+            if (name[0] == '-') inReadme.insert(name);
+            open = close;
+        }
+    }
+    EXPECT_FALSE(inHelp.empty());
+    EXPECT_EQ(inHelp, inReadme);
 }
 
 // One telvorin command line: what the scratch folder holds before, the arguments, and what
