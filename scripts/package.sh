@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Builds the release preset and its packages (build-release/telvorin_VERSION_amd64.deb and a
-# .tar.gz of the same tree), checks the .deb with lintian (no error), installs it, runs the
-# installed telvorin from another folder on examples/ and its manual page, then removes the
-# package and checks that no file of it is left (apt-get install and remove). Without root (or sudo) the package is
-# extracted into a scratch root with dpkg -x and run from there instead.
+# Installs the Debian packages it needs when they are missing, builds the release preset and
+# its packages (build-release/telvorin_VERSION_amd64.deb and a .tar.gz of the same tree),
+# checks the .deb with lintian (no error), installs it, runs the installed telvorin from
+# another folder on examples/ (its report checked against the schema) and reads its manual
+# pages, then removes the package and checks that no file of it is left (apt-get install and
+# remove). Without root (or sudo) the package is extracted into a scratch root with dpkg -x
+# and run from there instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+source scripts/lib/packages.sh
+install_needed_packages demo package
 cmake --preset release > /dev/null
 cmake --build --preset release -j "$(nproc 2>/dev/null || echo 2)"
 (cd build-release && rm -f telvorin_*.deb telvorin-*.tar.gz && cpack > /dev/null)

@@ -67,7 +67,8 @@ TEST(Scripts, EachInstallsExactlyItsPackagesOfTheListOrStopsNamingThem) {
         {"scripts/test.sh", {}, {"demo", "tests"}},
         {"scripts/test.sh", {"asan"}, {"demo", "tests"}},
         {"scripts/test.sh", {"clang"}, {"demo", "tests", "clang"}},
-        {".ci/run", {}, {"demo", "tests", "clang", "ci"}},
+        {"scripts/package.sh", {}, {"demo", "package"}},
+        {".ci/run", {}, {"demo", "tests", "clang", "package", "ci"}},
     };
     for (const Case& row : cases) {
         for (const bool withAptGet : {true, false}) {
