@@ -1,6 +1,7 @@
 // The host programs as a user runs them: exit statuses, messages, help, scripts.
 
 #include "MayaAsciiWriter.h"
+#include "Options.h"
 #include "TestSupport.h"
 
 #include <functional>
@@ -99,30 +100,10 @@ TEST_F(Programs, HelpPrintsUsageAndWritesNothing) {
     EXPECT_TRUE(filesIn(".").empty());
 }
 
-// The option names a line begins with: "-o DIR, --output DIR" gives -o and --output.
-std::vector<std::string> leadingOptionNames(const std::string& line) {
-    std::vector<std::string> names;
-    std::istringstream words(line);
-    for (std::string word; words >> word;) {
-        if (!word.empty() && word.back() == ',') word.pop_back();
-        if (word[0] == '-') {
-            names.push_back(word);
-        } else if (word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos) {
-            break;
-        }
-    }
-    return names;
-}
-
-TEST_F(Programs, ReadmeOptionsTableNamesTheOptionsOfHelp) {
-    std::set<std::string> inHelp;
-    std::istringstream help(runProgram(TELVORIN_PROGRAM_PATH, {"--help"}).standardOutput);
-    for (std::string line; std::getline(help, line);) {
-        if (line.rfind("  -", 0) == 0) {
-            for (const std::string& name : leadingOptionNames(line)) inHelp.insert(name);
-        }
-    }
-    std::set<std::string> inReadme;
+// The names in backquotes that start with a dash, in the first column of the README's
+// options table: "`-o DIR`, `--output DIR`" gives -o and --output.
+std::set<std::string> readmeOptionNames() {
+    std::set<std::string> names;
     std::istringstream readme(readFile(fs::path(TELVORIN_SOURCE_DIR) / "README.md"));
     bool inTable = false;
     for (std::string line; std::getline(readme, line);) {
@@ -130,16 +111,47 @@ TEST_F(Programs, ReadmeOptionsTableNamesTheOptionsOfHelp) {
         if (!inTable) continue;
         if (line.rfind("|", 0) != 0) break;
         const std::string first = line.substr(1, line.find('|', 1) - 1);
-        // Each `...` of the first column that starts with a dash.
-        for (std::size_t open = first.find('`'); open != std::string::npos; open = first.find('`', open + 1)) {
-            const std::size_t close = first.find('`', open + 1);
+        for (std::size_t open = first.find('`'); open != std::string::npos; open = first.find('`', first.find('`', open + 1) + 1)) {
             const std::string name = first.substr(open + 1, first.find_first_of(" `", open + 1) - open - 1);
-            if (name[0] == '-') inReadme.insert(name);
-            open = close;
+            if (name[0] == '-') names.insert(name);
         }
     }
-    EXPECT_FALSE(inHelp.empty());
-    EXPECT_EQ(inHelp, inReadme);
+    return names;
+}
+
+// Each option row stands in --help (names, value and every line of its text, in row order),
+// in the manual page's options and in the README's options table, and those name no other.
+TEST(OptionRows, AreTheHelpTheManualPageAndTheReadme) {
+    const std::string help = runProgram(TELVORIN_PROGRAM_PATH, {"--help"}).standardOutput;
+    const std::string manual = readFile(fs::path(TELVORIN_SOURCE_DIR) / "docs/telvorin.1");
+    const std::string manualOptions = manual.substr(manual.find(".SH OPTIONS"), manual.find(".SH", manual.find(".SH OPTIONS") + 1) - manual.find(".SH OPTIONS"));
+    std::set<std::string> rowNames;
+    std::size_t at = 0;
+    for (const program::OptionRow& row : program::optionRows()) {
+        for (const char* name : row.names) {
+            if (!name) continue;
+            rowNames.insert(name);
+            const char* before = name == row.names[0] ? "  " : ", ";
+            const std::string shown = std::string(name) + (row.valueName ? std::string(" ") + row.valueName : "");
+            at = help.find(before + shown, at);
+            ASSERT_NE(std::string::npos, at) << shown << " is not in --help where its row is";
+            // In groff a dash is written \-, and a name ends at a blank, a quote or the line's end.
+            const std::string escaped = replaced(name, "-", "\\-");
+            bool inManual = false;
+            for (std::size_t found = manualOptions.find(" " + escaped); found != std::string::npos && !inManual;
+                 found = manualOptions.find(" " + escaped, found + 1)) {
+                const char after = found + 1 + escaped.size() < manualOptions.size() ? manualOptions[found + 1 + escaped.size()] : '\n';
+                inManual = after == ' ' || after == '"' || after == '\n';
+            }
+            EXPECT_TRUE(inManual) << name << " is not among the manual page's options";
+        }
+        std::istringstream lines(row.help);
+        for (std::string line; std::getline(lines, line);) {
+            at = help.find(line + "\n", at);
+            ASSERT_NE(std::string::npos, at) << "--help lacks the line \"" << line << "\" of its row";
+        }
+    }
+    EXPECT_EQ(rowNames, readmeOptionNames());
 }
 
 // One telvorin command line: what the scratch folder holds before, the arguments, and what

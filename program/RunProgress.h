@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-namespace host {
+namespace program {
 
 class RunProgress {
 public:
@@ -28,7 +28,7 @@ public:
     std::size_t warningsShown() const { return warnings_; }
 
 private:
-    void show(Severity severity, const std::string& text);
+    void show(host::Severity severity, const std::string& text);
     void clearLine();
 
     bool shown_;
@@ -37,7 +37,7 @@ private:
     std::size_t done_ = 0;
     std::size_t warnings_ = 0;
     std::string line_;
-    MessageSink previous_;
+    host::MessageSink previous_;
 };
 
-}  // namespace host
+}  // namespace program

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace program {
 
 // Whether text holds a pattern character.
 bool holdsPattern(const std::string& text);
@@ -12,4 +12,4 @@ bool holdsPattern(const std::string& text);
 // only the last part of the pattern may hold "*" and "?".
 std::vector<std::string> pathsMatching(const std::string& pattern);
 
-}  // namespace host
+}  // namespace program

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-namespace host {
+namespace program {
 
 bool holdsPattern(const std::string& text) { return text.find_first_of("*?[") != std::string::npos; }
 
@@ -26,4 +26,4 @@ std::vector<std::string> pathsMatching(const std::string& pattern) {
     return paths;
 }
 
-}  // namespace host
+}  // namespace program

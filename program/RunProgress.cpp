@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace host {
+namespace program {
 namespace {
 
 // Back to the line's start, and the line cleared, on any terminal that knows ANSI controls.
@@ -16,18 +16,18 @@ void write(const std::string& text) {
 }  // namespace
 
 RunProgress::RunProgress(bool shown, bool inPlace) : shown_(shown), inPlace_(inPlace) {
-    previous_ = setMessageSink([this](Severity severity, const std::string& text) { show(severity, text); });
+    previous_ = host::setMessageSink([this](host::Severity severity, const std::string& text) { show(severity, text); });
 }
 
 RunProgress::~RunProgress() {
     finish();
-    setMessageSink(previous_);
+    host::setMessageSink(previous_);
 }
 
 void RunProgress::opening(const std::string& path) {
     if (!shown_) return;
     ++done_;
-    line_ = "[" + std::to_string(done_) + "/" + std::to_string(total_) + "] " + withControlBytesShown(path);
+    line_ = "[" + std::to_string(done_) + "/" + std::to_string(total_) + "] " + host::withControlBytesShown(path);
     write(inPlace_ ? kClearLine + line_ : line_ + "\n");
 }
 
@@ -40,11 +40,11 @@ void RunProgress::clearLine() {
     if (inPlace_ && !line_.empty()) write(kClearLine);
 }
 
-void RunProgress::show(Severity severity, const std::string& text) {
-    if (severity == Severity::Warning) ++warnings_;
+void RunProgress::show(host::Severity severity, const std::string& text) {
+    if (severity == host::Severity::Warning) ++warnings_;
     clearLine();
     previous_(severity, text);
     if (inPlace_ && !line_.empty()) write(line_);
 }
 
-}  // namespace host
+}  // namespace program

@@ -2,12 +2,12 @@
 // The scene files a telvorin command line names: scene paths as they are, folders searched
 // and patterns expanded.
 
-#include "TelvorinOptions.h"
+#include "Options.h"
 
 #include <string>
 #include <vector>
 
-namespace host {
+namespace program {
 
 // Ends in ".ma" or ".mb", in lower case exactly: the command's own rule for a scene file.
 bool isSceneFileName(const std::string& path);
@@ -17,6 +17,6 @@ bool isSceneFileName(const std::string& path);
 // folder; a pattern that names no file is expanded. A path that is no scene file, a folder
 // without one and a pattern that matches nothing are warned about and skipped; a path that
 // exists nowhere and is no scene name is an error, and sets failed.
-std::vector<std::string> sceneFilesOf(const std::vector<TelvorinOptions::Operand>& operands, bool& failed);
+std::vector<std::string> sceneFilesOf(const std::vector<Options::Operand>& operands, bool& failed);
 
-}  // namespace host
+}  // namespace program

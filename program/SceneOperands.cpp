@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace host {
+namespace program {
 namespace {
 
 namespace fs = std::filesystem;
@@ -22,7 +22,7 @@ bool isSceneFileNameInAnyCase(const std::string& path) {
 }
 
 void warnSkipped(const std::string& path) {
-    report(Severity::Warning, path, "skipped: the name does not end in \".ma\" or \".mb\" (in lower case)");
+    host::report(host::Severity::Warning, path, "skipped: the name does not end in \".ma\" or \".mb\" (in lower case)");
 }
 
 void addFolder(const std::string& folder, std::vector<std::string>& scenes) {
@@ -43,8 +43,8 @@ void addFolder(const std::string& folder, std::vector<std::string>& scenes) {
             warnSkipped(entries->path().u8string());
         }
     }
-    if (error) report(Severity::Warning, folder, "cannot be searched to the end: " + error.message());
-    if (found.empty()) report(Severity::Warning, folder, "no \".ma\" or \".mb\" scene file in this folder");
+    if (error) host::report(host::Severity::Warning, folder, "cannot be searched to the end: " + error.message());
+    if (found.empty()) host::report(host::Severity::Warning, folder, "no \".ma\" or \".mb\" scene file in this folder");
     std::sort(found.begin(), found.end());
     scenes.insert(scenes.end(), found.begin(), found.end());
 }
@@ -68,9 +68,9 @@ bool isSceneFileName(const std::string& path) {
     return n >= 3 && path[n - 3] == '.' && path[n - 2] == 'm' && (path[n - 1] == 'a' || path[n - 1] == 'b');
 }
 
-std::vector<std::string> sceneFilesOf(const std::vector<TelvorinOptions::Operand>& operands, bool& failed) {
+std::vector<std::string> sceneFilesOf(const std::vector<Options::Operand>& operands, bool& failed) {
     std::vector<std::string> scenes;
-    for (const TelvorinOptions::Operand& operand : operands) {
+    for (const Options::Operand& operand : operands) {
         std::error_code error;
         const bool exists = fs::exists(fs::u8path(operand.text), error);
         const bool pattern = !exists && holdsPattern(operand.text);
@@ -85,14 +85,14 @@ std::vector<std::string> sceneFilesOf(const std::vector<TelvorinOptions::Operand
             addExisting(operand.text, scenes);
         } else if (pattern) {
             const std::vector<std::string> matches = pathsMatching(operand.text);
-            if (matches.empty()) report(Severity::Warning, operand.text, "no file matches this pattern");
+            if (matches.empty()) host::report(host::Severity::Warning, operand.text, "no file matches this pattern");
             for (const std::string& match : matches) addExisting(match, scenes);
         } else {
-            report(Severity::Error, operand.text, "no such file or folder");
+            host::report(host::Severity::Error, operand.text, "no such file or folder");
             failed = true;
         }
     }
     return scenes;
 }
 
-}  // namespace host
+}  // namespace program

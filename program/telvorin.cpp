@@ -7,7 +7,8 @@
 #include "ReaderRegistry.h"
 #include "RunProgress.h"
 #include "SceneOperands.h"
-#include "TelvorinOptions.h"
+#include "Options.h"
+#include "RunSettings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char kUsage[] =
+constexpr const char kUsageHead[] =
     "usage: telvorin [OPTIONS] [SCENE | FOLDER]...\n"
     "       telvorin --help | --version\n"
     "\n"
@@ -42,37 +43,9 @@ constexpr const char kUsage[] =
     "paths, skipping hidden folders and links to folders. An argument holding *, ? or [\n"
     "that names no file is expanded here, in byte order. Any other path is skipped with a\n"
     "warning.\n"
-    "\n"
-    "  -o DIR, --output DIR, -od DIR\n"
-    "                 write the pages into DIR, made when missing (default: the current\n"
-    "                 directory)\n"
-    "  -f SCENE       document SCENE as it is named, without expanding it (repeatable)\n"
-    "  --json REPORT, -json REPORT\n"
-    "                 after the pages, write the run as JSON to REPORT (\"-\" for standard\n"
-    "                 output): each scene with its counts, textures, references and\n"
-    "                 documented nodes, each file looked up on disk, then the findings,\n"
-    "                 the counts and the status; replaced whole, like a page\n"
-    "  --check, -check\n"
-    "                 look up every texture and referenced file as the host resolves it\n"
-    "                 (<UDIM>, <UVTILE>, <f> and #### matched against the folder's files)\n"
-    "                 and every file a \\requires note names; show each one missing as\n"
-    "                 \"SCENE: warning: ...\" and fail the run\n"
-    "  --project DIR  resolve relative texture and reference paths against DIR first\n"
-    "                 (default: the nearest folder at or above each scene's that holds a\n"
-    "                 workspace.mel)\n"
-    "  -j N, --jobs N read up to N of the next scenes on N threads while one is documented\n"
-    "                 (1 to 256; default: the processors the run may use; 1 reads each\n"
-    "                 scene only when it is opened); pages, report and messages are the\n"
-    "                 same for every N\n"
-    "  --plugin PATH  load the plug-in from PATH (also TELVORIN_PLUGIN=PATH; default: beside\n"
-    "                 the program, in ../plugins/ or ../lib/telvorin/plugins/)\n"
-    "  -q, --quiet    show only warnings and errors: no progress, no summary\n"
-    "  --progress, --no-progress\n"
-    "                 show \"[N/TOTAL] SCENE\" as each scene is opened (default: only when\n"
-    "                 standard error is a terminal, where the line is redrawn in place)\n"
-    "  --version      show the version\n"
-    "  -h, --help     show this help; nothing is written\n"
-    "  --             end of the options: every later argument is a scene or folder\n"
+    "\n";
+
+constexpr const char kUsageFoot[] =
     "\n"
     "Relative paths are looked for against the project folder, then the scene's folder,\n"
     "then by file name in the scene's folder; $NAME and ${NAME} are taken from the\n"
@@ -94,7 +67,7 @@ constexpr const char kUsage[] =
 // reads (for its summary, or to copy to standard output); removed when the run is over.
 class RunReportFile {
 public:
-    explicit RunReportFile(const host::TelvorinOptions& options, bool summary) {
+    explicit RunReportFile(const program::Options& options, bool summary) {
         if (options.reportPath && *options.reportPath != "-") {
             path_ = *options.reportPath;
         } else if (options.reportPath || summary) {
@@ -158,7 +131,7 @@ void copyToStandardOutput(const std::string& path) {
 
 // The plug-in the run loads: --plugin, else TELVORIN_PLUGIN, else the first place beside the
 // program that holds it; empty, with every place looked at reported, when none does.
-std::string pluginPath(const host::TelvorinOptions& options) {
+std::string pluginPath(const program::Options& options) {
     if (options.pluginPath) return *options.pluginPath;
     if (const char* given = std::getenv("TELVORIN_PLUGIN"); given && *given) return given;
     const std::vector<std::string> places = host::pluginPlacesBesideProgram("telvorin");
@@ -173,14 +146,12 @@ std::string pluginPath(const host::TelvorinOptions& options) {
     return "";
 }
 
-int run(const host::TelvorinOptions& options) {
+int run(const program::Options& options) {
     const auto started = std::chrono::steady_clock::now();
-    const bool terminal = host::standardErrorIsTerminal();
-    const bool progressShown = !options.quiet && (options.progress == host::TelvorinOptions::Progress::On ||
-                                                  (options.progress == host::TelvorinOptions::Progress::Auto && terminal));
-    host::RunProgress progress(progressShown, progressShown && terminal);
+    const program::RunSettings settings = program::settingsOf(options, host::standardErrorIsTerminal());
+    program::RunProgress progress(settings.progressShown, settings.progressInPlace);
     bool operandsFailed = false;
-    const std::vector<std::string> scenes = host::sceneFilesOf(options.operands, operandsFailed);
+    const std::vector<std::string> scenes = program::sceneFilesOf(options.operands, operandsFailed);
     const std::string plugin = pluginPath(options);
     if (plugin.empty()) return host::kExitUsage;
     const MStatus loaded = host::loadPlugin(plugin);
@@ -190,31 +161,28 @@ int run(const host::TelvorinOptions& options) {
     }
     if (options.projectFolder) host::setProjectFolder(*options.projectFolder);
 
-    const bool summary = !options.quiet && !options.flagWithoutValue;
-    RunReportFile report(options, summary);
-    std::vector<std::string> words{"telvorin"};
-    if (options.outputDirectory) words.insert(words.end(), {"-od", *options.outputDirectory});
-    if (!report.path().empty()) words.insert(words.end(), {"-json", report.path()});
-    if (options.check) words.push_back("-check");
-    for (const std::string& scene : scenes) words.insert(words.end(), {"-f", scene});
-    if (options.flagWithoutValue) words.push_back(*options.flagWithoutValue);
-
-    progress.expect(static_cast<std::size_t>(std::count_if(scenes.begin(), scenes.end(), host::isSceneFileName)));
+    RunReportFile report(options, settings.summary);
+    const std::vector<std::string> words = program::commandWords(options, report.path(), scenes);
+    progress.expect(static_cast<std::size_t>(std::count_if(scenes.begin(), scenes.end(), program::isSceneFileName)));
     host::setOpenObserver([&](const std::string& path) { progress.opening(path); });
-    // The scenes after the one being documented are read on other threads meanwhile; with one
-    // job each is read when it is opened, and a command line the command refuses opens none.
-    const unsigned jobs = options.jobs.value_or(host::ScenesReadAhead::defaultJobs());
+    // The scenes after the one being documented are read on other threads meanwhile.
     std::optional<host::ScenesReadAhead> readAhead;
-    if (jobs > 1 && !options.flagWithoutValue) readAhead.emplace(scenes, jobs);
+    if (settings.readAhead) readAhead.emplace(scenes, settings.jobs);
     const int status = host::runCommandLine(words, "telvorin");
     readAhead.reset();
     host::setOpenObserver(nullptr);
     progress.finish();
-    if (options.reportPath && *options.reportPath == "-") copyToStandardOutput(report.path());
+    if (settings.reportToStandardOutput) copyToStandardOutput(report.path());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (summary) showSummary(report.path(), progress.warningsShown(), seconds);
+    if (settings.summary) showSummary(report.path(), progress.warningsShown(), seconds);
     host::unloadAllPlugins();
     return operandsFailed && status == host::kExitSucceeded ? host::kExitCommandFailed : status;
+}
+
+void showUsage(std::FILE* stream) {
+    std::fputs(kUsageHead, stream);
+    std::fputs(program::optionsHelp().c_str(), stream);
+    std::fputs(kUsageFoot, stream);
 }
 
 }  // namespace
@@ -222,9 +190,9 @@ int run(const host::TelvorinOptions& options) {
 int main(int argc, char** argv) {
     host::openClosedStandardStreams();
     host::setProgramName("telvorin");
-    const host::TelvorinOptions options = host::readTelvorinOptions(host::programArguments(argc, argv));
+    const program::Options options = program::readOptions(host::programArguments(argc, argv));
     if (options.help) {
-        std::fputs(kUsage, stdout);
+        showUsage(stdout);
         return host::kExitSucceeded;
     }
     if (options.version) {
@@ -237,7 +205,7 @@ int main(int argc, char** argv) {
     }
     if (options.operands.empty() && !options.flagWithoutValue) {
         // A bare run would write the site's pages into the current folder.
-        std::fputs(kUsage, stderr);
+        showUsage(stderr);
         return host::kExitUsage;
     }
     host::registerBuiltinReaders();

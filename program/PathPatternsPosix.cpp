@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace host {
+namespace program {
 
 bool holdsPattern(const std::string& text) { return text.find_first_of("*?[") != std::string::npos; }
 
@@ -20,4 +20,4 @@ std::vector<std::string> pathsMatching(const std::string& pattern) {
     return paths;
 }
 
-}  // namespace host
+}  // namespace program

@@ -1,0 +1,182 @@
+#include "Options.h"
+
+#include <algorithm>
+
+namespace program {
+namespace {
+
+constexpr unsigned kMostJobs = 256;
+
+// The value of --jobs: a whole number from 1 to kMostJobs, written in decimal digits only.
+bool readJobs(const std::string& value, unsigned& jobs) {
+    if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos) return false;
+    jobs = static_cast<unsigned>(std::stoul(value));
+    return jobs >= 1 && jobs <= kMostJobs;
+}
+
+std::string setJobs(Options& options, const std::string& name, const std::string& value) {
+    unsigned jobs = 0;
+    if (!readJobs(value, jobs)) return "'" + name + "' takes a whole number from 1 to " + std::to_string(kMostJobs) + ", not '" + value + "'";
+    options.jobs = jobs;
+    return "";
+}
+
+// The edits (insertions, deletions, substitutions) between two words.
+std::size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+}  // namespace
+
+const std::vector<OptionRow>& optionRows() {
+    using O = Options;
+    using S = const std::string&;
+    static const std::vector<OptionRow> rows{
+        {{"-f"}, "SCENE", "document SCENE as it is named, without expanding it (repeatable)", "-f",
+         [](O& o, S, S value) { o.operands.push_back({value, true}); return std::string(); }},
+        {{"-o", "--output", "-od"}, "DIR",
+         "write the pages into DIR, made when missing (default: the current\n"
+         "directory)",
+         "-od", [](O& o, S, S value) { o.outputDirectory = value; return std::string(); }},
+        {{"--json", "-json"}, "REPORT",
+         "after the pages, write the run as JSON to REPORT (\"-\" for standard\n"
+         "output): each scene with its counts, textures, references and\n"
+         "documented nodes, each file looked up on disk, then the findings,\n"
+         "the counts and the status; replaced whole, like a page",
+         "-json", [](O& o, S, S value) { o.reportPath = value; return std::string(); }},
+        {{"--check", "-check"}, nullptr,
+         "look up every texture and referenced file as the host resolves it\n"
+         "(<UDIM>, <UVTILE>, <f> and #### matched against the folder's files)\n"
+         "and every file a \\requires note names; show each one missing as\n"
+         "\"SCENE: warning: ...\" and fail the run",
+         nullptr, [](O& o, S, S) { o.check = true; return std::string(); }},
+        {{"--project"}, "DIR",
+         "resolve relative texture and reference paths against DIR first\n"
+         "(default: the nearest folder at or above each scene's that holds a\n"
+         "workspace.mel)",
+         "-f", [](O& o, S, S value) { o.projectFolder = value; return std::string(); }},
+        {{"-j", "--jobs"}, "N",
+         "read up to N of the next scenes on N threads while one is documented\n"
+         "(1 to 256; default: the processors the run may use; 1 reads each\n"
+         "scene only when it is opened); pages, report and messages are the\n"
+         "same for every N",
+         "-f", setJobs},
+        {{"--plugin"}, "PATH",
+         "load the plug-in from PATH (also TELVORIN_PLUGIN=PATH; default: beside\n"
+         "the program, in ../plugins/ or ../lib/telvorin/plugins/)",
+         "-f", [](O& o, S, S value) { o.pluginPath = value; return std::string(); }},
+        {{"-q", "--quiet"}, nullptr, "show only warnings and errors: no progress, no summary", nullptr,
+         [](O& o, S, S) { o.quiet = true; return std::string(); }},
+        {{"--progress", "--no-progress"}, nullptr,
+         "show \"[N/TOTAL] SCENE\" as each scene is opened (default: only when\n"
+         "standard error is a terminal, where the line is redrawn in place)",
+         nullptr,
+         [](O& o, S name, S) {
+             o.progress = name == "--progress" ? O::Progress::On : O::Progress::Off;
+             return std::string();
+         }},
+        {{"--version"}, nullptr, "show the version", nullptr, [](O& o, S, S) { o.version = true; return std::string(); }},
+        {{"-h", "--help"}, nullptr, "show this help; nothing is written", nullptr,
+         [](O& o, S, S) { o.help = true; return std::string(); }},
+        {{"--"}, nullptr, "end of the options: every later argument is a scene or folder", nullptr, nullptr},
+    };
+    return rows;
+}
+
+namespace {
+
+const OptionRow* rowNamed(const std::string& name) {
+    for (const OptionRow& row : optionRows()) {
+        for (const char* rowName : row.names) {
+            if (rowName && name == rowName) return &row;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string nearestOption(const std::string& option) {
+    std::string nearest;
+    std::size_t best = 3;
+    for (const OptionRow& row : optionRows()) {
+        if (!row.apply) continue;  // "--" is no option one mistypes
+        for (const char* name : row.names) {
+            if (!name) continue;
+            const std::size_t distance = editDistance(option, name);
+            if (distance < best) {
+                best = distance;
+                nearest = name;
+            }
+        }
+    }
+    return nearest;
+}
+
+Options readOptions(const std::vector<std::string>& arguments) {
+    Options options;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.empty() || argument[0] != '-') {
+            options.operands.push_back({argument, false});
+            continue;
+        }
+        const OptionRow* row = rowNamed(argument);
+        std::string error;
+        if (!row) {
+            const std::string nearest = nearestOption(argument);
+            error = "unknown option '" + argument + "'" + (nearest.empty() ? "" : "; did you mean '" + nearest + "'?");
+        } else if (!row->apply) {
+            optionsEnded = true;
+        } else if (!row->valueName) {
+            error = row->apply(options, argument, "");
+        } else if (i + 1 == arguments.size()) {
+            if (!options.flagWithoutValue) options.flagWithoutValue = row->commandFlag;
+        } else {
+            error = row->apply(options, argument, arguments[++i]);
+        }
+        if (options.usageError.empty()) options.usageError = error;
+    }
+    return options;
+}
+
+std::string optionsHelp() {
+    // Descriptions start at this column; names longer than fit before it stand on a line
+    // of their own.
+    constexpr std::size_t kDescriptionColumn = 17;
+    std::string help;
+    for (const OptionRow& row : optionRows()) {
+        std::string label;
+        for (const char* name : row.names) {
+            if (!name) continue;
+            label += (label.empty() ? "" : ", ") + std::string(name) + (row.valueName ? std::string(" ") + row.valueName : "");
+        }
+        help += "  " + label;
+        const std::string indent(kDescriptionColumn, ' ');
+        if (2 + label.size() < kDescriptionColumn) {
+            help += std::string(kDescriptionColumn - 2 - label.size(), ' ');
+        } else {
+            help += "\n" + indent;
+        }
+        for (const char* text = row.help; *text; ++text) {
+            help += *text;
+            if (*text == '\n') help += indent;
+        }
+        help += "\n";
+    }
+    return help;
+}
+
+}  // namespace program

@@ -1,0 +1,70 @@
+#pragma once
+// The telvorin program's command line: options in the forms people and pipelines use, read
+// into what was asked for. Every option is one row of one table, from which the reading, the
+// suggestions for a mistyped option and the --help text all come. Reading has no effect of
+// its own.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace program {
+
+struct Options {
+    enum class Progress { Auto, On, Off };
+
+    // The scene paths, folders and patterns given, in order; -f values are taken as they are.
+    struct Operand {
+        std::string text;
+        bool literal = false;  // given with -f: neither a folder nor a pattern is expanded
+    };
+    std::vector<Operand> operands;
+    std::optional<std::string> outputDirectory;
+    std::optional<std::string> reportPath;  // "-" for standard output
+    std::optional<std::string> projectFolder;
+    std::optional<std::string> pluginPath;
+    // How many scenes are read at once; unset for the processors the run may use.
+    std::optional<unsigned> jobs;
+    bool check = false;
+    bool quiet = false;
+    Progress progress = Progress::Auto;
+    bool help = false;
+    bool version = false;
+    // The command's own flag of an option given as the last argument without its value: the
+    // run hands it to the command, whose argument error it is.
+    std::optional<std::string> flagWithoutValue;
+    // Set for an unknown option or a bad value: the message, suggestion included.
+    std::string usageError;
+};
+
+// One option: the names it is given by, the name of its value (none for a switch), its
+// --help text, and what it does to the options.
+struct OptionRow {
+    const char* names[3];  // unused places are null
+    const char* valueName;  // null: the option takes no value
+    // Its --help description, one line of the help per line of the text.
+    const char* help;
+    // The command flag it stands for when given last without its value (for an option that
+    // takes one): the command then reports its own argument error.
+    const char* commandFlag;
+    // Sets what the option asks for: name is the name it was given by, value its value (empty
+    // for a switch). Returns the usage error of a bad value, else empty. Null for "--", which
+    // ends the options.
+    std::string (*apply)(Options& options, const std::string& name, const std::string& value);
+};
+
+// Every option, in --help order.
+const std::vector<OptionRow>& optionRows();
+
+// Reads the arguments after the program's name. -h/--help anywhere (except as an option's
+// value) asks for help; "--" ends the options.
+Options readOptions(const std::vector<std::string>& arguments);
+
+// The option name within two edits of option, the first in --help order among the nearest;
+// empty when none is.
+std::string nearestOption(const std::string& option);
+
+// The options part of --help: each row's names and value name, then its help text.
+std::string optionsHelp();
+
+}  // namespace program

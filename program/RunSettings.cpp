@@ -1,0 +1,32 @@
+#include "RunSettings.h"
+
+#include "ReaderRegistry.h"
+
+namespace program {
+
+RunSettings settingsOf(const Options& options, bool terminal) {
+    RunSettings settings;
+    settings.progressShown = !options.quiet && (options.progress == Options::Progress::On ||
+                                                (options.progress == Options::Progress::Auto && terminal));
+    settings.progressInPlace = settings.progressShown && terminal;
+    settings.summary = !options.quiet && !options.flagWithoutValue;
+    settings.jobs = options.jobs.value_or(host::ScenesReadAhead::defaultJobs());
+    // With one job each scene is read when it is opened, and a command line the command
+    // refuses opens none.
+    settings.readAhead = settings.jobs > 1 && !options.flagWithoutValue;
+    settings.reportToStandardOutput = options.reportPath && *options.reportPath == "-";
+    return settings;
+}
+
+std::vector<std::string> commandWords(const Options& options, const std::string& reportPath,
+                                      const std::vector<std::string>& scenes) {
+    std::vector<std::string> words{"telvorin"};
+    if (options.outputDirectory) words.insert(words.end(), {"-od", *options.outputDirectory});
+    if (!reportPath.empty()) words.insert(words.end(), {"-json", reportPath});
+    if (options.check) words.push_back("-check");
+    for (const std::string& scene : scenes) words.insert(words.end(), {"-f", scene});
+    if (options.flagWithoutValue) words.push_back(*options.flagWithoutValue);
+    return words;
+}
+
+}  // namespace program

@@ -1,0 +1,31 @@
+#pragma once
+// What a telvorin run does, from what its command line asked for: the second of the two
+// steps between the arguments and the run.
+
+#include "Options.h"
+
+#include <string>
+#include <vector>
+
+namespace program {
+
+struct RunSettings {
+    bool progressShown = false;
+    bool progressInPlace = false;  // redrawn on one line, on a terminal
+    bool summary = false;          // the summary line at the end, read from the run's report
+    // How many scenes are read at once; more than one reads the next scenes ahead.
+    unsigned jobs = 1;
+    bool readAhead = false;
+    bool reportToStandardOutput = false;
+};
+
+// The settings of options, for a run whose standard error is a terminal or not. Options the
+// run refuses (a flag without its value) read nothing ahead and show no summary.
+RunSettings settingsOf(const Options& options, bool terminal);
+
+// The words of the command the run hands its scenes to: the output folder, the report (at
+// reportPath, when not empty), the check, each scene, and a flag given without its value.
+std::vector<std::string> commandWords(const Options& options, const std::string& reportPath,
+                                      const std::vector<std::string>& scenes);
+
+}  // namespace program
