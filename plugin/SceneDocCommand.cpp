@@ -2,8 +2,6 @@
 
 #include "CommandArguments.h"
 
-#include "RunReport.h"
-#include "SceneChecks.h"
 #include "Site.h"
 #include "Survey.h"
 
@@ -48,6 +46,15 @@ struct Run {
     ScenePages pages;
     // Every scene path of the run, in command-line order.
     std::vector<ReportedScene> scenes;
+    // How many of the log's failures have been shown.
+    std::size_t failuresShown = 0;
+
+    // Shows each failure the log gained since the last call, in the order they were filed.
+    // Returns what it is given, so that a step's result passes through.
+    bool showNewFailures(bool result) {
+        for (; failuresShown < log.failures.size(); ++failuresShown) showError(log.failures[failuresShown].finding.message + "\n");
+        return result;
+    }
 };
 
 // The files a scene names are looked up, for the report and the check, before its pages are
@@ -67,18 +74,16 @@ bool documentScene(const std::string& path, Run& run) {
     run.log.currentScene = run.scenes.size();
     const MStatus opened = MFileIO::open(MString(path.c_str()));
     if (!opened) {
-        const std::string message = "ERROR opening scene file " + path;
-        showError(message + "\n");
-        run.log.addFailure({FindingKind::SceneNotOpened, path, std::nullopt, message});
+        run.log.addFailure({FindingKind::SceneNotOpened, path, std::nullopt, "ERROR opening scene file " + path});
         run.scenes.push_back({path, nullptr, opened.errorString().asChar()});
-        return false;
+        return run.showNewFailures(false);
     }
     sceneList.push_back(std::make_unique<SceneRecord>(surveyScene(path)));
     SceneRecord& record = *sceneList.back();
     run.scenes.push_back({path, &record, ""});
     // A run that asks for neither the check nor the report looks nothing up.
     const bool clean = run.arguments.check || run.arguments.reportPath ? checkScene(record, run) : true;
-    return writeScenePage(record, run.pages, outputDirectory, run.log) && clean;
+    return run.showNewFailures(writeScenePage(record, run.pages, outputDirectory, run.log)) && clean;
 }
 
 }  // namespace
@@ -107,16 +112,16 @@ MStatus SceneDocCommand::run(const MArgList& arguments) {
     }
     prepareOutputDirectory();
 
-    Run run{read, {}, {}, {}, {}};
+    Run run{read, {}, {}, {}, {}, 0};
     bool succeeded = true;
     for (const std::string& path : read.scenePaths) {
         if (isSceneFileName(path)) succeeded &= documentScene(path, run);
     }
     run.log.currentScene = RunLog::kNoScene;
-    succeeded &= writeIndexPage(outputDirectory, run.log);
-    succeeded &= writeFilesPage(sceneList, outputDirectory, run.log);
-    succeeded &= writeTodoPage(sceneList, outputDirectory, run.log);
-    if (read.reportPath) succeeded &= writeRunReport(*read.reportPath, run.scenes, run.log, outputDirectory, succeeded);
+    succeeded &= run.showNewFailures(writeIndexPage(outputDirectory, run.log));
+    succeeded &= run.showNewFailures(writeFilesPage(sceneList, outputDirectory, run.log));
+    succeeded &= run.showNewFailures(writeTodoPage(sceneList, outputDirectory, run.log));
+    if (read.reportPath) succeeded &= run.showNewFailures(writeRunReport(*read.reportPath, run.scenes, run.log, outputDirectory, succeeded));
     clearSceneList(sceneList);
     return succeeded ? MStatus::kSuccess : MStatus::kFailure;
 }

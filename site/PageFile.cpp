@@ -1,8 +1,6 @@
 #include "PageFile.h"
 #include "Site.h"
 
-#include <maya/MPxCommand.h>
-#include <maya/MString.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -151,15 +149,12 @@ bool writePageFile(const std::string& path, const PageOwner& owner, RunLog& log,
             return true;
         }
     }
-    reportPageFailure(log, owner, "ERROR writing " + path + ": " + file.failure() + "\n");
+    filePageFailure(log, owner, writingFailure(path, file.failure()));
     return false;
 }
 
-void reportPageFailure(RunLog& log, const PageOwner& owner, const std::string& message) {
-    MPxCommand::displayError(MString(message.c_str()));
-    std::string line = message;
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    log.addFailure({FindingKind::PageNotWritten, owner.scene, owner.node, std::move(line)});
+void filePageFailure(RunLog& log, const PageOwner& owner, std::string message) {
+    log.addFailure({FindingKind::PageNotWritten, owner.scene, owner.node, std::move(message)});
 }
 
 void removeStaleTemporaryFiles(const std::string& directory) {

@@ -4,7 +4,7 @@
 // entry itself, so a link standing at the page's path is replaced, never followed, and a
 // run killed at any moment leaves every page as it was or complete.
 
-#include "SceneChecks.h"
+#include "RunLog.h"
 
 #include <cstdio>
 #include <functional>
@@ -45,13 +45,13 @@ struct PageOwner {
 };
 
 // Creates the page's temporary file, lets writePieces fill the page, then writes, closes and
-// renames it over path, counting it in log. When a step fails, reports "ERROR writing PATH:
-// REASON" and returns false; writePieces is not called when the temporary file cannot be
+// renames it over path, counting it in log. When a step fails, files "ERROR writing PATH:
+// REASON" in log and returns false; writePieces is not called when the temporary file cannot be
 // made, and what stood at path before stays as it was.
 bool writePageFile(const std::string& path, const PageOwner& owner, RunLog& log,
                    const std::function<void(std::ostream&)>& writePieces);
 
-// Shows message to the user as an error and files it in log as a page not written.
-void reportPageFailure(RunLog& log, const PageOwner& owner, const std::string& message);
+// Files message in log as a page not written.
+void filePageFailure(RunLog& log, const PageOwner& owner, std::string message);
 
 }  // namespace telvorin

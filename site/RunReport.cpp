@@ -1,11 +1,6 @@
-#include "RunReport.h"
-
 #include "JsonStream.h"
 #include "PageFile.h"
 #include "Site.h"
-
-#include <maya/MPxCommand.h>
-#include <maya/MString.h>
 
 #include <algorithm>
 
@@ -127,7 +122,7 @@ std::size_t writeFindings(JsonStream& json, const std::vector<ReportedScene>& sc
 
 }  // namespace
 
-bool writeRunReport(const std::string& path, const std::vector<ReportedScene>& scenes, const RunLog& log,
+bool writeRunReport(const std::string& path, const std::vector<ReportedScene>& scenes, RunLog& log,
                     const std::string& outputDirectory, bool succeeded) {
     ReplacingFile file(path);
     JsonStream json([&](const std::string& piece) { file.write(piece); });
@@ -155,7 +150,7 @@ bool writeRunReport(const std::string& path, const std::vector<ReportedScene>& s
     json.value("status", succeeded ? "success" : "failure");
     json.end();
     if (file.commit()) return true;
-    MPxCommand::displayError(MString(("ERROR writing " + path + ": " + file.failure() + "\n").c_str()));
+    filePageFailure(log, {}, writingFailure(path, file.failure()));
     return false;
 }
 

@@ -43,13 +43,13 @@ bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& d
     record.pagePath = directory + scenePageFileName(record.scenePath);
     bool written = true;
     if (pages.replacesAnother(record.scenePath, record.pagePath)) {
-        reportPageFailure(log, {record.scenePath, std::nullopt}, "ERROR two scenes share the page " + record.pagePath + "\n");
+        filePageFailure(log, {record.scenePath, std::nullopt}, "ERROR two scenes share the page " + record.pagePath);
         written = false;
     }
     const std::string scenePage = scenePageFileName(record.scenePath);
     const auto reportSharedPage = [&](const std::string& nodeName) {
-        reportPageFailure(log, {record.scenePath, nodeName},
-                          "ERROR two nodes share the page " + record.pagePath + nodePageFileName("", nodeName) + "\n");
+        filePageFailure(log, {record.scenePath, nodeName},
+                        "ERROR two nodes share the page " + record.pagePath + nodePageFileName("", nodeName));
         written = false;
     };
     for (const std::string& name : record.nodesNamedTwice) reportSharedPage(name);

@@ -1,15 +1,17 @@
 #pragma once
-// The page writers. Each writes its file from the records it is given into directory
-// (empty, the current directory, or ending in "/"), replacing the page whole, counts it in
-// the run's log, and returns false, after showing "ERROR writing PATH: REASON\n" and filing
-// it in the log, when that file could not be written.
+// The page writers and the report writer: pure functions of the records. Each writes its
+// file from the records it is given into directory (empty, the current directory, or ending
+// in "/"), replacing the page whole, counts it in the run's log, and returns false, after
+// filing "ERROR writing PATH: REASON" in the log, when that file could not be written. They
+// show nothing: the caller shows what the log gained.
 
-#include "SceneChecks.h"
-#include "Survey.h"
+#include "Records.h"
+#include "RunLog.h"
 
 #include <ostream>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace telvorin {
 
@@ -60,5 +62,19 @@ std::string nodePageFileName(const std::string& scenePageFile, const std::string
 // Whether another node name can have the same page file name: only one holding a character
 // that nodePageFileName replaces, or one it replaces with.
 bool nodePageFileNameMayBeShared(const std::string& nodeName);
+
+// A scene path of the run: its record when the host opened it, else the host's reason.
+struct ReportedScene {
+    std::string path;
+    const SceneRecord* record = nullptr;
+    std::string error;
+};
+
+// Writes the run's report to path the way pages are written, scene by scene: every scene
+// given, in command-line order, with what the run learnt of it, then the findings, the
+// counts and the run's status. False, after filing "ERROR writing PATH: REASON" in log, when
+// it could not be written.
+bool writeRunReport(const std::string& path, const std::vector<ReportedScene>& scenes, RunLog& log,
+                    const std::string& outputDirectory, bool succeeded);
 
 }  // namespace telvorin

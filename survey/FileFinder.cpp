@@ -1,4 +1,4 @@
-#include "SceneChecks.h"
+#include "Survey.h"
 
 #include <maya/MFileObject.h>
 #include <maya/MString.h>
@@ -50,6 +50,21 @@ const std::vector<std::string>& FileFinder::filesIn(const std::string& folder) {
         if (entries->is_regular_file(ignored)) listing->second.push_back(entries->path().filename().u8string());
     }
     return listing->second;
+}
+
+void lookUpSceneFiles(SceneRecord& record, FileFinder& finder) {
+    const auto lookUp = [&](const std::string& path) {
+        auto [lookup, added] = record.fileLookups.try_emplace(path);
+        if (added) lookup->second = finder.find(path);
+    };
+    for (const auto& texture : record.textures) lookUp(texture.second);
+    for (const std::string& path : record.references) lookUp(path);
+    const ScenePaths paths(record);
+    for (const NodeNotes& node : record.nodes) {
+        for (const std::string& word : requiredFileWords(node.requirements)) {
+            if (paths.meets(word) == MetBy::Nothing) lookUp(word);
+        }
+    }
 }
 
 }  // namespace telvorin

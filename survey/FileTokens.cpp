@@ -1,4 +1,4 @@
-#include "SceneChecks.h"
+#include "Survey.h"
 
 #include <cctype>
 #include <cstring>

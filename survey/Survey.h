@@ -1,75 +1,18 @@
 #pragma once
-// What a run learns about its scenes: the records, the notes parser, and the survey that
-// walks the host's current scene into a record.
+// The survey: the notes parser, the type codes it counts, the walk of the host's current
+// scene into a record, and the look-up of the files a scene names as the host resolves them.
+
+#include "Records.h"
 
 #include <maya/MObject.h>
 
-#include <cstdint>
+#include <cstddef>
 #include <map>
-#include <memory>
-#include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace telvorin {
-
-// One node that carries a "notes" attribute, its notes split into sections.
-struct NodeNotes {
-    std::string name;
-    std::string typeName;
-    std::string author;
-    std::string date;
-    std::string todo;
-    std::string brief;
-    std::string notes;
-    std::string requirements;
-};
-
-// Whether a file a scene names is on disk; Unchecked where the path cannot be looked up (it
-// is empty, or holds a token other than a tile or frame number).
-enum class Presence { Unchecked, Missing, Present };
-struct FileLookup {
-    // The absolute path looked at, tokens kept as written.
-    std::string resolved;
-    Presence presence = Presence::Unchecked;
-};
-
-struct ByNodeName {
-    bool operator()(const NodeNotes& left, const NodeNotes& right) const {
-        return left.name < right.name;
-    }
-};
-
-// One scene file of a run. Keys of the ordered containers compare as unsigned bytes, and
-// the first entry inserted under a key stays.
-struct SceneRecord {
-    std::set<NodeNotes, ByNodeName> nodes;
-    std::string scenePath;
-    std::string pagePath;
-    std::map<std::string, std::string> textures;
-    std::set<std::string> references;
-    std::uint32_t meshCount = 0;
-    std::uint32_t surfaceCount = 0;
-    std::uint32_t materialCount = 0;
-    std::uint32_t lightCount = 0;
-    // Documented nodes filed under a name an earlier node of the scene has: they get no
-    // entry and no page, and the run reports them.
-    std::vector<std::string> nodesNamedTwice;
-    // Filled only when the run looks up the scene's files, once per distinct path as written:
-    // each texture file name and reference path, and each file a node's "requires" names
-    // that none of those meets.
-    std::map<std::string, FileLookup> fileLookups;
-
-    void insertNode(NodeNotes node);
-    void insertTexture(const std::string& name, const std::string& fileName);
-    void insertReference(const std::string& path);
-};
-
-// The records of one run, in command-line order.
-using SceneList = std::vector<std::unique_ptr<SceneRecord>>;
-
-// Destroys every record front to back and leaves list empty, with no storage kept.
-void clearSceneList(SceneList& list);
 
 // The notes tags, in table order; kNoTag for a word that is no tag.
 enum NotesTag { kAuthorTag = 0, kDateTag, kTodoTag, kBriefTag, kNotesTag, kRequiresTag, kNoTag };
@@ -113,6 +56,42 @@ struct TypeCodeRule {
 };
 // Every code the survey acts on; any other code is ignored.
 const std::vector<TypeCodeRule>& typeCodeRules();
+
+// Looks files up as the host resolves them. A tile or frame token in a file name (<UDIM>,
+// <UVTILE>, <f>, a run of '#'; case ignored) is expanded here: the file exists when a file in
+// its folder matches with numbers in the token's place. Each such folder is listed once.
+class FileFinder {
+public:
+    FileLookup find(const std::string& written);
+
+private:
+    const std::vector<std::string>& filesIn(const std::string& folder);
+    std::map<std::string, std::vector<std::string>> listings_;
+};
+
+// A file name that may hold the tokens FileFinder expands, to match names against.
+class FileNamePattern {
+public:
+    // nullopt when name holds a "<...>" token that is none of those, which cannot be checked.
+    static std::optional<FileNamePattern> of(const std::string& name);
+    bool matches(const std::string& name) const;
+
+    // One piece of a pattern: bytes to match as they are, or a token's numbers.
+    struct Piece {
+        enum Kind { Literal, Udim, UvTile, Frame } kind = Literal;
+        std::string text;
+        std::size_t minimumDigits = 1;
+    };
+
+private:
+    std::vector<Piece> pieces_;
+};
+
+// Whether text holds a '#' or anything in "<" ... ">".
+bool holdsToken(const std::string& text);
+
+// Fills record.fileLookups for the host's current scene, which record was surveyed from.
+void lookUpSceneFiles(SceneRecord& record, FileFinder& finder);
 
 // Walks the host's current scene, opened from scenePath, into a new record: its counts,
 // textures, references and documented nodes. Writes nothing.

@@ -2,7 +2,7 @@
 // against a file name from disk (after it). Any pattern is taken or refused without a fault,
 // a pattern without tokens matches exactly itself, and a pattern of many tokens still ends.
 
-#include "SceneChecks.h"
+#include "Survey.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "SceneChecks.h"
+#include "RunLog.h"
 
 #include <cstdio>
 
@@ -72,6 +72,10 @@ std::vector<Finding> checkSceneFiles(const SceneRecord& record) {
         }
     }
     return findings;
+}
+
+std::string writingFailure(const std::string& path, const std::string& reason) {
+    return "ERROR writing " + path + ": " + reason;
 }
 
 }  // namespace telvorin

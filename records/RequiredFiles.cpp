@@ -1,4 +1,4 @@
-#include "SceneChecks.h"
+#include "Records.h"
 
 #include <algorithm>
 #include <cctype>
@@ -51,21 +51,6 @@ ScenePaths::ScenePaths(const SceneRecord& record) {
 MetBy ScenePaths::meets(const std::string& word) const {
     if (references_.count(word)) return MetBy::Reference;
     return textures_.count(word) ? MetBy::Texture : MetBy::Nothing;
-}
-
-void lookUpSceneFiles(SceneRecord& record, FileFinder& finder) {
-    const auto lookUp = [&](const std::string& path) {
-        auto [lookup, added] = record.fileLookups.try_emplace(path);
-        if (added) lookup->second = finder.find(path);
-    };
-    for (const auto& texture : record.textures) lookUp(texture.second);
-    for (const std::string& path : record.references) lookUp(path);
-    const ScenePaths paths(record);
-    for (const NodeNotes& node : record.nodes) {
-        for (const std::string& word : requiredFileWords(node.requirements)) {
-            if (paths.meets(word) == MetBy::Nothing) lookUp(word);
-        }
-    }
 }
 
 std::vector<RequiredFile> requiredFilesOf(const SceneRecord& record, const ScenePaths& paths, const NodeNotes& node) {

@@ -1,4 +1,4 @@
-#include "Survey.h"
+#include "Records.h"
 
 #include <utility>
 

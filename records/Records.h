@@ -1,0 +1,105 @@
+#pragma once
+// What a run learns about its scenes, as plain values: the record of each scene, its
+// documented nodes and the files it names, and what the records alone tell of those files.
+// Nothing here knows the host: pages and reports are made from these alone.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace telvorin {
+
+// One node that carries a "notes" attribute, its notes split into sections.
+struct NodeNotes {
+    std::string name;
+    std::string typeName;
+    std::string author;
+    std::string date;
+    std::string todo;
+    std::string brief;
+    std::string notes;
+    std::string requirements;
+};
+
+// Whether a file a scene names is on disk; Unchecked where the path cannot be looked up (it
+// is empty, or holds a token other than a tile or frame number).
+enum class Presence { Unchecked, Missing, Present };
+struct FileLookup {
+    // The absolute path looked at, tokens kept as written.
+    std::string resolved;
+    Presence presence = Presence::Unchecked;
+};
+
+struct ByNodeName {
+    bool operator()(const NodeNotes& left, const NodeNotes& right) const {
+        return left.name < right.name;
+    }
+};
+
+// One scene file of a run. Keys of the ordered containers compare as unsigned bytes, and
+// the first entry inserted under a key stays.
+struct SceneRecord {
+    std::set<NodeNotes, ByNodeName> nodes;
+    std::string scenePath;
+    std::string pagePath;
+    std::map<std::string, std::string> textures;
+    std::set<std::string> references;
+    std::uint32_t meshCount = 0;
+    std::uint32_t surfaceCount = 0;
+    std::uint32_t materialCount = 0;
+    std::uint32_t lightCount = 0;
+    // Documented nodes filed under a name an earlier node of the scene has: they get no
+    // entry and no page, and the run reports them.
+    std::vector<std::string> nodesNamedTwice;
+    // Filled only when the run looks up the scene's files, once per distinct path as written:
+    // each texture file name and reference path, and each file a node's "requires" names
+    // that none of those meets.
+    std::map<std::string, FileLookup> fileLookups;
+
+    void insertNode(NodeNotes node);
+    void insertTexture(const std::string& name, const std::string& fileName);
+    void insertReference(const std::string& path);
+};
+
+// The records of one run, in command-line order.
+using SceneList = std::vector<std::unique_ptr<SceneRecord>>;
+
+// Destroys every record front to back and leaves list empty, with no storage kept.
+void clearSceneList(SceneList& list);
+
+// The words of a "requires" section that name a file: after trailing ',' ';' ')' '.' are cut,
+// an ending after the last '.' of 2 to 5 letters or digits, one a letter at least. Each once,
+// in the order written.
+std::vector<std::string> requiredFileWords(const std::string& requirements);
+
+// What meets a file named in a node's "requires" section: the first of a reference path of
+// the scene, a texture file name of the scene, or a file on disk; Nothing when none does.
+enum class MetBy { Nothing, Reference, Texture, File };
+struct RequiredFile {
+    std::string word;
+    MetBy metBy = MetBy::Nothing;
+    // Where the file was looked for on disk; unset when a reference or texture meets it.
+    FileLookup lookup;
+};
+
+// The paths a scene names, by every way a word can name one: the whole path, or what follows
+// one of its "/" or "\\".
+class ScenePaths {
+public:
+    explicit ScenePaths(const SceneRecord& record);
+    // Reference or Texture when word names one of the scene's paths (references first).
+    MetBy meets(const std::string& word) const;
+
+private:
+    std::set<std::string> references_;
+    std::set<std::string> textures_;
+};
+
+// The files node's "requires" names, after lookUpSceneFiles, with what meets each; words
+// whose tokens cannot be expanded are left out, as text.
+std::vector<RequiredFile> requiredFilesOf(const SceneRecord& record, const ScenePaths& paths, const NodeNotes& node);
+
+}  // namespace telvorin

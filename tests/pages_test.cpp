@@ -1,0 +1,209 @@
+// The page writers, given records made here: pages are made from records alone, with no
+// host, and what they cannot write is filed in the run's log.
+
+#include "PageText.h"
+#include "Site.h"
+#include "TestSupport.h"
+
+#include <array>
+#include <deque>
+
+namespace telvorin {
+namespace {
+
+using namespace testing_support;
+
+const fs::path kExpected = fs::path(TELVORIN_SOURCE_DIR) / "tests" / "expected" / "pages";
+
+// A node with its notes sections: author, date, todo, brief, notes, requirements.
+NodeNotes node(const std::string& name, const std::string& type, std::array<std::string, 6> sections = {}) {
+    return {name, type, sections[0], sections[1], sections[2], sections[3], sections[4], sections[5]};
+}
+
+// The record a survey gives for a scene of every kind of thing a page shows.
+SceneRecord fullRecord(const std::string& scenePath) {
+    SceneRecord record;
+    record.scenePath = scenePath;
+    record.insertNode(node("hull", "mesh", {"Jo ", "2026-12-01 ", "weld <seam> ", "Main hull. ", "1 unit = 1 m ", "crate.ma "}));
+    record.insertNode(node("persp", "transform"));
+    record.insertNode(node("hero:body", "", {"", "", "", "from a reference "}));
+    record.meshCount = record.surfaceCount = record.materialCount = record.lightCount = 1;
+    record.insertTexture("wood", "C:/tex//wood.<UDIM>.png");
+    record.insertTexture("blank", "");
+    record.insertReference("$ASSETS/hero.ma");
+    record.insertReference("C:\\props\\crate.mb");
+    return record;
+}
+
+class Pages : public ::testing::Test {
+protected:
+    Pages() { fs::create_directories("out"); }
+    // Writes the record's pages into out/ as the run would, as the next scene of the run.
+    SceneRecord& write(SceneRecord record, bool pagesWritten = true) {
+        records.push_back(std::move(record));
+        EXPECT_EQ(pagesWritten, writeScenePage(records.back(), pages, "out/", log)) << failures();
+        return records.back();
+    }
+    // The failures the writers filed, a line each.
+    std::string failures() const {
+        std::string lines;
+        for (const RunLog::Failure& failure : log.failures) lines += failure.finding.message + "\n";
+        return lines;
+    }
+    ScratchFolder folder;
+    std::deque<SceneRecord> records;
+    RunLog log;
+    ScenePages pages;
+};
+
+TEST_F(Pages, ScenePageWithEverySectionAndItsNodePages) {
+    const SceneRecord& record = write(fullRecord("D:/s/ship.mb"));
+    EXPECT_EQ("out/ship.mb.html", record.pagePath);
+    expectSameFiles(kExpected / "full", "out");
+    EXPECT_EQ("", failures());
+    EXPECT_EQ(4u, log.pagesWritten);
+}
+
+TEST_F(Pages, TwoNodesWithOnePageAreReported) {
+    SceneRecord record;
+    record.scenePath = "s.ma";
+    record.insertNode(node("|twin", "transform", {"", "", "", "first "}));
+    record.nodesNamedTwice.push_back("|twin");
+    write(std::move(record), false);
+    EXPECT_EQ("ERROR two nodes share the page out/s.ma.html_.twin.html\n", failures());
+    EXPECT_EQ((std::vector<std::string>{"s.ma.html", "s.ma.html_.twin.html"}), filesIn("out"));
+}
+
+TEST_F(Pages, NodeNamesThatWouldLeaveTheFolderGetNoPage) {
+    SceneRecord record;
+    record.scenePath = "s.ma";
+    record.insertNode(node("../../escape", "transform", {"", "", "", "x "}));
+    record.insertNode(node("a\\b", "transform", {"", "", "", "y "}));
+    record.insertNode(node("ok", "transform", {"", "", "", "z "}));
+    write(std::move(record), false);
+    EXPECT_EQ("ERROR writing out/s.ma.html_../../escape.html: the node name holds \"/\" or \"\\\"\n"
+              "ERROR writing out/s.ma.html_a\\b.html: the node name holds \"/\" or \"\\\"\n",
+              failures());
+    EXPECT_EQ((std::vector<std::string>{"s.ma.html", "s.ma.html_ok.html"}), filesIn("out"));
+    EXPECT_NE(std::string::npos, readFile("out/s.ma.html").find("<h3><a href=\"s.ma.html_../../escape.html\">../../escape</a>"));
+}
+
+TEST_F(Pages, ScenePageThatCannotBeWrittenWritesNoNodePage) {
+    fs::create_directories("out/ship.mb.html");
+    const SceneRecord& record = write(fullRecord("ship.mb"), false);
+    EXPECT_EQ("out/ship.mb.html", record.pagePath);
+    EXPECT_EQ("ERROR writing out/ship.mb.html: Is a directory\n", failures());
+    EXPECT_EQ((std::vector<std::string>{"ship.mb.html"}), filesIn("out"));
+    ASSERT_EQ(1u, log.failures.size());
+    EXPECT_EQ(FindingKind::PageNotWritten, log.failures[0].finding.kind);
+    EXPECT_EQ(std::optional<std::string>("ship.mb"), log.failures[0].finding.scene);
+}
+
+TEST_F(Pages, TwoScenesWithOnePageAreReported) {
+    write(fullRecord("a/shot.ma"));
+    write(fullRecord("a/shot.ma"));
+    EXPECT_EQ("", failures());
+    write(fullRecord("b/shot.ma"), false);
+    EXPECT_EQ("ERROR two scenes share the page out/shot.ma.html\n", failures());
+    EXPECT_NE(std::string::npos, readFile("out/shot.ma.html").find("<title>b/shot.ma</title>"));
+}
+
+// Texts from the scene file and the command line, each in every place a page shows it:
+// escaped where they are text, the six notes sections through the markup allowlist.
+TEST_F(Pages, OutsideTextsAreEscapedAndNotesKeepTheirMarkup) {
+    SceneRecord record;
+    record.scenePath = "shots/R&D <1> \"x\".ma";
+    record.insertNode(node("odd", "my<Type>&\"x\"",
+                           {"<i>Jo</i> & \"co\" ", "1 < 2 > 0 ", "fix <a href=\"javascript:alert(1)\">x</a> ",
+                            "<b>a & b</b> <script>alert(1)</script> ",
+                            "<a href=\"crate.ma.html\">c</a> <img src=x onerror=alert(1)> ", "<b "}));
+    record.insertTexture("t<1>", "tex/a&b.<UDIM>.\"png\"");
+    record.insertReference("refs/<R&D>.ma");
+    write(std::move(record));
+    expectSameFiles(kExpected / "escaping", "out");
+}
+
+struct MarkupCase {
+    const char* label;
+    std::string section;
+    std::string shown;
+    friend void PrintTo(const MarkupCase& row, std::ostream* out) { *out << row.label; }
+};
+
+class NotesMarkup : public ::testing::TestWithParam<MarkupCase> {};
+
+TEST_P(NotesMarkup, AllowlistedTagsStayAndEveryOtherTagIsShown) {
+    EXPECT_EQ(GetParam().shown, allowlistedNotes(GetParam().section));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NotesMarkup,
+    ::testing::Values(
+        MarkupCase{"PlainTextAndAmpersands", "a & b; 1 < 2 > 0 <3", "a & b; 1 < 2 > 0 <3"},
+        MarkupCase{"FormattingTagsInAnyCase", "<b>x</b> <EM>y</Em> <br> <br/> <br /> <hr/>",
+                   "<b>x</b> <EM>y</Em> <br> <br/> <br /> <hr/>"},
+        MarkupCase{"ListsAndTables", "<ul><li>a</li></ul><table><tr><td>1</td></tr></table>",
+                   "<ul><li>a</li></ul><table><tr><td>1</td></tr></table>"},
+        MarkupCase{"LinksThatStay", "<a href=\"crate.ma.html#top\" title=\"crate\">c</a> <a href=\"https://x.org/a:b\">w</a> "
+                   "<A HREF=\"mailto:jo@x.org\">m</A> <a href=\"dir/a:b\">d</a>",
+                   "<a href=\"crate.ma.html#top\" title=\"crate\">c</a> <a href=\"https://x.org/a:b\">w</a> "
+                   "<A HREF=\"mailto:jo@x.org\">m</A> <a href=\"dir/a:b\">d</a>"},
+        MarkupCase{"FontWithItsAttributes", "<font color=\"red\" size=\"2\" face=\"Arial\">f</font>",
+                   "<font color=\"red\" size=\"2\" face=\"Arial\">f</font>"},
+        MarkupCase{"Script", "<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+        MarkupCase{"EventAttribute", "<img src=x onerror=alert(1)>", "&lt;img src=x onerror=alert(1)&gt;"},
+        MarkupCase{"ScriptLinks", "<a href=\"javascript:alert(1)\">x</a> <a href=\"JavaScript:1\">y</a> <a href=\"data:x\">z</a>",
+                   "&lt;a href=&quot;javascript:alert(1)&quot;&gt;x</a> &lt;a href=&quot;JavaScript:1&quot;&gt;y</a> "
+                   "&lt;a href=&quot;data:x&quot;&gt;z</a>"},
+        MarkupCase{"AttributesThatAreNotAllowed", "<b class=\"x\">b</b> <a onclick=\"x\">a</a> <a href='x'>q</a> "
+                   "<a href=\"x&amp;y\">e</a> <a  href=\"x\">s</a> <span style=\"x\">p</span>",
+                   "&lt;b class=&quot;x&quot;&gt;b</b> &lt;a onclick=&quot;x&quot;&gt;a</a> &lt;a href='x'&gt;q</a> "
+                   "&lt;a href=&quot;x&amp;amp;y&quot;&gt;e</a> &lt;a  href=&quot;x&quot;&gt;s</a> &lt;span style=&quot;x&quot;&gt;p</span>"},
+        MarkupCase{"CommentsAndProcessingInstructions", "<!-- hidden --> <!doctype html> <?php x ?>",
+                   "&lt;!-- hidden --&gt; &lt;!doctype html&gt; &lt;?php x ?&gt;"},
+        MarkupCase{"ClosingTagWithMore", "</b x> </b > </b/>", "&lt;/b x&gt; </b > </b/>"},
+        MarkupCase{"UnknownTags", "<seam> <b2> <bx> <b-x>", "&lt;seam&gt; &lt;b2&gt; &lt;bx&gt; &lt;b-x&gt;"},
+        MarkupCase{"TagWithoutItsEnd", "a <b and <!x and </ and <?", "a &lt;b and &lt;!x and &lt;/ and &lt;?"},
+        MarkupCase{"TagHoldingATag", "<b <script>x", "&lt;b &lt;script&gt;x"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+TEST(PageText, LinkTargetsAreEncodedAndTextsEscaped) {
+    EXPECT_EQ("shot%23010.ma.html", encodeLink("shot#010.ma.html"));
+    EXPECT_EQ("R%26D%2050%25.ma.html", encodeLink("R&D 50%.ma.html"));
+    EXPECT_EQ("a%3Ab/c-d_e~f.html%3Fq", encodeLink("a:b/c-d_e~f.html?q"));
+    EXPECT_EQ("%E3%82%B7.ma", encodeLink("\xe3\x82\xb7.ma"));
+    EXPECT_EQ("&lt;UDIM&gt; &amp; &quot;x&quot; 'y'", escapeText("<UDIM> & \"x\" 'y'"));
+}
+
+// The foot link of a scene page leads to the scene file from the output directory, wherever
+// the two stand.
+TEST(PageNames, SceneFileLinkIsRelativeToTheOutputDirectory) {
+    ScratchFolder folder;
+    std::string up;  // from the scratch folder to the root
+    for (const auto& part : fs::current_path().relative_path()) up += part.empty() ? "" : "../";
+    const std::vector<std::array<std::string, 3>> cases{
+        {"ship.ma", "", "ship.ma"},
+        {"ship.ma", "out/", "../ship.ma"},
+        {"scenes/ship.ma", "scenes/site/", "../ship.ma"},
+        {"scenes/ship.ma", "site/", "../scenes/ship.ma"},
+        {"a/b/scenes/ship.ma", "a/", "b/scenes/ship.ma"},
+        {"scenes/../scenes/./ship.ma", "out//", "../scenes/ship.ma"},
+        {"ship.ma", "../out/", "../" + folder.path().filename().string() + "/ship.ma"},
+        {(fs::current_path() / "x/ship.ma").string(), "out/", "../x/ship.ma"},
+        {"/elsewhere/ship.ma", "out/", "../" + up + "elsewhere/ship.ma"},
+        {"shot#1 a:b.ma", "", "shot%231%20a%3Ab.ma"},
+    };
+    for (const auto& [scene, directory, link] : cases) EXPECT_EQ(link, sceneFileLink(scene, directory)) << scene << " from " << directory;
+}
+
+TEST(PageNames, SceneAndNodeFileNames) {
+    EXPECT_EQ("ship.ma", sceneFileName("ship.ma"));
+    EXPECT_EQ("ship.ma", sceneFileName("C:\\s\\ship.ma"));
+    EXPECT_EQ("ship.mb", sceneFileName("D:/s\\x/ship.mb"));
+    EXPECT_EQ("", sceneFileName("dir/"));
+    EXPECT_EQ("ship.ma.html_hero-body.html", nodePageFileName("ship.ma.html", "hero:body"));
+    EXPECT_EQ("ship.ma.html_-a--b.html", nodePageFileName("ship.ma.html", ":a::b"));
+}
+
+}  // namespace
+}  // namespace telvorin
