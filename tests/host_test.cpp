@@ -244,7 +244,7 @@ TEST_F(Readers, RegistryFindsTheLowerCasedExtensionAndRefusesASecondReader) {
     auto reader = [](const host::SceneSource& source, host::Scene& scene, host::Diagnostics& out) {
         const std::string& path = source.path;
         scene.createNode(path.substr(path.find_last_of('/') + 1), "transform");
-        out.push_back({host::Severity::Warning, path + ":3: a warning"});
+        out.push_back({host::Severity::Warning, host::ReadProblem::Other, host::Place::line(path, 3), {"a warning"}, {}});
         return true;
     };
     ASSERT_TRUE(host::registerReader(".TEST", reader));
@@ -263,7 +263,7 @@ TEST_F(Readers, FailedOpenReportsAndKeepsTheCurrentScene) {
     host::setCurrentScene(scene);
     ASSERT_TRUE(host::registerReader(".test", [](const host::SceneSource& source, host::Scene& partial, host::Diagnostics& out) {
         partial.createNode("partial", "transform");
-        out.push_back({host::Severity::Error, source.path + ":7: unterminated string"});
+        out.push_back({host::Severity::Error, host::ReadProblem::Other, host::Place::line(source.path, 7), {"unterminated string"}, {}});
         return false;
     }));
 

@@ -490,7 +490,7 @@ TEST_F(ReaderTest, BudgetsStopHostileFiles) {
         EXPECT_EQ(row.opens, host::readMayaAscii({"budget.ma", nullptr, row.limits}, scene, diagnostics));
         std::string text;
         for (const auto& diagnostic : diagnostics) {
-            text += (diagnostic.severity == host::Severity::Warning ? "warning: " : "") + diagnostic.text + "\n";
+            text += (diagnostic.severity == host::Severity::Warning ? "warning: " : "") + host::rendered(diagnostic) + "\n";
         }
         EXPECT_EQ(row.messages, text);
     }

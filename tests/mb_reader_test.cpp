@@ -392,7 +392,7 @@ TEST_F(ReaderTest, BudgetsStopHostileBinaryFiles) {
         host::Diagnostics diagnostics;
         EXPECT_FALSE(host::readMayaBinary({row.file, nullptr, row.limits}, scene, diagnostics)) << row.file;
         ASSERT_EQ(1u, diagnostics.size()) << row.file;
-        EXPECT_EQ(row.message, diagnostics[0].text);
+        EXPECT_EQ(row.message, host::rendered(diagnostics[0]));
     }
 }
 

@@ -56,8 +56,11 @@ TEST(ReadProblems, BothFormatsWordNodeProblemsAlike) {
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(kinds[i], fromAscii[i].kind);
         EXPECT_EQ(kinds[i], fromBinary[i].kind);
-        EXPECT_EQ("s.ma:" + std::to_string(i + 2) + ": " + wordings[i], fromAscii[i].text);
-        EXPECT_EQ(wordings[i], fromBinary[i].text.substr(fromBinary[i].text.find(": ", 6) + 2));
+        EXPECT_EQ(static_cast<std::uint64_t>(i + 2), fromAscii[i].place.at);
+        EXPECT_EQ(host::Place::Kind::Line, fromAscii[i].place.kind);
+        EXPECT_EQ(host::Place::Kind::Offset, fromBinary[i].place.kind);
+        EXPECT_EQ(wordings[i], host::diagnosticText(fromAscii[i]));
+        EXPECT_EQ(wordings[i], host::diagnosticText(fromBinary[i]));
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Every problem the host's scene readers report, one kind each, and the one wording of each
-// kind, so that the same problem reads the same in .ma and .mb files. A message is placed
-// ("FILE:LINE: " or "FILE: offset N: ") in front of its wording by the reader.
+// kind, so that the same problem reads the same in .ma and .mb files. The wordings are known
+// at compile time, so that a call making a problem is held to the details its wording takes.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -76,8 +77,99 @@ enum class ReadProblem {
 };
 constexpr int kReadProblemCount = static_cast<int>(ReadProblem::Other) + 1;
 
+struct ProblemWording {
+    ReadProblem kind;
+    const char* text;
+};
+
+// In the enumeration's order, as the checks below hold.
+inline constexpr ProblemWording kProblemWordings[] = {
+    {ReadProblem::CannotOpen, "cannot open: {0}"},
+    {ReadProblem::NotRegularFile, "not a regular file"},
+    {ReadProblem::EmptyFile, "the file is empty; not a {0} scene file"},
+    {ReadProblem::NotAScene, "not a {0} scene file ({1})"},
+    {ReadProblem::SizeUnknown, "cannot find the size of the file"},
+    {ReadProblem::ReadFailed, "cannot read {0}: {1}"},
+    {ReadProblem::EndsInside, "file ends inside {0}"},
+    {ReadProblem::RunsPastEnd, "{0} runs past the end of the file ({1} bytes)"},
+    {ReadProblem::TopGroupDoesNotFit, "the scene's top group of {0} bytes does not fit in the file ({1} bytes); is it truncated?"},
+    {ReadProblem::TrailingBytes, "{0} bytes after the scene's top group are ignored"},
+    {ReadProblem::TooLong, "{0} is longer than {1}"},
+    {ReadProblem::NodeBudget, "scene has more than {0} nodes"},
+    {ReadProblem::KeptBytesBudget, "scene keeps more than {0} of names and strings"},
+    {ReadProblem::OutOfMemory, "out of memory while reading"},
+    {ReadProblem::ChunkBudget, "more than {0} chunks"},
+    {ReadProblem::GroupDepth, "groups nested deeper than {0} levels"},
+    {ReadProblem::StatementTooLong, "{0}: statement too long"},
+    {ReadProblem::WarningsNotShown, "{0} more warnings not shown"},
+    {ReadProblem::ReferenceTooDeep, "reference {0} is nested deeper than {1} levels; not loaded"},
+    {ReadProblem::ReferencePathTooLong, "reference {0} is longer than {1} once its variables are expanded; not loaded"},
+    {ReadProblem::ReferenceNotFound, "cannot find referenced file {0}; not loaded"},
+    {ReadProblem::ReferenceNotRegular, "referenced file {0} is not a regular file; not loaded"},
+    {ReadProblem::ReferenceCycle, "reference cycle: {0} is already being read; not loaded"},
+    {ReadProblem::TooManyReferences, "more than {0} referenced files; {1} not loaded"},
+    {ReadProblem::ReferenceIncomplete, "cannot read referenced file {0} completely"},
+    {ReadProblem::ReferenceWithoutPath, "\"FREF\" chunk without a file path; ignored"},
+    {ReadProblem::InvalidNamespace,
+     "reference {0}: invalid namespace \"{1}\" (letters, digits, '_' and ':' only); not loaded"},
+    {ReadProblem::InvalidNodeName, "invalid node name \"{0}\" (letters, digits, '_' and ':' only); node not created"},
+    {ReadProblem::UnknownParent, "unknown parent \"{0}\" of node \"{1}\""},
+    {ReadProblem::NoCommand, "a statement must start with a command"},
+    {ReadProblem::UnknownFlag, "{0}: unknown flag {1}"},
+    {ReadProblem::FlagLacksValue, "{0}: flag {1} lacks its value"},
+    {ReadProblem::MissingArgument, "{0}: needs {1}"},
+    {ReadProblem::NamesNoAttribute, "setAttr: \"{0}\" names no attribute"},
+    {ReadProblem::NoNodeNamed, "setAttr: no node named \"{0}\""},
+    {ReadProblem::WrongValue, "setAttr {0}: expects {1}"},
+    {ReadProblem::BadConcatenation, "unexpected text in a string concatenation"},
+    {ReadProblem::UnclosedList, "list without its closing brace"},
+    {ReadProblem::NoEndLine, "no end-of-file line; the file may be cut short"},
+    {ReadProblem::HeaderDoesNotFit, "a chunk header does not fit in the {0} bytes left of its group"},
+    {ReadProblem::OverrunsGroup, "{0} overruns its group, which ends at offset {1}"},
+    {ReadProblem::PaddingOverrunsGroup, "{0}: its padding overruns its group, which ends at offset {1}"},
+    {ReadProblem::GroupWithoutType, "{0} is a group without room for its type"},
+    {ReadProblem::ForeignGroup, "a {0} group cannot appear in a {1} file"},
+    {ReadProblem::ChunkTooShort, "{0} is too short for what it holds"},
+    {ReadProblem::StringPastChunk, "a string runs past the end of its {0} chunk"},
+    {ReadProblem::ValueKindMismatch, "{0} chunk cannot set {1}, which holds {2}; ignored"},
+    {ReadProblem::FormWithoutStart, "{0} form does not start with a {1} chunk; skipped"},
+    {ReadProblem::NodeChunkTrailingBytes,
+     "\"CREA\" chunk holds {0} bytes after the node's names, neither none nor a 16-byte id; node not created"},
+    {ReadProblem::PluginWithoutHeader, "\"PLUG\" chunk without its name and version; ignored"},
+    {ReadProblem::PluginTableCut, "\"PLUG\" chunk ends inside its node type table; the rest is ignored"},
+    {ReadProblem::AttributeWithoutNames, "\"ATTR\" chunk of a string attribute without its long and short names; ignored"},
+    {ReadProblem::UnknownCodePage,
+     "unknown code page \"{0}\"; the file's strings are read as UTF-8, or as code page {1} where they are not valid UTF-8"},
+    {ReadProblem::InvalidCodePageBytes, "bytes not valid in code page {0} replaced by U+FFFD"},
+    {ReadProblem::Other, "{0}"},
+};
+constexpr bool problemWordingsInOrder() {
+    for (int i = 0; i < kReadProblemCount; ++i) {
+        if (static_cast<int>(kProblemWordings[i].kind) != i) return false;
+    }
+    return true;
+}
+static_assert(sizeof kProblemWordings / sizeof kProblemWordings[0] == kReadProblemCount, "every problem has its wording");
+static_assert(problemWordingsInOrder(), "wordings in the order of their kinds");
+
 // The wording of kind: text with "{0}", "{1}", ... where its details go.
-const char* problemWording(ReadProblem kind);
+constexpr const char* problemWording(ReadProblem kind) {
+    const int index = static_cast<int>(kind);
+    return index >= 0 && index < kReadProblemCount ? kProblemWordings[index].text : "";
+}
+
+// How many details the wording of kind takes: one more than its highest "{N}".
+constexpr std::size_t problemDetailCount(ReadProblem kind) {
+    std::size_t count = 0;
+    for (const char* c = problemWording(kind); *c; ++c) {
+        if (c[0] == '{' && c[1] >= '0' && c[1] <= '9' && c[2] == '}') {
+            const std::size_t index = static_cast<std::size_t>(c[1] - '0');
+            if (index + 1 > count) count = index + 1;
+        }
+    }
+    return count;
+}
+
 // The wording of kind with its details in place.
 std::string describeProblem(ReadProblem kind, const std::vector<std::string>& details = {});
 

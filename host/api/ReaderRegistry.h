@@ -4,9 +4,8 @@
 
 #include <maya/MStatus.h>
 
-#include "HostMessages.h"
+#include "Diagnostic.h"
 #include "HostScene.h"
-#include "ReadProblems.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,16 +15,6 @@
 #include <vector>
 
 namespace host {
-
-// A reader's message: "PLACE: TEXT", PLACE (its first placeLength bytes) being the file with
-// its line or offset. A diagnostic made without placeLength is placed up to its first ": ".
-struct Diagnostic {
-    Severity severity;
-    std::string text;
-    ReadProblem kind = ReadProblem::Other;
-    std::size_t placeLength = 0;
-};
-using Diagnostics = std::vector<Diagnostic>;
 
 // What a hostile file cannot make a reader exceed.
 struct SceneFileLimits {

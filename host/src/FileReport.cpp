@@ -5,12 +5,8 @@
 
 namespace host::files {
 
-ReadMessage problem(ReadProblem kind, const std::vector<std::string>& details) {
-    return {kind, describeProblem(kind, details)};
-}
-
 ReadMessage withOutcome(ReadMessage message, const char* outcome) {
-    message.text.append("; ").append(outcome);
+    message.outcome = outcome;
     return message;
 }
 
@@ -18,7 +14,7 @@ bool keepBytes(OpenState& state, FileReport& report, std::uint64_t bytes, std::u
     state.keptBytes += bytes;
     if (state.keptBytes <= state.limits.maxKeptBytes) return true;
     if (!state.fatal) {
-        report.errorAt(offset, problem(ReadProblem::KeptBytesBudget, {describeBytes(state.limits.maxKeptBytes)}), true);
+        report.errorAt(offset, problem<ReadProblem::KeptBytesBudget>(describeBytes(state.limits.maxKeptBytes)), true);
         state.fatal = true;
     }
     return false;
@@ -51,8 +47,7 @@ FileReport::FileReport(const FileFrame& frame, OpenState& state)
 
 FileReport::~FileReport() {
     if (suppressed_ > 0) {
-        add(Severity::Warning, ReadProblem::WarningsNotShown, frame_.path + ": ",
-            describeProblem(ReadProblem::WarningsNotShown, {std::to_string(suppressed_)}));
+        add(Severity::Warning, Place::file(frame_.path), problem<ReadProblem::WarningsNotShown>(std::to_string(suppressed_)));
     }
 }
 
@@ -62,27 +57,26 @@ void FileReport::warn(std::uint64_t offset, const ReadMessage& message) {
         return;
     }
     ++warnings_;
-    add(Severity::Warning, message.kind, at(offset), message.text);
+    add(Severity::Warning, at(offset), message);
 }
 
 void FileReport::errorAt(std::uint64_t offset, const ReadMessage& message, bool fatal) {
     error(at(offset), message, fatal);
 }
 
-void FileReport::errorInFile(const ReadMessage& message) { error(frame_.path + ": ", message, false); }
+void FileReport::errorInFile(const ReadMessage& message) { error(Place::file(frame_.path), message, false); }
 
-std::string FileReport::at(std::uint64_t offset) {
-    if (lines_) return frame_.path + ":" + std::to_string(lines_->lineAt(offset)) + ": ";
-    return frame_.path + ": offset " + std::to_string(offset) + ": ";
+Place FileReport::at(std::uint64_t offset) {
+    if (lines_) return Place::line(frame_.path, lines_->lineAt(offset));
+    return Place::offset(frame_.path, offset);
 }
 
-void FileReport::error(const std::string& where, const ReadMessage& message, bool fatal) {
-    add(referenced_ && !fatal ? Severity::Warning : Severity::Error, message.kind, where, message.text);
+void FileReport::error(Place where, const ReadMessage& message, bool fatal) {
+    add(referenced_ && !fatal ? Severity::Warning : Severity::Error, std::move(where), message);
 }
 
-void FileReport::add(Severity severity, ReadProblem kind, const std::string& where, const std::string& text) {
-    // where ends in ": ", which is no part of the place.
-    state_.out.push_back({severity, where + text, kind, where.size() - 2});
+void FileReport::add(Severity severity, Place where, const ReadMessage& message) {
+    state_.out.push_back({severity, message.kind, std::move(where), message.details, message.outcome});
 }
 
 }  // namespace host::files

@@ -4,6 +4,7 @@
 
 #include "FileFrame.h"
 #include "FileInput.h"
+#include "Diagnostic.h"
 #include "ReaderRegistry.h"
 #include "ReadProblems.h"
 
@@ -14,14 +15,20 @@
 
 namespace host::files {
 
-// One problem as a reader words it, before it is placed in the file.
+// One problem as a reader meets it, before it is placed in the file.
 struct ReadMessage {
     ReadProblem kind = ReadProblem::Other;
-    std::string text;
+    std::vector<std::string> details;
+    std::string outcome;
 };
 
-// The message of kind with its details in place.
-ReadMessage problem(ReadProblem kind, const std::vector<std::string>& details = {});
+// The problem of kind with its details, as many as its wording takes: a call that gives
+// another number does not compile.
+template <ReadProblem kind, typename... Details>
+ReadMessage problem(const Details&... details) {
+    static_assert(sizeof...(Details) == problemDetailCount(kind), "the details the problem's wording takes");
+    return {kind, {std::string(details)...}, {}};
+}
 // The same message with what the reader did about it after it ("statement skipped").
 ReadMessage withOutcome(ReadMessage message, const char* outcome);
 
@@ -53,9 +60,9 @@ public:
     void errorInFile(const ReadMessage& message);
 
 private:
-    std::string at(std::uint64_t offset);
-    void error(const std::string& where, const ReadMessage& message, bool fatal);
-    void add(Severity severity, ReadProblem kind, const std::string& where, const std::string& text);
+    Place at(std::uint64_t offset);
+    void error(Place where, const ReadMessage& message, bool fatal);
+    void add(Severity severity, Place where, const ReadMessage& message);
 
     const FileFrame& frame_;
     OpenState& state_;

@@ -20,7 +20,7 @@ void FileText::declare(const std::string& codePage, std::uint64_t offset) {
     if (declared_) {
         declaredName_ = codePage;
     } else {
-        report_.warn(offset, problem(ReadProblem::UnknownCodePage, {codePage, kFallbackCodePage}));
+        report_.warn(offset, problem<ReadProblem::UnknownCodePage>(codePage, kFallbackCodePage));
     }
 }
 
@@ -29,7 +29,7 @@ std::string FileText::converted(CodePage& codePage, const std::string& name, con
     std::string text;
     if (!codePage.toUtf8(bytes, text) && !warnedInvalid_) {
         warnedInvalid_ = true;
-        report_.warn(offset, problem(ReadProblem::InvalidCodePageBytes, {name}));
+        report_.warn(offset, problem<ReadProblem::InvalidCodePageBytes>(name));
     }
     return text;
 }

@@ -26,8 +26,7 @@ bool readTopFile(const SceneSource& source, Format format, Scene& scene, Diagnos
         return readFileInto(scene, top, state) == ReadResult::Read;
     } catch (const std::bad_alloc&) {
         // What was read is dropped with the scene; the message needs no memory to speak of.
-        out.push_back({Severity::Error, source.path + ": " + describeProblem(ReadProblem::OutOfMemory),
-                       ReadProblem::OutOfMemory, source.path.size()});
+        out.push_back({Severity::Error, ReadProblem::OutOfMemory, Place::file(source.path), {}, {}});
         return false;
     }
 }
@@ -47,13 +46,13 @@ ReadResult readFileInto(Scene& scene, const FileFrame& frame, OpenState& state) 
     std::error_code ignored;
     const fs::file_type type = frame.bytes ? fs::file_type::regular : fs::status(fs::u8path(frame.path), ignored).type();
     if (type != fs::file_type::regular && type != fs::file_type::not_found && type != fs::file_type::none) {
-        report.errorInFile(problem(ReadProblem::NotRegularFile));
+        report.errorInFile(problem<ReadProblem::NotRegularFile>());
         return ReadResult::Unreadable;
     }
     std::string error;
     const std::unique_ptr<FileInput> input = openInput(frame, error);
     if (!input) {
-        report.errorInFile(problem(ReadProblem::CannotOpen, {error}));
+        report.errorInFile(problem<ReadProblem::CannotOpen>(error));
         return ReadResult::Unreadable;
     }
     FileText text(scene, report, state);

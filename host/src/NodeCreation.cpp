@@ -7,7 +7,7 @@ namespace host::files {
 MadeNode createNode(FileRead& read, const NodeRequest& request) {
     Scene& scene = read.scene;
     if (!isValidNodeName(request.name)) {
-        read.report.warn(request.offset, problem(ReadProblem::InvalidNodeName, {request.name}));
+        read.report.warn(request.offset, problem<ReadProblem::InvalidNodeName>(request.name));
         return {NodeOutcome::InvalidName};
     }
     if (request.shared) {
@@ -15,7 +15,7 @@ MadeNode createNode(FileRead& read, const NodeRequest& request) {
         if (existing != kNoNode) return {NodeOutcome::Reused, existing};
     }
     if (scene.nodeCount() >= read.state.limits.maxNodes) {
-        read.report.errorAt(request.offset, problem(ReadProblem::NodeBudget, {std::to_string(read.state.limits.maxNodes)}),
+        read.report.errorAt(request.offset, problem<ReadProblem::NodeBudget>(std::to_string(read.state.limits.maxNodes)),
                             true);
         read.state.fatal = true;
         return {NodeOutcome::OverBudget};
@@ -27,7 +27,7 @@ MadeNode createNode(FileRead& read, const NodeRequest& request) {
     if (request.parent) {
         parent = resolveNodePath(scene, read.frame.prefix, *request.parent);
         if (parent == kNoNode) {
-            read.report.warn(request.offset, problem(ReadProblem::UnknownParent, {*request.parent, request.name}));
+            read.report.warn(request.offset, problem<ReadProblem::UnknownParent>(*request.parent, request.name));
         }
     }
     const std::size_t node = scene.createNode(read.frame.prefix + request.name, request.typeName, request.typeCode);

@@ -63,7 +63,7 @@ ParsedScene parseSceneFile(const std::string& path) {
         if (reader == readers().end()) {
             const std::string text = "no reader for " + (extension.empty() ? std::string("files without an extension")
                                                                            : "\"" + extension + "\" files");
-            parsed.diagnostics.push_back({Severity::Error, path + ": " + text, ReadProblem::Other, path.size()});
+            parsed.diagnostics.push_back({Severity::Error, ReadProblem::Other, Place::file(path), {text}, {}});
             return parsed;
         }
         parsed.scene = std::make_shared<Scene>();
@@ -81,10 +81,8 @@ MStatus openScene(const std::string& path) {
     if (parsed.thrown) std::rethrow_exception(parsed.thrown);
     std::string firstError;
     for (const Diagnostic& diagnostic : parsed.diagnostics) {
-        std::size_t place = diagnostic.placeLength;
-        if (place == 0) place = std::min(diagnostic.text.find(": "), diagnostic.text.size());
-        report(diagnostic.severity, diagnostic.text.substr(0, place), diagnostic.text.substr(std::min(place + 2, diagnostic.text.size())));
-        if (diagnostic.severity == Severity::Error && firstError.empty()) firstError = diagnostic.text;
+        report(diagnostic.severity, placeText(diagnostic.place), diagnosticText(diagnostic));
+        if (diagnostic.severity == Severity::Error && firstError.empty()) firstError = rendered(diagnostic);
     }
     if (!parsed.read) {
         if (firstError.empty()) {

@@ -125,7 +125,7 @@ TestScenes::TestScenes() {
     auto reader = [this](const host::SceneSource& source, host::Scene& scene, host::Diagnostics& out) {
         auto builder = builders_.find(source.path);
         if (builder == builders_.end()) {
-            out.push_back({host::Severity::Error, source.path + ": no such test scene"});
+            out.push_back({host::Severity::Error, host::ReadProblem::Other, host::Place::file(source.path), {"no such test scene"}, {}});
             return false;
         }
         builder->second(scene);

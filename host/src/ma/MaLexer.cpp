@@ -42,7 +42,7 @@ bool Lexer::ensure(std::size_t count) {
         if (got == 0) {
             atEnd_ = true;
             if (!input_.failure().empty()) {
-                fail(files::problem(ReadProblem::ReadFailed, {"the file", input_.failure()}), offset());
+                fail(files::problem<ReadProblem::ReadFailed>("the file", input_.failure()), offset());
             }
         }
     }
@@ -60,11 +60,11 @@ bool Lexer::fail(const files::ReadMessage& message, std::uint64_t at) {
 }
 
 bool Lexer::tooLong(const char* what, std::uint64_t start) {
-    return fail(files::problem(ReadProblem::TooLong, {std::string("a ") + what, describeBytes(maxTokenBytes_)}), start);
+    return fail(files::problem<ReadProblem::TooLong>(std::string("a ") + what, describeBytes(maxTokenBytes_)), start);
 }
 
 bool Lexer::endsInsideStatement() {
-    return fail(files::problem(ReadProblem::EndsInside, {"a statement"}), statementOffset_);
+    return fail(files::problem<ReadProblem::EndsInside>("a statement"), statementOffset_);
 }
 
 bool Lexer::startsWithMayaAsciiHeader() {
@@ -139,7 +139,7 @@ bool Lexer::readString(std::string* text, std::uint64_t start) {
     ++pos_;
     std::size_t length = 0;
     for (;;) {
-        if (!ensure(1)) return fail(files::problem(ReadProblem::EndsInside, {"a string"}), start);
+        if (!ensure(1)) return fail(files::problem<ReadProblem::EndsInside>("a string"), start);
         std::size_t run = pos_;
         while (run < end_ && buffer_[run] != '"' && buffer_[run] != '\\') ++run;
         length += run - pos_;
@@ -151,7 +151,7 @@ bool Lexer::readString(std::string* text, std::uint64_t start) {
             ++pos_;
             return true;
         }
-        if (!ensure(2)) return fail(files::problem(ReadProblem::EndsInside, {"a string"}), start);
+        if (!ensure(2)) return fail(files::problem<ReadProblem::EndsInside>("a string"), start);
         const char escaped = buffer_[pos_ + 1];
         pos_ += 2;
         ++length;
@@ -173,7 +173,7 @@ bool Lexer::readConcatenation(std::string& text, std::uint64_t start, Result& re
             ++pos_;
             return true;
         } else {
-            malformation_ = files::problem(ReadProblem::BadConcatenation);
+            malformation_ = files::problem<ReadProblem::BadConcatenation>();
             result = Result::Malformed;
             return false;
         }
@@ -195,7 +195,7 @@ bool Lexer::readList(std::uint64_t start, Result& result) {
         } else if (c == '"') {
             if (!readString(nullptr, offset())) return false;
         } else if (c == ';') {
-            malformation_ = files::problem(ReadProblem::UnclosedList);
+            malformation_ = files::problem<ReadProblem::UnclosedList>();
             result = Result::Malformed;
             return false;
         } else {

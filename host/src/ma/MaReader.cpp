@@ -11,9 +11,9 @@ ReadResult readAsciiFile(FileRead& read) {
         if (lexer.failed()) {
             read.report.errorAt(lexer.errorOffset(), lexer.error());
         } else if (read.input.size() == 0) {
-            read.report.errorAt(0, problem(ReadProblem::EmptyFile, {"Maya ASCII"}));
+            read.report.errorAt(0, problem<ReadProblem::EmptyFile>("Maya ASCII"));
         } else {
-            read.report.errorAt(0, problem(ReadProblem::NotAScene, {"Maya ASCII", "it does not start with \"//Maya ASCII\""}));
+            read.report.errorAt(0, problem<ReadProblem::NotAScene>("Maya ASCII", "it does not start with \"//Maya ASCII\""));
         }
         return ReadResult::Unreadable;
     }
@@ -31,7 +31,7 @@ ReadResult readAsciiFile(FileRead& read) {
         read.report.errorAt(lexer.errorOffset(), lexer.error());
         return ReadResult::Unreadable;
     }
-    if (!lexer.sawEndLine()) read.report.warn(lexer.endOffset() - 1, problem(ReadProblem::NoEndLine));
+    if (!lexer.sawEndLine()) read.report.warn(lexer.endOffset() - 1, problem<ReadProblem::NoEndLine>());
     return ReadResult::Read;
 }
 

@@ -5,6 +5,7 @@
 #include "NodePaths.h"
 
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace host::ma {
@@ -48,7 +49,7 @@ struct Arguments {
 // Sorts tokens[first...] into flags and positional arguments; false with problem set for an
 // unknown flag or a flag that lacks its value. tokens[0] is the command.
 bool parseArguments(const std::vector<Token>& tokens, std::size_t first, const FlagTable& table,
-                    Arguments& out, files::ReadMessage& problem) {
+                    Arguments& out, std::optional<files::ReadMessage>& problem) {
     for (std::size_t i = first; i < tokens.size(); ++i) {
         if (!tokens[i].isFlag()) {
             out.positional.push_back(&tokens[i]);
@@ -56,7 +57,7 @@ bool parseArguments(const std::vector<Token>& tokens, std::size_t first, const F
         }
         const FlagSpec* flag = table.find(tokens[i].flagName());
         if (!flag) {
-            problem = files::problem(ReadProblem::UnknownFlag, {tokens[0].text, tokens[i].text});
+            problem = files::problem<ReadProblem::UnknownFlag>(tokens[0].text, tokens[i].text);
             return false;
         }
         static const std::string kNoValue;
@@ -64,7 +65,7 @@ bool parseArguments(const std::vector<Token>& tokens, std::size_t first, const F
         // A flag of two values keeps its first; no flag the reader acts on has two.
         for (unsigned taken = 0; taken < flag->values; ++taken) {
             if (++i == tokens.size()) {
-                problem = files::problem(ReadProblem::FlagLacksValue, {tokens[0].text, tokens[i - 1 - taken].text});
+                problem = files::problem<ReadProblem::FlagLacksValue>(tokens[0].text, tokens[i - 1 - taken].text);
                 return false;
             }
             if (taken == 0) value = &tokens[i].text;
@@ -139,7 +140,7 @@ bool StatementReader::statement() {
             lexer_.skipStatement();
         }
     } else if (first == Lexer::Result::Token || first == Lexer::Result::Malformed) {
-        skipWithWarning(lexer_.statementOffset(), files::problem(ReadProblem::NoCommand));
+        skipWithWarning(lexer_.statementOffset(), files::problem<ReadProblem::NoCommand>());
     }
     return !lexer_.failed() && !read_.state.fatal;
 }
@@ -147,16 +148,16 @@ bool StatementReader::statement() {
 bool StatementReader::createNode(const std::vector<Token>& tokens) {
     current_ = kNoNode;
     Arguments arguments;
-    files::ReadMessage problem;
+    std::optional<files::ReadMessage> problem;
     if (parseArguments(tokens, 1, kCreateNodeFlags, arguments, problem)) {
         if (arguments.positional.size() != 1) {
-            problem = files::problem(ReadProblem::MissingArgument, {"createNode", "exactly one node type"});
+            problem = files::problem<ReadProblem::MissingArgument>("createNode", "exactly one node type");
         } else if (!arguments.has("n")) {
-            problem = files::problem(ReadProblem::MissingArgument, {"createNode", "a name (-n)"});
+            problem = files::problem<ReadProblem::MissingArgument>("createNode", "a name (-n)");
         }
     }
-    if (!problem.text.empty()) {
-        warn(tokens[0].offset, problem);
+    if (problem) {
+        warn(tokens[0].offset, *problem);
         return true;
     }
     const std::string name = arguments.value("n");
@@ -170,9 +171,9 @@ bool StatementReader::createNode(const std::vector<Token>& tokens) {
 void StatementReader::select(const std::vector<Token>& tokens) {
     current_ = kNoNode;
     Arguments arguments;
-    files::ReadMessage problem;
+    std::optional<files::ReadMessage> problem;
     if (!parseArguments(tokens, 1, kSelectFlags, arguments, problem)) {
-        warn(tokens[0].offset, problem);
+        warn(tokens[0].offset, *problem);
         return;
     }
     if (!arguments.positional.empty()) current_ = resolveNode(arguments.positional.back()->text);
@@ -180,16 +181,16 @@ void StatementReader::select(const std::vector<Token>& tokens) {
 
 void StatementReader::addAttr(const std::vector<Token>& tokens) {
     Arguments arguments;
-    files::ReadMessage problem;
+    std::optional<files::ReadMessage> problem;
     if (!parseArguments(tokens, 1, kAddAttrFlags, arguments, problem)) {
-        warn(tokens[0].offset, problem);
+        warn(tokens[0].offset, *problem);
         return;
     }
     if (current_ == kNoNode || arguments.value("dt") != "string") return;
     const std::string shortName = arguments.value("sn");
     const std::string longName = arguments.has("ln") ? arguments.value("ln") : shortName;
     if (longName.empty()) {
-        warn(tokens[0].offset, files::problem(ReadProblem::MissingArgument, {"addAttr", "a name (-ln or -sn)"}));
+        warn(tokens[0].offset, files::problem<ReadProblem::MissingArgument>("addAttr", "a name (-ln or -sn)"));
         return;
     }
     scene_.node(current_).addAttribute(longName, shortName, AttributeKind::String);
@@ -203,7 +204,7 @@ bool StatementReader::readSetAttrTarget(std::vector<Token>& tokens, Token& targe
         const Lexer::Result result = lexer_.nextToken(token);
         if (result == Lexer::Result::Failed) return false;
         if (result == Lexer::Result::EndOfStatement) {
-            warn(tokens[0].offset, files::problem(ReadProblem::MissingArgument, {"setAttr", "an attribute"}));
+            warn(tokens[0].offset, files::problem<ReadProblem::MissingArgument>("setAttr", "an attribute"));
             return false;
         }
         if (result == Lexer::Result::Malformed) return skipWithWarning(token.offset, lexer_.malformation());
@@ -212,14 +213,14 @@ bool StatementReader::readSetAttrTarget(std::vector<Token>& tokens, Token& targe
             return true;
         }
         const FlagSpec* flag = kSetAttrFlags.find(token.flagName());
-        if (!flag) return skipWithWarning(token.offset, files::problem(ReadProblem::UnknownFlag, {"setAttr", token.text}));
+        if (!flag) return skipWithWarning(token.offset, files::problem<ReadProblem::UnknownFlag>("setAttr", token.text));
         if (!keep(tokens, std::move(token))) return false;
         const std::string flagText = tokens.back().text;
         const std::uint64_t flagOffset = tokens.back().offset;
         for (unsigned taken = 0; taken < flag->values; ++taken) {
             Token value;
             if (lexer_.nextToken(value) != Lexer::Result::Token) {
-                return skipWithWarning(flagOffset, files::problem(ReadProblem::FlagLacksValue, {"setAttr", flagText}));
+                return skipWithWarning(flagOffset, files::problem<ReadProblem::FlagLacksValue>("setAttr", flagText));
             }
             if (!keep(tokens, std::move(value))) return false;
         }
@@ -235,14 +236,14 @@ void StatementReader::setAttr(std::vector<Token>& tokens) {
     std::size_t node = current_;
     const std::size_t dot = target.text.find('.');
     if (dot == std::string::npos) {
-        skipWithWarning(target.offset, files::problem(ReadProblem::NamesNoAttribute, {target.text}));
+        skipWithWarning(target.offset, files::problem<ReadProblem::NamesNoAttribute>(target.text));
         return;
     }
     if (dot > 0) {
         const std::string nodeName = target.text.substr(0, dot);
         node = resolveNode(nodeName);
         if (node == kNoNode) {
-            skipWithWarning(target.offset, files::problem(ReadProblem::NoNodeNamed, {nodeName}));
+            skipWithWarning(target.offset, files::problem<ReadProblem::NoNodeNamed>(nodeName));
             return;
         }
     }
@@ -260,7 +261,7 @@ void StatementReader::setAttr(std::vector<Token>& tokens) {
 bool StatementReader::keep(std::vector<Token>& tokens, Token token) {
     statementBytes_ += token.text.size();
     if (tokens.size() == kMaxTokensPerStatement || statementBytes_ > 2 * lexer_.maxTokenBytes() + kStatementSlackBytes) {
-        return skipWithWarning(lexer_.statementOffset(), files::problem(ReadProblem::StatementTooLong, {tokens[0].text}));
+        return skipWithWarning(lexer_.statementOffset(), files::problem<ReadProblem::StatementTooLong>(tokens[0].text));
     }
     tokens.push_back(std::move(token));
     return true;
@@ -275,9 +276,9 @@ bool StatementReader::skipWithWarning(std::uint64_t offset, const files::ReadMes
 void StatementReader::applyValue(std::size_t node, Attribute& attribute, const std::vector<Token>& tokens,
                               std::uint64_t offset) {
     Arguments arguments;
-    files::ReadMessage problem;
+    std::optional<files::ReadMessage> problem;
     if (!parseArguments(tokens, 1, kSetAttrFlags, arguments, problem)) {
-        warn(offset, problem);
+        warn(offset, *problem);
         return;
     }
     const std::string plug = scene_.node(node).name + "." + attribute.longName;
@@ -285,7 +286,7 @@ void StatementReader::applyValue(std::size_t node, Attribute& attribute, const s
     if (attribute.kind == AttributeKind::String) {
         if (arguments.value("typ") != "string" || arguments.positional.size() != 1 ||
             arguments.positional[0]->kind != Token::Kind::String) {
-            warn(offset, files::problem(ReadProblem::WrongValue, {plug, "-type \"string\" and one string"}));
+            warn(offset, files::problem<ReadProblem::WrongValue>(plug, "-type \"string\" and one string"));
             return;
         }
         read_.text.setString(node, attribute, arguments.positional[0]->text, offset);
@@ -293,7 +294,7 @@ void StatementReader::applyValue(std::size_t node, Attribute& attribute, const s
     }
     bool flag = false;
     if (arguments.positional.size() != 1 || !parseBoolean(arguments.positional[0]->text, flag)) {
-        warn(offset, files::problem(ReadProblem::WrongValue, {plug, "one of yes, no, on, off, true, false, 1, 0"}));
+        warn(offset, files::problem<ReadProblem::WrongValue>(plug, "one of yes, no, on, off, true, false, 1, 0"));
         return;
     }
     attribute.flag = flag;
@@ -301,12 +302,12 @@ void StatementReader::applyValue(std::size_t node, Attribute& attribute, const s
 
 void StatementReader::file(const std::vector<Token>& tokens) {
     Arguments arguments;
-    files::ReadMessage problem;
+    std::optional<files::ReadMessage> problem;
     if (parseArguments(tokens, 1, kFileFlags, arguments, problem) && arguments.positional.size() != 1) {
-        problem = files::problem(ReadProblem::MissingArgument, {"file", "exactly one file path"});
+        problem = files::problem<ReadProblem::MissingArgument>("file", "exactly one file path");
     }
-    if (!problem.text.empty()) {
-        warn(tokens[0].offset, problem);
+    if (problem) {
+        warn(tokens[0].offset, *problem);
         return;
     }
     const std::string referenceNode = arguments.has("rfn") ? arguments.value("rfn") : arguments.value("ns");

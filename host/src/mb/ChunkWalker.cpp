@@ -46,13 +46,13 @@ ChunkWalker::ChunkWalker(ByteSource& source, const SceneFileLimits& limits) : so
 
 bool ChunkWalker::start() {
     const std::uint64_t fileSize = source_.fileSize();
-    if (source_.failed()) return fail(0, problem(ReadProblem::SizeUnknown));
-    if (fileSize == 0) return fail(0, problem(ReadProblem::EmptyFile, {"Maya binary"}));
+    if (source_.failed()) return fail(0, problem<ReadProblem::SizeUnknown>());
+    if (fileSize == 0) return fail(0, problem<ReadProblem::EmptyFile>("Maya binary"));
     unsigned char head[4] = {};
     const bool hasTag = fileSize >= 4 && source_.read(head, 4);
     const std::uint32_t tag = hasTag ? static_cast<std::uint32_t>(bigEndian(head, 4)) : 0;
     if (tag != fourCC("FOR4") && tag != fourCC("FOR8")) {
-        return fail(0, problem(ReadProblem::NotAScene, {"Maya binary", "it does not start with \"FOR4\" or \"FOR8\""}));
+        return fail(0, problem<ReadProblem::NotAScene>("Maya binary", "it does not start with \"FOR4\" or \"FOR8\""));
     }
     alignment_ = tag == fourCC("FOR8") ? 8 : 4;
     headerBytes_ = alignment_ == 8 ? 16 : 8;
@@ -61,10 +61,10 @@ bool ChunkWalker::start() {
     unsigned char type[4] = {};
     if (fileSize < headerBytes_ + 4 || !readHeader(0, ignoredTag, size) || !source_.read(type, 4) ||
         bigEndian(type, 4) != kMaya) {
-        return fail(0, problem(ReadProblem::NotAScene, {"Maya binary", "\"Maya\" does not follow its first header"}));
+        return fail(0, problem<ReadProblem::NotAScene>("Maya binary", "\"Maya\" does not follow its first header"));
     }
     if (size < 4 || size > fileSize - headerBytes_) {
-        return fail(0, problem(ReadProblem::TopGroupDoesNotFit, {std::to_string(size), std::to_string(fileSize)}));
+        return fail(0, problem<ReadProblem::TopGroupDoesNotFit>(std::to_string(size), std::to_string(fileSize)));
     }
     topEnd_ = headerBytes_ + size;
     groups_.push_back({topEnd_});
@@ -85,7 +85,7 @@ ChunkWalker::Step ChunkWalker::next(Chunk& chunk) {
     chunk = Chunk{};
     chunk.offset = position_;
     if (end - position_ < headerBytes_) {
-        fail(position_, problem(ReadProblem::HeaderDoesNotFit, {std::to_string(end - position_)}));
+        fail(position_, problem<ReadProblem::HeaderDoesNotFit>(std::to_string(end - position_)));
         return Step::Failed;
     }
     if (!readHeader(position_, chunk.tag, chunk.size)) return Step::Failed;
@@ -93,28 +93,28 @@ ChunkWalker::Step ChunkWalker::next(Chunk& chunk) {
     const std::string what = describeChunk(chunk.tag, chunk.size);
     if (chunk.size > end - chunk.dataOffset) {
         fail(position_, chunk.size > source_.fileSize() - chunk.dataOffset
-                            ? problem(ReadProblem::RunsPastEnd, {what, std::to_string(source_.fileSize())})
-                            : problem(ReadProblem::OverrunsGroup, {what, std::to_string(end)}));
+                            ? problem<ReadProblem::RunsPastEnd>(what, std::to_string(source_.fileSize()))
+                            : problem<ReadProblem::OverrunsGroup>(what, std::to_string(end)));
         return Step::Failed;
     }
     if (++chunks_ > limits_.maxChunks) {
-        fail(position_, problem(ReadProblem::ChunkBudget, {std::to_string(limits_.maxChunks)}));
+        fail(position_, problem<ReadProblem::ChunkBudget>(std::to_string(limits_.maxChunks)));
         return Step::Failed;
     }
     chunk.group = isGroupTag(chunk.tag);
     if (failed()) return Step::Failed;
     if (chunk.group) {
         if (chunk.size < 4) {
-            fail(position_, problem(ReadProblem::GroupWithoutType, {what}));
+            fail(position_, problem<ReadProblem::GroupWithoutType>(what));
             return Step::Failed;
         }
         if (groups_.size() >= limits_.maxGroupDepth) {
-            fail(position_, problem(ReadProblem::GroupDepth, {std::to_string(limits_.maxGroupDepth)}));
+            fail(position_, problem<ReadProblem::GroupDepth>(std::to_string(limits_.maxGroupDepth)));
             return Step::Failed;
         }
         unsigned char type[4];
         if (!source_.read(type, 4)) {
-            fail(chunk.dataOffset, problem(ReadProblem::ReadFailed, {"the group's type", kEndsEarly}));
+            fail(chunk.dataOffset, problem<ReadProblem::ReadFailed>("the group's type", kEndsEarly));
             return Step::Failed;
         }
         chunk.groupType = static_cast<std::uint32_t>(bigEndian(type, 4));
@@ -123,7 +123,7 @@ ChunkWalker::Step ChunkWalker::next(Chunk& chunk) {
     } else {
         const std::uint64_t padding = (alignment_ - chunk.size % alignment_) % alignment_;
         if (padding > end - chunk.dataOffset - chunk.size) {
-            fail(position_, problem(ReadProblem::PaddingOverrunsGroup, {what, std::to_string(end)}));
+            fail(position_, problem<ReadProblem::PaddingOverrunsGroup>(what, std::to_string(end)));
             return Step::Failed;
         }
         position_ = chunk.dataOffset + chunk.size + padding;
@@ -136,7 +136,7 @@ ChunkWalker::Step ChunkWalker::next(Chunk& chunk) {
 bool ChunkWalker::readHeader(std::uint64_t offset, std::uint32_t& tag, std::uint64_t& size) {
     unsigned char header[16];
     if (!source_.seek(offset) || !source_.read(header, headerBytes_)) {
-        return fail(offset, problem(ReadProblem::ReadFailed, {"a chunk header", kEndsEarly}));
+        return fail(offset, problem<ReadProblem::ReadFailed>("a chunk header", kEndsEarly));
     }
     tag = static_cast<std::uint32_t>(bigEndian(header, 4));
     // The 64-bit header's second word is left-over memory in real files: never looked at.
@@ -151,7 +151,7 @@ bool ChunkWalker::isGroupTag(std::uint32_t tag) {
     const auto& other = alignment_ == 8 ? kGroups4 : kGroups8;
     for (std::uint32_t group : other) {
         if (tag == group) {
-            fail(position_, problem(ReadProblem::ForeignGroup, {quoted(tag), alignment_ == 8 ? "FOR8" : "FOR4"}));
+            fail(position_, problem<ReadProblem::ForeignGroup>(quoted(tag), alignment_ == 8 ? "FOR8" : "FOR4"));
             return false;
         }
     }
@@ -163,20 +163,20 @@ bool ChunkWalker::isGroupTag(std::uint32_t tag) {
 
 bool ChunkWalker::truncated(std::uint64_t count) {
     if (count <= remaining()) return false;
-    malformation_ = problem(ReadProblem::ChunkTooShort, {describeChunk(current_.tag, current_.size)});
+    malformation_ = problem<ReadProblem::ChunkTooShort>(describeChunk(current_.tag, current_.size));
     return true;
 }
 
 bool ChunkWalker::readBytes(std::size_t count, std::string& out) {
     if (failed() || truncated(count)) return false;
     out.resize(count);
-    if (count > 0 && !source_.read(&out[0], count)) return fail(source_.position(), problem(ReadProblem::ReadFailed, {"a chunk's data", kEndsEarly}));
+    if (count > 0 && !source_.read(&out[0], count)) return fail(source_.position(), problem<ReadProblem::ReadFailed>("a chunk's data", kEndsEarly));
     return true;
 }
 
 bool ChunkWalker::readByte(unsigned char& out) {
     if (failed() || truncated(1)) return false;
-    if (!source_.read(&out, 1)) return fail(source_.position(), problem(ReadProblem::ReadFailed, {"a chunk's data", kEndsEarly}));
+    if (!source_.read(&out, 1)) return fail(source_.position(), problem<ReadProblem::ReadFailed>("a chunk's data", kEndsEarly));
     return true;
 }
 
@@ -193,14 +193,14 @@ bool ChunkWalker::readCString(std::string& out) {
     const std::uint64_t start = source_.position();
     for (;;) {
         if (remaining() == 0) {
-            malformation_ = problem(ReadProblem::StringPastChunk, {quoted(current_.tag)});
+            malformation_ = problem<ReadProblem::StringPastChunk>(quoted(current_.tag));
             return false;
         }
         unsigned char byte = 0;
         if (!readByte(byte)) return false;
         if (byte == 0) return true;
         if (out.size() == limits_.maxStringBytes) {
-            return fail(start, problem(ReadProblem::TooLong, {"a string", describeBytes(limits_.maxStringBytes)}));
+            return fail(start, problem<ReadProblem::TooLong>("a string", describeBytes(limits_.maxStringBytes)));
         }
         out += static_cast<char>(byte);
     }
@@ -210,8 +210,8 @@ bool ChunkWalker::readRest(std::string& out) {
     if (failed()) return false;
     if (remaining() > limits_.maxStringBytes) {
         // The chunk is kept whole, as one string: the string budget holds.
-        return fail(current_.offset, problem(ReadProblem::TooLong, {"the " + describeChunk(current_.tag, current_.size),
-                                                                    describeBytes(limits_.maxStringBytes)}));
+        return fail(current_.offset, problem<ReadProblem::TooLong>("the " + describeChunk(current_.tag, current_.size),
+                                                                    describeBytes(limits_.maxStringBytes)));
     }
     return readBytes(static_cast<std::size_t>(remaining()), out);
 }

@@ -149,13 +149,13 @@ void FormReader::readPluginTypes(const Chunk& chunk, const std::string& data) {
     for (int skipped = 0; skipped < 3; ++skipped) {
         if (skipped == 2 && at == data.size()) return;
         if (!takeField(data, at, field)) {
-            read_.report.warn(chunk.offset, files::problem(ReadProblem::PluginWithoutHeader));
+            read_.report.warn(chunk.offset, files::problem<ReadProblem::PluginWithoutHeader>());
             return;
         }
     }
     while (at < data.size()) {
         if (!takeField(data, at, field) || data.size() - at < 4) {
-            read_.report.warn(chunk.offset, files::problem(ReadProblem::PluginTableCut));
+            read_.report.warn(chunk.offset, files::problem<ReadProblem::PluginTableCut>());
             return;
         }
         std::uint32_t id = 0;
@@ -178,7 +178,7 @@ bool FormReader::readReferenceGroup() {
         path = withoutControlBytes(path);
         if (takeField(data, at, ns)) ns = withoutControlBytes(ns);
         if (path.empty()) {
-            read_.report.warn(chunk.offset, files::problem(ReadProblem::ReferenceWithoutPath));
+            read_.report.warn(chunk.offset, files::problem<ReadProblem::ReferenceWithoutPath>());
             return true;
         }
         files::FileReference reference;
@@ -200,8 +200,7 @@ bool FormReader::readNodeForm(const Chunk& form) {
             first = false;
             const std::uint32_t expected = form.groupType == kSelect ? kSelect : kCreate;
             if (chunk.tag != expected) {
-                read_.report.warn(form.offset, files::problem(ReadProblem::FormWithoutStart,
-                                                              {quoted(form.groupType), quoted(expected)}));
+                read_.report.warn(form.offset, files::problem<ReadProblem::FormWithoutStart>(quoted(form.groupType), quoted(expected)));
                 return true;
             }
             return expected == kSelect ? select(chunk) : create(form, chunk);
@@ -236,8 +235,7 @@ bool FormReader::create(const Chunk& form, const Chunk& chunk) {
     const bool hasParent = !(flags & kNoParent) && walker_.remaining() > 0;
     if (hasParent && !walker_.readCString(parent)) return malformed(chunk);
     if (walker_.remaining() != 0 && walker_.remaining() != kUuidBytes) {
-        read_.report.warn(chunk.offset, files::problem(ReadProblem::NodeChunkTrailingBytes,
-                                                       {std::to_string(walker_.remaining())}));
+        read_.report.warn(chunk.offset, files::problem<ReadProblem::NodeChunkTrailingBytes>(std::to_string(walker_.remaining())));
         return true;
     }
     int code = 0;
@@ -268,9 +266,8 @@ Attribute* FormReader::valueTarget(const Chunk& chunk, AttributeKind kind, bool&
     Node& node = read_.scene.node(current_);
     Attribute* attribute = node.findAttribute(path);
     if (attribute && attribute->kind != kind) {
-        read_.report.warn(chunk.offset, files::problem(ReadProblem::ValueKindMismatch,
-                                                       {quoted(chunk.tag), node.name + "." + attribute->longName,
-                                                        attribute->kind == AttributeKind::String ? "a string" : "a boolean"}));
+        read_.report.warn(chunk.offset, files::problem<ReadProblem::ValueKindMismatch>(quoted(chunk.tag), node.name + "." + attribute->longName,
+                                                        attribute->kind == AttributeKind::String ? "a string" : "a boolean"));
         return nullptr;
     }
     return attribute;
@@ -307,7 +304,7 @@ bool FormReader::addAttribute(const Chunk& chunk) {
         case AttributeNames::NotString:
             return true;
         case AttributeNames::Malformed:
-            read_.report.warn(chunk.offset, files::problem(ReadProblem::AttributeWithoutNames));
+            read_.report.warn(chunk.offset, files::problem<ReadProblem::AttributeWithoutNames>());
             return true;
         case AttributeNames::Found:
             read_.scene.node(current_).addAttribute(longName, shortName, AttributeKind::String);

@@ -22,7 +22,7 @@ ReadResult readBinaryFile(FileRead& read) {
     }
     if (walker.trailingBytes() > 0) {
         read.report.warn(source.fileSize() - walker.trailingBytes(),
-                         problem(ReadProblem::TrailingBytes, {std::to_string(walker.trailingBytes())}));
+                         problem<ReadProblem::TrailingBytes>(std::to_string(walker.trailingBytes())));
     }
     return ReadResult::Read;
 }
