@@ -2,6 +2,7 @@
 // the reader registry and plug-in loading.
 
 #include "HostPlugins.h"
+#include "NodePaths.h"
 #include "ReaderRegistry.h"
 #include "TestSupport.h"
 
@@ -140,11 +141,11 @@ TEST(DagPaths, PartialPathsNameOneNodeEach) {
         {secondX, "|a|b|x"},   {lone, "lone"},        {pluginChild, "loneShape"}};
     for (const auto& [node, path] : expected) {
         EXPECT_TRUE(scene.isDagNode(node)) << path;
-        EXPECT_EQ(path, scene.partialPathName(node));
+        EXPECT_EQ(path, host::partialPathName(scene, node));
     }
     EXPECT_FALSE(scene.isDagNode(texture));
     EXPECT_FALSE(scene.isDagNode(pluginRoot));
-    EXPECT_EQ("geo", scene.partialPathName(texture));
+    EXPECT_EQ("geo", host::partialPathName(scene, texture));
 }
 
 TEST_F(CurrentScene, DagFunctionSetKnowsTheHierarchy) {
@@ -172,7 +173,7 @@ TEST(DagPaths, ManyNodesOfOneName) {
         geos.push_back(scene.createNode("geo", "mesh"));
         scene.node(geos.back()).parent = parent;
     }
-    for (int i = 0; i < 100000; i += 9999) EXPECT_EQ("p" + std::to_string(i) + "|geo", scene.partialPathName(geos[i]));
+    for (int i = 0; i < 100000; i += 9999) EXPECT_EQ("p" + std::to_string(i) + "|geo", host::partialPathName(scene, geos[i]));
 }
 
 TEST_F(CurrentScene, NodeHandlesOutliveTheSceneBeingReplaced) {

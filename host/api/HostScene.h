@@ -2,6 +2,9 @@
 // The host's in-memory scene: dependency nodes in creation order, their attributes, their
 // DAG parents, and the scene's file references. Readers fill a scene; tests build one here.
 
+#include "NameIndex.h"
+#include "NodeTypes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -13,9 +16,7 @@
 
 namespace host {
 
-constexpr std::size_t kNoNode = static_cast<std::size_t>(-1);
-
-enum class AttributeKind { String, Boolean };
+constexpr std::size_t kNoNode = NameIndex::kNone;
 
 struct Attribute {
     std::string longName;
@@ -50,10 +51,6 @@ struct Node {
 // and not empty. Scenes built through this API may hold any name.
 bool isValidNodeName(const std::string& name);
 
-// The host's type code for a node type name; types the host has no code for share one
-// code that no listed type has. Defined with the type table, in NodeTypes.cpp.
-int typeCodeOf(const std::string& typeName);
-
 class Scene {
 public:
     // Creates a node with the type's code and the static attributes every node of the type
@@ -75,13 +72,13 @@ public:
     std::size_t lastNamed(const std::string& name) const;
     std::size_t previousNamed(std::size_t index) const;
 
+    // The nodes by name.
+    const NameIndex& names() const { return names_; }
+
     // Whether the node stands in the scene hierarchy: its type is one of it, or it has a parent.
     bool isDagNode(std::size_t index) const;
-    // The shortest "|"-separated path, read upward from the DAG node (name, parent|name, ...),
-    // that names it and no other DAG node; "|" and the full path where no upward path does.
-    // Worked out for all nodes of a name at once, the first time one of them is asked for, so
-    // the scene must be complete by then.
-    const std::string& partialPathName(std::size_t index) const;
+    // The partial paths worked out so far, by node (see partialPathName in NodePaths.h).
+    std::unordered_map<std::size_t, std::string>& partialPaths() const { return partialPaths_; }
 
     // Adds the nodes every scene of the host has before a file adds its own. Defined with
     // their list, in DefaultNodes.cpp.
@@ -106,23 +103,13 @@ private:
         std::vector<Attribute> statics;
     };
     std::uint32_t typeEntry(const std::string& typeName, int typeCode);
-    std::uint32_t nameSlotOf(const std::string& name, std::uint32_t hash) const;
-    void growNameSlots();
 
     // A deque: growing never moves the nodes, nor holds twice their memory for a moment.
     std::deque<Node> nodes_;
     std::vector<NodeType> types_;
     std::unordered_map<std::string, std::vector<std::uint32_t>> typesByName_;
     std::uint32_t lastType_ = 0;
-    // Nodes of one name are chained in creation order: next is kNoIndex at the last; the
-    // first's previous is the last, which no later node's previous can be.
-    static constexpr std::uint32_t kNoIndex = 0xffffffffu;
-    std::vector<std::uint32_t> nextSameName_;
-    std::vector<std::uint32_t> previousSameName_;
-    // The first node of each name, by open addressing: a slot holds the name's hash in its
-    // high half and the node's index + 1 in its low half; 0 is empty.
-    std::vector<std::uint64_t> nameSlots_;
-    std::size_t namesUsed_ = 0;
+    NameIndex names_;
     std::vector<std::string> references_;
     std::string file_;
     mutable std::unordered_map<std::size_t, std::string> partialPaths_;

@@ -74,18 +74,6 @@ std::size_t Scene::createNode(const std::string& name, const std::string& typeNa
     return createNode(name, typeName, typeCodeOf(typeName));
 }
 
-namespace {
-
-// The name's hash folded to the 32 bits a name slot keeps.
-std::uint32_t nameHash(const std::string& name) {
-    const std::uint64_t hash = std::hash<std::string>{}(name);
-    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
-}
-
-constexpr std::uint64_t kLowHalf = 0xffffffffu;
-
-}  // namespace
-
 std::uint32_t Scene::typeEntry(const std::string& typeName, int typeCode) {
     // Nodes of a type tend to come together: the last type used is tried first.
     if (lastType_ < types_.size() && types_[lastType_].code == typeCode && types_[lastType_].name == typeName) return lastType_;
@@ -97,61 +85,24 @@ std::uint32_t Scene::typeEntry(const std::string& typeName, int typeCode) {
     type.name = typeName;
     type.code = typeCode;
     type.dag = isDagTypeName(typeName);
-    type.statics = staticAttributesOf(typeName);
+    for (const StaticAttribute& attribute : staticAttributesOf(typeName)) {
+        type.statics.push_back({attribute.longName, attribute.shortName, attribute.kind, {}, false});
+    }
     types_.push_back(std::move(type));
     sameName.push_back(static_cast<std::uint32_t>(types_.size() - 1));
     return lastType_ = sameName.back();
 }
 
-// The slot holding the first node of name, or the empty slot where it would go.
-std::uint32_t Scene::nameSlotOf(const std::string& name, std::uint32_t hash) const {
-    const std::size_t mask = nameSlots_.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        const std::uint64_t slot = nameSlots_[at];
-        if (slot == 0) return static_cast<std::uint32_t>(at);
-        if ((slot >> 32) == hash && nodes_[(slot & kLowHalf) - 1].name == name) return static_cast<std::uint32_t>(at);
-    }
-}
-
-void Scene::growNameSlots() {
-    // At most three slots in four are used, so that a look-up ends after a few.
-    if ((namesUsed_ + 1) * 4 <= nameSlots_.size() * 3) return;
-    std::vector<std::uint64_t> old(std::max<std::size_t>(64, nameSlots_.size() * 2), 0);
-    old.swap(nameSlots_);
-    const std::size_t mask = nameSlots_.size() - 1;
-    for (std::uint64_t slot : old) {
-        if (slot == 0) continue;
-        std::size_t at = (slot >> 32) & mask;
-        while (nameSlots_[at] != 0) at = (at + 1) & mask;
-        nameSlots_[at] = slot;
-    }
-}
-
 std::size_t Scene::createNode(const std::string& name, const std::string& typeName, int typeCode) {
-    if (nodes_.size() >= kNoIndex - 1) throw std::length_error("a scene holds fewer than 2^32 - 1 nodes");
-    const auto index = static_cast<std::uint32_t>(nodes_.size());
+    if (nodes_.size() >= NameIndex::kMostIndexes) throw std::length_error("a scene holds fewer than 2^32 - 1 nodes");
+    const std::size_t index = nodes_.size();
     const std::uint32_t type = typeEntry(typeName, typeCode);
     Node& node = nodes_.emplace_back();
     node.name = name;
     node.type = type;
     node.typeCode = typeCode;
     node.attributes = types_[type].statics;
-    nextSameName_.push_back(kNoIndex);
-    previousSameName_.push_back(index);
-
-    growNameSlots();
-    const std::uint32_t hash = nameHash(name);
-    std::uint64_t& slot = nameSlots_[nameSlotOf(name, hash)];
-    if (slot == 0) {
-        slot = (std::uint64_t(hash) << 32) | (std::uint64_t(index) + 1);
-        ++namesUsed_;
-    } else {
-        const auto first = static_cast<std::uint32_t>((slot & kLowHalf) - 1);
-        const std::uint32_t last = previousSameName_[first];
-        nextSameName_[last] = index;
-        previousSameName_[index] = last;
-        previousSameName_[first] = index;
-    }
+    names_.add(name, [this](std::size_t at) -> const std::string& { return nodes_[at].name; });
     return index;
 }
 
@@ -165,96 +116,24 @@ const std::string& Scene::typeName(std::size_t index) const { return types_[node
 
 std::vector<std::size_t> Scene::nodesNamed(const std::string& name) const {
     std::vector<std::size_t> found;
-    for (std::size_t i = findNode(name); i != kNoNode; i = nextSameName_[i] == kNoIndex ? kNoNode : nextSameName_[i]) found.push_back(i);
+    for (std::size_t i = findNode(name); i != kNoNode; i = names_.next(i)) found.push_back(i);
     return found;
 }
 
 std::size_t Scene::findNode(const std::string& name) const {
-    if (nameSlots_.empty()) return kNoNode;
-    const std::uint64_t slot = nameSlots_[nameSlotOf(name, nameHash(name))];
-    return slot == 0 ? kNoNode : static_cast<std::size_t>((slot & kLowHalf) - 1);
+    return names_.first(name, [this](std::size_t at) -> const std::string& { return nodes_[at].name; });
 }
 
 std::size_t Scene::lastNamed(const std::string& name) const {
     const std::size_t first = findNode(name);
-    return first == kNoNode ? kNoNode : previousSameName_[first];
+    return first == kNoNode ? kNoNode : names_.lastAfter(first);
 }
 
-std::size_t Scene::previousNamed(std::size_t index) const {
-    const std::uint32_t previous = previousSameName_.at(index);
-    return previous < index ? previous : kNoNode;
-}
+std::size_t Scene::previousNamed(std::size_t index) const { return names_.previous(index); }
 
 bool Scene::isDagNode(std::size_t index) const {
     const Node& entry = node(index);
     return types_[entry.type].dag || entry.parent != kNoNode;
-}
-
-namespace {
-
-// A node of one name and where its upward path has got to.
-struct PathMember {
-    std::size_t node;
-    std::size_t ancestor;  // the last node of the path read so far
-    std::string path;
-};
-
-std::string fullPathOf(const Scene& scene, std::size_t index) {
-    std::string path;
-    // Parents come before their children, so the walk ends; the count guards a scene built
-    // by hand with a loop.
-    for (std::size_t at = index, steps = 0; at != kNoNode && steps <= scene.nodeCount(); at = scene.node(at).parent, ++steps) {
-        path = "|" + scene.node(at).name + path;
-    }
-    return path;
-}
-
-// members share their upward paths so far; each gets its path once no other member shares
-// it, or its full path when its own path ends while others still share it.
-void refinePaths(const Scene& scene, std::vector<PathMember> members, std::unordered_map<std::size_t, std::string>& out) {
-    while (members.size() > 1) {
-        std::unordered_map<std::string, std::vector<PathMember>> byParentName;
-        std::vector<std::string> order;
-        for (PathMember& member : members) {
-            const std::size_t parent = scene.node(member.ancestor).parent;
-            if (parent == kNoNode) {
-                out[member.node] = fullPathOf(scene, member.node);
-                continue;
-            }
-            const std::string& name = scene.node(parent).name;
-            auto& group = byParentName[name];
-            if (group.empty()) order.push_back(name);
-            member.ancestor = parent;
-            member.path = name + "|" + member.path;
-            group.push_back(std::move(member));
-        }
-        members.clear();
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            std::vector<PathMember>& group = byParentName[order[i]];
-            if (i + 1 == order.size()) {
-                members = std::move(group);
-            } else {
-                refinePaths(scene, std::move(group), out);
-            }
-        }
-    }
-    for (PathMember& member : members) out[member.node] = std::move(member.path);
-}
-
-}  // namespace
-
-const std::string& Scene::partialPathName(std::size_t index) const {
-    // The only node of its name is named by its name; most are, and keep no path.
-    if (nextSameName_.at(index) == kNoIndex && previousSameName_[index] == index) return node(index).name;
-    auto known = partialPaths_.find(index);
-    if (known != partialPaths_.end()) return known->second;
-    std::vector<PathMember> members;
-    for (std::size_t same : nodesNamed(node(index).name)) {
-        if (isDagNode(same)) members.push_back({same, same, node(same).name});
-    }
-    refinePaths(*this, std::move(members), partialPaths_);
-    // A node that is no DAG node is its own name.
-    return partialPaths_.emplace(index, node(index).name).first->second;
 }
 
 void Scene::addReference(const std::string& path) { references_.push_back(path); }
@@ -295,9 +174,7 @@ std::size_t mapBytes(const Map& map) {
 }  // namespace
 
 std::size_t Scene::memoryBytes() const {
-    std::size_t bytes = sizeof(Scene) + nodes_.size() * sizeof(Node) +
-                        (nextSameName_.capacity() + previousSameName_.capacity()) * sizeof(std::uint32_t) +
-                        nameSlots_.capacity() * sizeof(std::uint64_t);
+    std::size_t bytes = sizeof(Scene) + nodes_.size() * sizeof(Node) + names_.memoryBytes();
     for (const Node& node : nodes_) {
         bytes += heapBytes(node.name) + node.attributes.capacity() * sizeof(Attribute);
         if (node.attributeIndex) bytes += mapBytes(*node.attributeIndex);

@@ -5,6 +5,7 @@
 #include <maya/MPlug.h>
 
 #include "HostAccess.h"
+#include "NodePaths.h"
 
 MFnDependencyNode::MFnDependencyNode(const MObject& node) : node_(node) {}
 
@@ -43,7 +44,7 @@ MString MFnDagNode::partialPathName() const {
     std::size_t index = 0;
     const host::Scene* scene = HostAccess::sceneOf(node_, index);
     if (!scene || !scene->isDagNode(index)) return MString();
-    return MString(scene->partialPathName(index).c_str());
+    return MString(host::partialPathName(*scene, index).c_str());
 }
 
 bool MFnDagNode::isIntermediateObject() const {

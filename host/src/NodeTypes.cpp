@@ -10,12 +10,6 @@ namespace {
 // The code shared by every type the table does not list.
 constexpr int kUnlistedTypeCode = 1;
 
-struct StaticAttribute {
-    const char* longName;
-    const char* shortName;
-    AttributeKind kind;
-};
-
 struct NodeType {
     const char* name;
     int code;
@@ -136,15 +130,9 @@ bool isDagTypeName(const std::string& typeName) {
     return type && type->dag;
 }
 
-std::vector<Attribute> staticAttributesOf(const std::string& typeName) {
-    Node node;
-    if (const NodeType* type = findType(typeName)) {
-        for (std::size_t i = 0; i < type->staticCount; ++i) {
-            const StaticAttribute& attribute = type->statics[i];
-            node.addAttribute(attribute.longName, attribute.shortName, attribute.kind);
-        }
-    }
-    return std::move(node.attributes);
+StaticAttributes staticAttributesOf(const std::string& typeName) {
+    const NodeType* type = findType(typeName);
+    return type ? StaticAttributes{type->statics, type->staticCount} : StaticAttributes{};
 }
 
 }  // namespace host
