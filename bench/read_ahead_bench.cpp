@@ -9,7 +9,7 @@
 // Scenes go to read-ahead-bench/ in the current folder and are kept for the next run.
 
 #include "ChildProcess.h"
-#include "ReaderRegistry.h"
+#include "SceneReadAhead.h"
 #include "SceneGenerator.h"
 
 #include <fcntl.h>

@@ -2,6 +2,7 @@
 // what a user's run pays: read_scene SCENE [PEAK_FILE]. Exits 0 when the scene was read;
 // writes the process's peak resident memory, in kB, to PEAK_FILE.
 
+#include "MayaFiles.h"
 #include "ReaderRegistry.h"
 
 #include <cstdlib>

@@ -13,7 +13,7 @@
 // Scenes and outputs go to site-bench/ in the current folder; scenes are kept for the next run.
 
 #include "ChildProcess.h"
-#include "ReaderRegistry.h"
+#include "SceneReadAhead.h"
 #include "SceneGenerator.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // the API version the module is built for.
 
 #include "SceneDocCommand.h"
+#include "TelvorinVersion.h"
 
 #include <maya/MFnPlugin.h>
 #include <maya/MObject.h>
@@ -39,7 +40,7 @@ extern "C" int __stdcall DllMain(void*, unsigned long, void*) { return 1; }
 #endif
 
 TELVORIN_EXPORT MStatus initializePlugin(MObject plugin) {
-    MFnPlugin pluginFn(plugin, "telvorin", "1.0", "Any");
+    MFnPlugin pluginFn(plugin, "telvorin", TELVORIN_VERSION, "Any");
     MStatus status = pluginFn.registerCommand(kCommandName, createCommand);
     if (!status) status.perror("registerCommand");
     return status;

@@ -126,10 +126,4 @@ MStatus SceneDocCommand::run(const MArgList& arguments) {
     return succeeded ? MStatus::kSuccess : MStatus::kFailure;
 }
 
-bool isSceneFileName(const std::string& path) {
-    const std::size_t n = path.size();
-    return n >= 3 && path[n - 3] == '.' && path[n - 2] == 'm' &&
-           (path[n - 1] == 'a' || path[n - 1] == 'b');
-}
-
 }  // namespace telvorin

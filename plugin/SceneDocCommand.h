@@ -18,7 +18,4 @@ private:
     MStatus run(const MArgList& arguments);
 };
 
-// True when path ends in ".ma" or ".mb", in lower case exactly.
-bool isSceneFileName(const std::string& path);
-
 }  // namespace telvorin

@@ -1,6 +1,6 @@
 #include "RunSettings.h"
 
-#include "ReaderRegistry.h"
+#include "SceneReadAhead.h"
 
 namespace program {
 

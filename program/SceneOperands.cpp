@@ -2,6 +2,7 @@
 
 #include "HostMessages.h"
 #include "PathPatterns.h"
+#include "Records.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 bool isSceneFileNameInAnyCase(const std::string& path) {
     std::string lower = path.substr(path.size() < 3 ? 0 : path.size() - 3);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return isSceneFileName(lower);
+    return telvorin::isSceneFileName(lower);
 }
 
 void warnSkipped(const std::string& path) {
@@ -37,7 +38,7 @@ void addFolder(const std::string& folder, std::vector<std::string>& scenes) {
             continue;
         }
         if (!entries->is_regular_file(ignored)) continue;
-        if (isSceneFileName(name)) {
+        if (telvorin::isSceneFileName(name)) {
             found.push_back(entries->path().u8string());
         } else if (isSceneFileNameInAnyCase(name)) {
             warnSkipped(entries->path().u8string());
@@ -54,7 +55,7 @@ void addExisting(const std::string& path, std::vector<std::string>& scenes) {
     std::error_code error;
     if (fs::is_directory(fs::u8path(path), error)) {
         addFolder(path, scenes);
-    } else if (isSceneFileName(path)) {
+    } else if (telvorin::isSceneFileName(path)) {
         scenes.push_back(path);
     } else {
         warnSkipped(path);
@@ -63,20 +64,15 @@ void addExisting(const std::string& path, std::vector<std::string>& scenes) {
 
 }  // namespace
 
-bool isSceneFileName(const std::string& path) {
-    const std::size_t n = path.size();
-    return n >= 3 && path[n - 3] == '.' && path[n - 2] == 'm' && (path[n - 1] == 'a' || path[n - 1] == 'b');
-}
-
 std::vector<std::string> sceneFilesOf(const std::vector<Options::Operand>& operands, bool& failed) {
     std::vector<std::string> scenes;
     for (const Options::Operand& operand : operands) {
         std::error_code error;
         const bool exists = fs::exists(fs::u8path(operand.text), error);
         const bool pattern = !exists && holdsPattern(operand.text);
-        if (operand.literal || (!exists && !pattern && isSceneFileName(operand.text))) {
+        if (operand.literal || (!exists && !pattern && telvorin::isSceneFileName(operand.text))) {
             // The command opens it, or says why it cannot.
-            if (exists && !isSceneFileName(operand.text)) {
+            if (exists && !telvorin::isSceneFileName(operand.text)) {
                 warnSkipped(operand.text);
             } else {
                 scenes.push_back(operand.text);

@@ -9,8 +9,6 @@
 
 namespace program {
 
-// Ends in ".ma" or ".mb", in lower case exactly: the command's own rule for a scene file.
-bool isSceneFileName(const std::string& path);
 
 // The scene paths of operands, in order: a folder gives its scene files at any depth, in
 // byte order of their paths, skipping hidden folders and never following a link to a

@@ -3,12 +3,16 @@
 #include "CommandLine.h"
 #include "HostMessages.h"
 #include "HostPlugins.h"
+#include "MayaFiles.h"
+#include "Options.h"
 #include "ProgramStart.h"
 #include "ReaderRegistry.h"
+#include "Records.h"
 #include "RunProgress.h"
-#include "SceneOperands.h"
-#include "Options.h"
 #include "RunSettings.h"
+#include "SceneOperands.h"
+#include "SceneReadAhead.h"
+#include "TelvorinVersion.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,8 +22,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -163,7 +167,7 @@ int run(const program::Options& options) {
 
     RunReportFile report(options, settings.summary);
     const std::vector<std::string> words = program::commandWords(options, report.path(), scenes);
-    progress.expect(static_cast<std::size_t>(std::count_if(scenes.begin(), scenes.end(), program::isSceneFileName)));
+    progress.expect(static_cast<std::size_t>(std::count_if(scenes.begin(), scenes.end(), telvorin::isSceneFileName)));
     host::setOpenObserver([&](const std::string& path) { progress.opening(path); });
     // The scenes after the one being documented are read on other threads meanwhile.
     std::optional<host::ScenesReadAhead> readAhead;

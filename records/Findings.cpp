@@ -5,30 +5,12 @@
 namespace telvorin {
 namespace {
 
-// A text from a scene file, quoted, its control bytes shown as \xHH so that no scene can
-// drive the terminal the warning is shown on.
-std::string shown(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-            out += hex;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string quoted(const std::string& text) { return "\"" + shown(text) + "\""; }
+std::string quoted(const std::string& text) { return "\"" + controlBytesShown(text) + "\""; }
 
 Finding fileFinding(FindingKind kind, const SceneRecord& record, std::optional<std::string> node, const std::string& what,
                     const FileLookup& lookup) {
     return {kind, record.scenePath, std::move(node),
-            record.scenePath + ": warning: " + what + " not found (looked for " + shown(lookup.resolved) + ")"};
+            record.scenePath + ": warning: " + what + " not found (looked for " + controlBytesShown(lookup.resolved) + ")"};
 }
 
 }  // namespace
@@ -72,6 +54,22 @@ std::vector<Finding> checkSceneFiles(const SceneRecord& record) {
         }
     }
     return findings;
+}
+
+std::string controlBytesShown(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 std::string writingFailure(const std::string& path, const std::string& reason) {

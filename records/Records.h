@@ -64,6 +64,9 @@ struct SceneRecord {
     void insertReference(const std::string& path);
 };
 
+// Ends in ".ma" or ".mb", in lower case exactly: the one rule for a scene file's name.
+bool isSceneFileName(const std::string& path);
+
 // The records of one run, in command-line order.
 using SceneList = std::vector<std::unique_ptr<SceneRecord>>;
 

@@ -46,6 +46,10 @@ struct RunLog {
     void addFailure(Finding finding) { failures.push_back({currentScene, std::move(finding)}); }
 };
 
+// A text from a scene file with its control bytes shown as \xHH, so that no scene can drive
+// the terminal a message is shown on.
+std::string controlBytesShown(const std::string& text);
+
 // "ERROR writing PATH: REASON", the line shown for a file the run could not write.
 std::string writingFailure(const std::string& path, const std::string& reason);
 

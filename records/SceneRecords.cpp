@@ -15,6 +15,11 @@ void SceneRecord::insertTexture(const std::string& name, const std::string& file
 
 void SceneRecord::insertReference(const std::string& path) { references.insert(path); }
 
+bool isSceneFileName(const std::string& path) {
+    const std::size_t n = path.size();
+    return n >= 3 && path[n - 3] == '.' && path[n - 2] == 'm' && (path[n - 1] == 'a' || path[n - 1] == 'b');
+}
+
 void clearSceneList(SceneList& list) {
     // Front to back, as the records were made; then the swap with an empty vector gives
     // back the storage, which clear() would keep for the next run.

@@ -1,6 +1,7 @@
 #include "JsonStream.h"
 #include "PageFile.h"
 #include "Site.h"
+#include "TelvorinVersion.h"
 
 #include <algorithm>
 

@@ -3,6 +3,7 @@
 #include "MayaAsciiWriter.h"
 #include "Options.h"
 #include "TestSupport.h"
+#include "TelvorinVersion.h"
 
 #include <functional>
 #include <set>

@@ -3,7 +3,9 @@
 
 #include "MayaAsciiWriter.h"
 #include "MayaBinaryWriter.h"
+#include "MayaFiles.h"
 #include "ReaderRegistry.h"
+#include "SceneReadAhead.h"
 #include "TestSupport.h"
 
 #include <functional>

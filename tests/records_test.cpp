@@ -1,5 +1,8 @@
-// The run's records: ordered, unique by key, first entry wins, and emptied after a run.
+// The run's records: ordered, unique by key, first entry wins, and emptied after a run; and
+// the rules the plug-in's side keeps beside the host's own copies.
 
+#include "HostMessages.h"
+#include "RunLog.h"
 #include "Survey.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +63,16 @@ TEST(SceneList, ClearDestroysEveryRecordAndLeavesItEmpty) {
     clearSceneList(list);
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(0u, list.capacity());
+}
+
+// The plug-in cannot call the host's code, so it shows control bytes in its own messages
+// itself: both must show every text alike, or a scene could drive a terminal through one.
+TEST(ControlBytes, ShownAsTheHostShowsThem) {
+    for (const std::string& text : {std::string("plain"), std::string("a\tb\rc\x1b[2Jd"), std::string("\x7f\x01 x"),
+                                   std::string("\xe3\x82\xb7 utf-8"), std::string("nul \0 in", 9), std::string()}) {
+        EXPECT_EQ(host::withControlBytesShown(text), controlBytesShown(text)) << text;
+    }
+    EXPECT_EQ("a\\x09b", controlBytesShown("a\tb"));
 }
 
 }  // namespace

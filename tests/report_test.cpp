@@ -3,6 +3,7 @@
 
 #include "MayaAsciiWriter.h"
 #include "TestSupport.h"
+#include "TelvorinVersion.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,8 @@
 #pragma once
 // Plug-in modules and the commands they register.
 
+#include "HostStatus.h"
+
 #include <maya/MArgList.h>
 #include <maya/MStatus.h>
 
@@ -28,8 +30,5 @@ MStatus runCommand(const std::string& name, const std::vector<std::string>& argu
 
 // The argument list a command gets for these words.
 MArgList argumentList(const std::vector<std::string>& words);
-
-// The description a failing status carries.
-std::string describe(const MStatus& status);
 
 }  // namespace host

@@ -4,8 +4,9 @@
 // references; nothing in a file is ever run. Referenced files are loaded whatever their
 // format and join the scene under their namespace.
 
-#include "HostScene.h"
-#include "ReaderRegistry.h"
+#include "SceneReader.h"
+
+#include <string>
 
 namespace host {
 
@@ -14,5 +15,12 @@ namespace host {
 // "PATH: offset N: what" ("PATH: what" where no place applies).
 bool readMayaAscii(const SceneSource& source, Scene& scene, Diagnostics& out);
 bool readMayaBinary(const SceneSource& source, Scene& scene, Diagnostics& out);
+
+// Registers both readers, for ".ma" and ".mb".
+void registerBuiltinReaders();
+
+// The project folder relative texture and reference paths are tried against first, for
+// every scene, instead of the one found from each scene's folder; empty to find it again.
+void setProjectFolder(const std::string& folder);
 
 }  // namespace host

@@ -4,7 +4,7 @@
 #include "HostMessages.h"
 #include "HostPlugins.h"
 #include "ProgramStart.h"
-#include "ReaderRegistry.h"
+#include "MayaFiles.h"
 
 #include <cstdio>
 #include <string>

@@ -2,7 +2,7 @@
 // The limits the fuzz harness reads with, small enough that budgets are reached; the
 // corpus replay uses the same.
 
-#include "ReaderRegistry.h"
+#include "SceneReader.h"
 
 inline host::SceneFileLimits fuzzLimits() {
     host::SceneFileLimits limits;

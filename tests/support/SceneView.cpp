@@ -1,5 +1,6 @@
 #include "SceneView.h"
 
+#include "MayaFiles.h"
 #include "ReaderRegistry.h"
 
 #include <maya/MFileIO.h>

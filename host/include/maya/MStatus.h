@@ -6,7 +6,7 @@
 
 #include <string>
 
-struct HostAccess;
+struct StatusAccess;
 
 class MStatus {
 public:
@@ -26,7 +26,7 @@ public:
     void perror(const MString& prefix) const;
 
 private:
-    friend struct HostAccess;
+    friend struct StatusAccess;
     StatusCode code_ = kSuccess;
     std::string description_;
 };

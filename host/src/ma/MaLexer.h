@@ -5,7 +5,7 @@
 // "{ ... }" is one list token, and "//" comments out a line where a statement could start.
 
 #include "FileInput.h"
-#include "FileReport.h"
+#include "FileReading.h"
 #include "ReadBuffer.h"
 
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "FileRead.h"
+#include "FileReading.h"
 
 #include "MaLexer.h"
 #include "StatementReader.h"
 
 namespace host::files {
 
-ReadResult readAsciiFile(FileRead& read) {
+ReadResult readAsciiFile(FileReading& read) {
     ma::Lexer lexer(read.input, read.state.limits.maxStringBytes);
     if (!lexer.startsWithMayaAsciiHeader()) {
         if (lexer.failed()) {

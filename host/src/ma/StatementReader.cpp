@@ -77,17 +77,23 @@ bool parseArguments(const std::vector<Token>& tokens, std::size_t first, const F
 
 bool parseBoolean(const std::string& word, bool& value) {
     for (const char* yes : {"yes", "on", "true", "1"}) {
-        if (word == yes) return value = true, true;
+        if (word == yes) {
+            value = true;
+            return true;
+        }
     }
     for (const char* no : {"no", "off", "false", "0"}) {
-        if (word == no) return value = false, true;
+        if (word == no) {
+            value = false;
+            return true;
+        }
     }
     return false;
 }
 
 }  // namespace
 
-StatementReader::StatementReader(files::FileRead& read, Lexer& lexer)
+StatementReader::StatementReader(files::FileReading& read, Lexer& lexer)
     : read_(read), lexer_(lexer), scene_(read.scene) {}
 
 void StatementReader::warn(std::uint64_t offset, const files::ReadMessage& message) {

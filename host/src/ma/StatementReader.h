@@ -3,7 +3,7 @@
 // addAttr, setAttr on the attributes the scene keeps, and file references. Every other
 // statement is skipped unread.
 
-#include "FileRead.h"
+#include "FileReading.h"
 #include "HostScene.h"
 #include "MaLexer.h"
 
@@ -16,7 +16,7 @@ namespace host::ma {
 
 class StatementReader {
 public:
-    StatementReader(files::FileRead& read, Lexer& lexer);
+    StatementReader(files::FileReading& read, Lexer& lexer);
 
     // Reads and applies the lexer's current statement; false when reading must stop: the
     // lexer failed (see its error) or the open must stop (read.state.fatal).
@@ -40,7 +40,7 @@ private:
 
     void warn(std::uint64_t offset, const files::ReadMessage& message);
 
-    files::FileRead& read_;
+    files::FileReading& read_;
     Lexer& lexer_;
     Scene& scene_;
     std::size_t current_ = kNoNode;

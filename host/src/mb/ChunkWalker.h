@@ -5,8 +5,8 @@
 // group that holds it before it is used; groups themselves are not padded.
 
 #include "ByteSource.h"
-#include "FileReport.h"
-#include "ReaderRegistry.h"
+#include "FileReading.h"
+#include "SceneReader.h"
 
 #include <cstdint>
 #include <string>

@@ -81,7 +81,7 @@ AttributeNames stringAttributeNames(const std::string& data, std::string& longNa
 
 }  // namespace
 
-FormReader::FormReader(files::FileRead& read, ChunkWalker& walker) : read_(read), walker_(walker) {}
+FormReader::FormReader(files::FileReading& read, ChunkWalker& walker) : read_(read), walker_(walker) {}
 
 template <typename OnChunk>
 bool FormReader::eachDataChunk(OnChunk onChunk) {

@@ -5,7 +5,7 @@
 // chunk is passed over by its size.
 
 #include "ChunkWalker.h"
-#include "FileRead.h"
+#include "FileReading.h"
 
 #include <cstdint>
 #include <map>
@@ -15,7 +15,7 @@ namespace host::mb {
 
 class FormReader {
 public:
-    FormReader(files::FileRead& read, ChunkWalker& walker);
+    FormReader(files::FileReading& read, ChunkWalker& walker);
 
     // Reads the children of the top group; stops early when the walk fails or the open must
     // stop (read.state.fatal).
@@ -45,7 +45,7 @@ private:
     // The type name and code for a node form's type id.
     std::string typeNameOf(std::uint32_t id, int& code) const;
 
-    files::FileRead& read_;
+    files::FileReading& read_;
     ChunkWalker& walker_;
     std::map<std::uint32_t, std::string> pluginTypes_;
     std::size_t current_ = kNoNode;

@@ -1,4 +1,4 @@
-#include "FileRead.h"
+#include "FileReading.h"
 
 #include "ByteSource.h"
 #include "ChunkWalker.h"
@@ -6,7 +6,7 @@
 
 namespace host::files {
 
-ReadResult readBinaryFile(FileRead& read) {
+ReadResult readBinaryFile(FileReading& read) {
     mb::ByteSource source(read.input);
     mb::ChunkWalker walker(source, read.state.limits);
     if (!walker.start()) {

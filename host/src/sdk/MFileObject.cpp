@@ -2,7 +2,7 @@
 
 #include "FileSearch.h"
 #include "HostScene.h"
-#include "ReaderRegistry.h"
+#include "SceneReader.h"
 
 #include <filesystem>
 #include <memory>

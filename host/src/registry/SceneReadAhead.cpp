@@ -1,3 +1,5 @@
+#include "SceneReadAhead.h"
+
 #include "ParsedScene.h"
 #include "Threads.h"
 

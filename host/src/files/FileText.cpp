@@ -1,4 +1,4 @@
-#include "FileText.h"
+#include "FileReading.h"
 
 #include <algorithm>
 #include <set>
@@ -12,7 +12,7 @@ constexpr const char kFallbackCodePage[] = "1252";
 
 }  // namespace
 
-FileText::FileText(Scene& scene, FileReport& report, OpenState& state) : scene_(scene), report_(report), state_(state) {}
+FileText::FileText(Scene& scene, FileReport& report, SceneOpen& state) : scene_(scene), report_(report), state_(state) {}
 
 void FileText::declare(const std::string& codePage, std::uint64_t offset) {
     if (codePage.empty()) return;

@@ -1,4 +1,4 @@
-#include "FileRead.h"
+#include "FileReading.h"
 #include "FileSearch.h"
 
 #include <algorithm>
@@ -7,7 +7,7 @@
 
 namespace host::files {
 
-void loadReference(const FileReference& reference, Scene& scene, const FileFrame& parent, OpenState& state,
+void loadReference(const FileReference& reference, Scene& scene, const FileFrame& parent, SceneOpen& state,
                    FileReport& report) {
     namespace fs = std::filesystem;
     if (parent.depth == 0) scene.addReference(reference.path);

@@ -1,5 +1,5 @@
 #include "FileSearch.h"
-#include "ReaderRegistry.h"
+#include "MayaFiles.h"
 
 #include <algorithm>
 #include <cctype>

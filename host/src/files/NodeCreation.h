@@ -3,7 +3,7 @@
 // a shared create reuses the node of that name, the scene's node budget holds, the parent is
 // looked up (a warning when it is missing), and the node gets the file's namespace prefix.
 
-#include "FileRead.h"
+#include "FileReading.h"
 
 #include <cstdint>
 #include <string>
@@ -32,6 +32,6 @@ struct MadeNode {
 // Makes (or reuses) the node request asks for in read's scene. An invalid name is a warning;
 // going over the node budget or the kept-bytes budget fails the whole open
 // (read.state.fatal is set), and the reader must stop.
-MadeNode createNode(FileRead& read, const NodeRequest& request);
+MadeNode createNode(FileReading& read, const NodeRequest& request);
 
 }  // namespace host::files

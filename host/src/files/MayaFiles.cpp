@@ -1,5 +1,8 @@
-#include "FileRead.h"
+#include "MayaFiles.h"
+
+#include "FileReading.h"
 #include "FileSearch.h"
+#include "ReaderRegistry.h"
 
 #include <cctype>
 #include <filesystem>
@@ -15,7 +18,7 @@ namespace fs = std::filesystem;
 // read from disk, loading its references.
 bool readTopFile(const SceneSource& source, Format format, Scene& scene, Diagnostics& out) {
     scene.addDefaultNodes();
-    OpenState state{source.limits, out};
+    SceneOpen state{source.limits, out};
     state.loadReferences = source.bytes == nullptr;
     if (state.loadReferences) state.projectFolder = projectFolderOf(source.path);
     std::error_code ignored;
@@ -40,7 +43,7 @@ Format formatOf(const std::string& path) {
     return binary ? Format::Binary : Format::Ascii;
 }
 
-ReadResult readFileInto(Scene& scene, const FileFrame& frame, OpenState& state) {
+ReadResult readFileInto(Scene& scene, const FileFrame& frame, SceneOpen& state) {
     FileReport report(frame, state);
     // Checked before it is opened: opening a FIFO or a device could block.
     std::error_code ignored;
@@ -56,7 +59,7 @@ ReadResult readFileInto(Scene& scene, const FileFrame& frame, OpenState& state) 
         return ReadResult::Unreadable;
     }
     FileText text(scene, report, state);
-    FileRead read{*input, scene, frame, state, report, text, [&](const FileReference& written) {
+    FileReading read{*input, scene, frame, state, report, text, [&](const FileReference& written) {
                       FileReference reference = written;
                       reference.path = text.referencePath(written.path, written.offset);
                       loadReference(reference, scene, frame, state, report);
@@ -77,6 +80,11 @@ bool readMayaAscii(const SceneSource& source, Scene& scene, Diagnostics& out) {
 
 bool readMayaBinary(const SceneSource& source, Scene& scene, Diagnostics& out) {
     return files::readTopFile(source, files::Format::Binary, scene, out);
+}
+
+void registerBuiltinReaders() {
+    registerReader(".ma", readMayaAscii);
+    registerReader(".mb", readMayaBinary);
 }
 
 }  // namespace host

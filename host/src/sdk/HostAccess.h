@@ -4,7 +4,6 @@
 #include <maya/MArgList.h>
 #include <maya/MObject.h>
 #include <maya/MPlug.h>
-#include <maya/MStatus.h>
 #include <maya/MStringArray.h>
 
 #include "HostScene.h"
@@ -15,13 +14,6 @@
 #include <vector>
 
 struct HostAccess {
-    static MStatus failure(std::string description) {
-        MStatus status(MStatus::kFailure);
-        status.description_ = std::move(description);
-        return status;
-    }
-    static const std::string& description(const MStatus& status) { return status.description_; }
-
     static MArgList argList(std::vector<std::string> arguments) {
         MArgList list;
         list.arguments_ = std::move(arguments);

@@ -1,4 +1,4 @@
-#include "FileReport.h"
+#include "FileReading.h"
 
 #include <algorithm>
 #include <utility>
@@ -10,7 +10,7 @@ ReadMessage withOutcome(ReadMessage message, const char* outcome) {
     return message;
 }
 
-bool keepBytes(OpenState& state, FileReport& report, std::uint64_t bytes, std::uint64_t offset) {
+bool keepBytes(SceneOpen& state, FileReport& report, std::uint64_t bytes, std::uint64_t offset) {
     state.keptBytes += bytes;
     if (state.keptBytes <= state.limits.maxKeptBytes) return true;
     if (!state.fatal) {
@@ -41,7 +41,7 @@ std::uint64_t LineLocator::lineAt(std::uint64_t offset) {
     return knownLine_;
 }
 
-FileReport::FileReport(const FileFrame& frame, OpenState& state)
+FileReport::FileReport(const FileFrame& frame, SceneOpen& state)
     : frame_(frame), state_(state), referenced_(frame.depth > 0),
       lines_(frame.format == Format::Ascii ? std::make_unique<LineLocator>(frame) : nullptr) {}
 

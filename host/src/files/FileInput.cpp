@@ -1,6 +1,6 @@
 #include "FileInput.h"
 
-#include "FileFrame.h"
+#include "FileReading.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,7 +2,7 @@
 // A scene read from its file and not yet opened: what its reader made of it and said. Opening
 // it reports what was said and makes the scene current, whether it was read just now or ahead.
 
-#include "ReaderRegistry.h"
+#include "SceneReader.h"
 
 #include <exception>
 #include <memory>

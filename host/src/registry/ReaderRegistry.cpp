@@ -1,7 +1,6 @@
 #include "ReaderRegistry.h"
 
-#include "HostAccess.h"
-#include "MayaFiles.h"
+#include "HostStatus.h"
 #include "ParsedScene.h"
 
 #include <algorithm>
@@ -36,10 +35,10 @@ std::string extensionOf(const std::string& path) {
 MStatus registerReader(const std::string& extension, SceneReader reader) {
     const std::string key = lowerCased(extension);
     if (key.size() < 2 || key[0] != '.' || !reader) {
-        return HostAccess::failure("a reader needs an extension such as \".ma\" and a function");
+        return failedStatus("a reader needs an extension such as \".ma\" and a function");
     }
     if (!readers().emplace(key, std::move(reader)).second) {
-        return HostAccess::failure("a reader for \"" + key + "\" files is already registered");
+        return failedStatus("a reader for \"" + key + "\" files is already registered");
     }
     return MStatus::kSuccess;
 }
@@ -89,16 +88,11 @@ MStatus openScene(const std::string& path) {
             firstError = path + ": cannot be read";
             report(Severity::Error, path, "cannot be read");
         }
-        return HostAccess::failure(firstError);
+        return failedStatus(firstError);
     }
     parsed.scene->setFile(path);
     setCurrentScene(std::move(parsed.scene));
     return MStatus::kSuccess;
-}
-
-void registerBuiltinReaders() {
-    registerReader(".ma", readMayaAscii);
-    registerReader(".mb", readMayaBinary);
 }
 
 }  // namespace host

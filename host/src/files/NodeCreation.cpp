@@ -4,7 +4,7 @@
 
 namespace host::files {
 
-MadeNode createNode(FileRead& read, const NodeRequest& request) {
+MadeNode createNode(FileReading& read, const NodeRequest& request) {
     Scene& scene = read.scene;
     if (!isValidNodeName(request.name)) {
         read.report.warn(request.offset, problem<ReadProblem::InvalidNodeName>(request.name));

@@ -1,6 +1,7 @@
 #include "HostPlugins.h"
 
 #include "HostAccess.h"
+#include "HostStatus.h"
 #include "ModuleLoader.h"
 #include "PluginRegistry.h"
 
@@ -63,17 +64,17 @@ PluginRecord* findPlugin(const std::string& name) {
 MStatus loadPlugin(const std::string& path) {
     const std::string name = pluginNameOf(path);
     if (findPlugin(name)) {
-        return HostAccess::failure(path + ": a plug-in named \"" + name + "\" is already loaded");
+        return failedStatus(path + ": a plug-in named \"" + name + "\" is already loaded");
     }
     std::string error;
     ModuleHandle module = openModule(path, error);
-    if (!module) return HostAccess::failure(path + ": cannot load plug-in: " + error);
+    if (!module) return failedStatus(path + ": cannot load plug-in: " + error);
     auto initialize = reinterpret_cast<EntryPoint>(moduleSymbol(module, "initializePlugin"));
     auto uninitialize = reinterpret_cast<EntryPoint>(moduleSymbol(module, "uninitializePlugin"));
     auto apiVersion = static_cast<const char*>(moduleSymbol(module, "MApiVersion"));
     if (!initialize || !uninitialize || !apiVersion) {
         closeModule(module);
-        return HostAccess::failure(path +
+        return failedStatus(path +
                                    ": not a plug-in: it lacks initializePlugin, uninitializePlugin "
                                    "or MApiVersion");
     }
@@ -89,16 +90,16 @@ MStatus loadPlugin(const std::string& path) {
     const MStatus status = initialize(HostAccess::pluginHandle(plugin));
     if (!status) {
         closePlugin(plugin);
-        return HostAccess::failure(path + ": initializePlugin failed");
+        return failedStatus(path + ": initializePlugin failed");
     }
     return MStatus::kSuccess;
 }
 
 MStatus unloadPlugin(const std::string& name) {
     PluginRecord* plugin = findPlugin(name);
-    if (!plugin) return HostAccess::failure("no plug-in named \"" + name + "\" is loaded");
+    if (!plugin) return failedStatus("no plug-in named \"" + name + "\" is loaded");
     const MStatus status = plugin->uninitialize(HostAccess::pluginHandle(plugin));
-    if (!status) return HostAccess::failure(plugin->path + ": uninitializePlugin failed");
+    if (!status) return failedStatus(plugin->path + ": uninitializePlugin failed");
     closePlugin(plugin);
     return MStatus::kSuccess;
 }
@@ -115,22 +116,16 @@ bool isCommand(const std::string& name) { return commandTable().count(name) != 0
 
 MStatus runCommand(const std::string& name, const std::vector<std::string>& arguments) {
     auto entry = commandTable().find(name);
-    if (entry == commandTable().end()) return HostAccess::failure("unknown command \"" + name + "\"");
+    if (entry == commandTable().end()) return failedStatus("unknown command \"" + name + "\"");
     std::unique_ptr<MPxCommand> command(entry->second.creator());
-    if (!command) return HostAccess::failure("command \"" + name + "\" could not be created");
+    if (!command) return failedStatus("command \"" + name + "\" could not be created");
     try {
         return command->execute(argumentList(arguments));
     } catch (const std::exception& error) {
-        return HostAccess::failure("command \"" + name + "\" failed: " + error.what());
+        return failedStatus("command \"" + name + "\" failed: " + error.what());
     } catch (...) {
-        return HostAccess::failure("command \"" + name + "\" failed with an unknown exception");
+        return failedStatus("command \"" + name + "\" failed with an unknown exception");
     }
-}
-
-std::string describe(const MStatus& status) {
-    const std::string& text = HostAccess::description(status);
-    if (!text.empty()) return text;
-    return status ? "success" : "failure";
 }
 
 MArgList argumentList(const std::vector<std::string>& words) { return HostAccess::argList(words); }

@@ -1,0 +1,35 @@
+#pragma once
+// Scenes read on worker threads ahead of their opens, so that the next scenes are parsed while
+// the current one is documented.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// While it lives, worker threads read the scenes at paths ahead of their opens, in order: at
+// most jobs of them read or being read and not yet opened, and no new one started while the
+// scenes read and not yet opened hold budgetBytes (the next scene to open is read whatever
+// the budget). When openScene is asked for the next path of the list it takes that scene,
+// waiting for it if need be, and reports then what its reader said: messages and results are
+// those of reading it at its open. Any other open reads as without. The destructor waits for
+// the scenes being read and drops those not opened.
+class ScenesReadAhead {
+public:
+    static constexpr std::size_t kBudgetBytes = std::size_t(256) << 20;
+    ScenesReadAhead(std::vector<std::string> paths, unsigned jobs, std::size_t budgetBytes = kBudgetBytes);
+    ~ScenesReadAhead();
+    // The processors this process may run on: the jobs a run uses by default.
+    static unsigned defaultJobs();
+    ScenesReadAhead(const ScenesReadAhead&) = delete;
+    ScenesReadAhead& operator=(const ScenesReadAhead&) = delete;
+
+    struct Queue;
+
+private:
+    std::unique_ptr<Queue> queue_;
+};
+
+}  // namespace host

@@ -1,0 +1,3 @@
+#include <maya/MFnMesh.h>
+
+MFnMesh::MFnMesh(const MObject& node) : MFnDagNode(node) {}

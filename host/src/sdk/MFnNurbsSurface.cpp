@@ -1,0 +1,3 @@
+#include <maya/MFnNurbsSurface.h>
+
+MFnNurbsSurface::MFnNurbsSurface(const MObject& node) : MFnDagNode(node) {}
