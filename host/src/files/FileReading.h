@@ -4,12 +4,6 @@
 // format, the files that referenced it), its messages placed by line or offset (FileReport),
 // its strings made UTF-8 (FileText), and the context a format reader is handed with all of
 // them (FileReading), through which the references it finds are loaded.
-//
-// FileText keeps the strings one file keeps (string values, reference paths), made UTF-8 from
-// the file's code page. A file that declares its code page ("//Codeset: X" in a .ma header) has
-// them converted as they are read; one that declares none (older .ma files, every .mb file)
-// is decided once its read ends, over all of them: kept as they are when all are valid UTF-8,
-// read as code page 1252 otherwise. Only strings outside ASCII are looked at again.
 
 #include "CodePages.h"
 #include "Diagnostic.h"
@@ -98,7 +92,9 @@ private:
     std::uint64_t knownLine_ = 1;
 };
 
-// The errors of a referenced file are only warnings for the scene that references it.
+// The messages of one file: each problem placed by line (ASCII) or byte offset (binary), with
+// warnings capped. The errors of a referenced file are only warnings for the scene that
+// references it.
 class FileReport {
 public:
     FileReport(const FileFrame& frame, SceneOpen& state);
@@ -128,6 +124,11 @@ private:
 // at offset, when they go over it.
 bool keepBytes(SceneOpen& state, FileReport& report, std::uint64_t bytes, std::uint64_t offset);
 
+// The strings one file keeps (string values, reference paths), made UTF-8 from the file's
+// code page. A file that declares its code page ("//Codeset: X" in a .ma header) has them
+// converted as they are read; one that declares none (older .ma files, every .mb file) is
+// decided once its read ends, over all of them: kept as they are when all are valid UTF-8,
+// read as code page 1252 otherwise. Only strings outside ASCII are looked at again.
 class FileText {
 public:
     FileText(Scene& scene, FileReport& report, SceneOpen& state);
