@@ -86,6 +86,24 @@ bool documentScene(const std::string& path, Run& run) {
     return run.showNewFailures(writeScenePage(record, run.pages, outputDirectory, run.log)) && clean;
 }
 
+// Documents every scene of the run, then writes the site's pages and the report; false when
+// anything failed.
+bool documentRun(Run& run) {
+    bool succeeded = true;
+    for (const std::string& path : run.arguments.scenePaths) {
+        if (isSceneFileName(path)) succeeded &= documentScene(path, run);
+    }
+    run.log.currentScene = RunLog::kNoScene;
+    succeeded &= run.showNewFailures(writeIndexPage(outputDirectory, run.log));
+    succeeded &= run.showNewFailures(writeFilesPage(sceneList, outputDirectory, run.log));
+    succeeded &= run.showNewFailures(writeTodoPage(sceneList, outputDirectory, run.log));
+    if (run.arguments.reportPath) {
+        succeeded &= run.showNewFailures(writeRunReport(*run.arguments.reportPath, run.scenes, run.log, outputDirectory, succeeded));
+    }
+    clearSceneList(sceneList);
+    return succeeded;
+}
+
 }  // namespace
 
 SceneDocCommand::~SceneDocCommand() = default;
@@ -113,17 +131,13 @@ MStatus SceneDocCommand::run(const MArgList& arguments) {
     prepareOutputDirectory();
 
     Run run{read, {}, {}, {}, {}, 0};
-    bool succeeded = true;
-    for (const std::string& path : read.scenePaths) {
-        if (isSceneFileName(path)) succeeded &= documentScene(path, run);
+    try {
+        return documentRun(run) ? MStatus::kSuccess : MStatus::kFailure;
+    } catch (const std::bad_alloc&) {
+        // What the log holds is shown before the run ends on it.
+        run.showNewFailures(false);
+        throw;
     }
-    run.log.currentScene = RunLog::kNoScene;
-    succeeded &= run.showNewFailures(writeIndexPage(outputDirectory, run.log));
-    succeeded &= run.showNewFailures(writeFilesPage(sceneList, outputDirectory, run.log));
-    succeeded &= run.showNewFailures(writeTodoPage(sceneList, outputDirectory, run.log));
-    if (read.reportPath) succeeded &= run.showNewFailures(writeRunReport(*read.reportPath, run.scenes, run.log, outputDirectory, succeeded));
-    clearSceneList(sceneList);
-    return succeeded ? MStatus::kSuccess : MStatus::kFailure;
 }
 
 }  // namespace telvorin
