@@ -182,6 +182,17 @@ const std::vector<CheckCase>& checkCases() {
         // The host loads a reference from the project folder too, so neither it nor the check warns.
         {"ReferenceInTheProject", "proj/scenes/s.ma", [](MayaAsciiWriter& s) { s.reference("assets/crate.ma", "crate", "crateRN"); },
          {"proj/workspace.mel", "proj/assets/crate.ma"}, ""},
+        // Paths written on other machines and systems, found where the application finds them.
+        {"ReferenceOfAnotherMachineBesideTheScene", "lib/s.ma",
+         [](MayaAsciiWriter& s) { s.reference("/Users/jo/Dropbox/PROJ/scenes/crate.ma", "crate", "crateRN"); }, {"lib/crate.ma"}, ""},
+        {"DriveLetterReRootedUnderTheProject", "proj/scenes/s.ma", [](MayaAsciiWriter& s) { texture(s, "C:/dev/glTF/images/albedo.jpg"); },
+         {"proj/workspace.mel", "proj/images/albedo.jpg"}, ""},
+        {"DriveLetterByNameInSourceImages", "proj/scenes/s.ma", [](MayaAsciiWriter& s) { texture(s, "S:\\show\\tex\\k.png"); },
+         {"proj/workspace.mel", "proj/sourceimages/k.png"}, ""},
+        {"TiledDriveLetterReRooted", "proj/scenes/s.ma", [](MayaAsciiWriter& s) { texture(s, "C:/art/tex/m.<UDIM>.png"); },
+         {"proj/workspace.mel", "proj/tex/m.1001.png"}, ""},
+        {"DriveLetterNowhere", "s.ma", [](MayaAsciiWriter& s) { texture(s, "C:/dev/x/albedo.jpg"); }, {},
+         "s.ma: warning: texture \"C:/dev/x/albedo.jpg\" of node \"tex\" not found (looked for C:/dev/x/albedo.jpg)\n"},
         {"RequiresMetByAReference", "s.ma",
          [](MayaAsciiWriter& s) { requiring(s.reference("rigs/crate.ma", "crate", "crateRN"), "crate.ma, rigs/crate.ma"); },
          {"rigs/crate.ma"}, ""},

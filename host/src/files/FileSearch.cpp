@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <system_error>
 #include <vector>
 
@@ -55,31 +57,130 @@ std::string projectFolderOf(const std::string& sceneFile) {
     }
 }
 
+bool isAbsolutePath(const std::string& path) {
+    if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return true;
+    return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+           (path[2] == '/' || path[2] == '\\');
+}
+
+namespace {
+
+// A file name's folder rule "sourceImages" in the project's workspace.mel, as
+// `workspace -fr "sourceImages" "DIR";` sets it; "sourceimages" when it sets none. Only
+// the file's first MiB is read: a workspace file is a short list of rules.
+std::string sourceImagesRuleOf(const std::string& projectFolder) {
+    static std::map<std::string, std::string> known;
+    auto [rule, added] = known.try_emplace(projectFolder, "sourceimages");
+    if (!added) return rule->second;
+    std::ifstream file(fs::u8path(projectFolder) / "workspace.mel", std::ios::binary);
+    std::string text(std::size_t(1) << 20, '\0');
+    file.read(&text[0], static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    const std::string key = "\"sourceImages\"";
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        const std::size_t lineStart = text.find_last_of(";\n", at) + 1;
+        const std::string before = text.substr(lineStart, at - lineStart);
+        if (before.find("workspace") == std::string::npos || before.find("-fr") == std::string::npos) continue;
+        const std::size_t open = text.find('"', at + key.size());
+        const std::size_t close = open == std::string::npos ? open : text.find('"', open + 1);
+        if (close == std::string::npos || text.find_first_not_of(" \t", at + key.size()) != open) continue;
+        const std::string folder = text.substr(open + 1, close - open - 1);
+        if (!folder.empty() && folder.find('\n') == std::string::npos) rule->second = folder;
+        break;
+    }
+    return rule->second;
+}
+
+// The parts of path after its root: its drive ("C:") or its leading separators, and for a
+// UNC path ("//server/share") the server and the share. Empty parts count as none.
+std::vector<std::string> partsAfterRoot(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at <= path.size(); ++at) {
+        if (at < path.size() && path[at] != '/' && path[at] != '\\') continue;
+        if (at > start) parts.push_back(path.substr(start, at - start));
+        start = at + 1;
+    }
+    const bool unc = path.size() > 2 && (path[0] == '/' || path[0] == '\\') && (path[1] == '/' || path[1] == '\\');
+    const bool drive = path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+    const std::size_t root = unc ? 2 : drive ? 1 : 0;
+    parts.erase(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(std::min(root, parts.size())));
+    return parts;
+}
+
+}  // namespace
+
+std::vector<LocatedFile::Step> searchSteps(const std::string& written, const std::string& referencingFile,
+                                           const std::string& projectFolder) {
+    // Paths are UTF-8 throughout, on every platform.
+    const fs::path folder = fs::u8path(referencingFile).parent_path();
+    std::error_code error;
+    const fs::path ownFolder = folder.empty() ? fs::current_path(error) : fs::absolute(folder, error);
+    const auto normalFolder = [](const fs::path& path) { return (path / "").lexically_normal(); };
+    // The project folder is left out where it is the file's own folder, which comes next.
+    const bool projectApart = !projectFolder.empty() && normalFolder(fs::u8path(projectFolder)) != normalFolder(ownFolder);
+    std::vector<LocatedFile::Step> steps;
+    const auto add = [&](const fs::path& place, FoundBy foundBy) {
+        const std::string text = place.u8string();
+        for (const LocatedFile::Step& step : steps) {
+            if (step.path == text) return;
+        }
+        steps.push_back({text, foundBy});
+    };
+    const bool absolute = isAbsolutePath(written);
+    if (absolute) {
+        add(fs::u8path(written), FoundBy::Written);
+    } else {
+        if (projectApart) add(fs::u8path(projectFolder) / fs::u8path(written), FoundBy::Project);
+        add(folder / fs::u8path(written), FoundBy::SceneFolder);
+    }
+    // Re-rooted: the trailing parts, longest first, under the project folder, then under the
+    // file's own. A relative path's whole self comes again only where its separators differ
+    // from this system's.
+    const std::vector<std::string> parts = partsAfterRoot(written);
+    std::vector<fs::path> bases;
+    if (projectApart) bases.push_back(fs::u8path(projectFolder));
+    bases.push_back(folder);
+    std::size_t reRooted = 0;
+    for (const fs::path& base : bases) {
+        for (std::size_t first = 0; first < parts.size() && reRooted < kMostReRootedPlaces; ++first, ++reRooted) {
+            fs::path place = base;
+            for (std::size_t i = first; i < parts.size(); ++i) place /= fs::u8path(parts[i]);
+            add(place, FoundBy::ReRooted);
+        }
+    }
+    // By file name beside the file, then, but for a scene file, in the project's source images.
+    if (!parts.empty()) {
+        const std::string& name = parts.back();
+        add(folder / fs::u8path(name), FoundBy::FileName);
+        const auto lower = [&](std::size_t fromEnd) { return std::tolower(static_cast<unsigned char>(name[name.size() - fromEnd])); };
+        const bool sceneFile = name.size() > 3 && name[name.size() - 3] == '.' && lower(2) == 'm' && (lower(1) == 'a' || lower(1) == 'b');
+        if (!projectFolder.empty() && !sceneFile) {
+            add(fs::u8path(projectFolder) / fs::u8path(sourceImagesRuleOf(projectFolder)) / fs::u8path(name), FoundBy::SourceImages);
+        }
+    }
+    return steps;
+}
+
 LocatedFile locateFile(const std::string& expanded, const std::string& referencingFile,
                        const std::string& projectFolder) {
-    // Paths are UTF-8 throughout, on every platform.
-    const fs::path written = fs::u8path(expanded);
-    const fs::path folder = fs::u8path(referencingFile).parent_path();
-    std::vector<fs::path> candidates;
-    if (written.is_absolute()) {
-        candidates.push_back(written);
-    } else {
-        // The project folder is left out where it is the file's own folder, which comes next.
+    LocatedFile located;
+    for (LocatedFile::Step& step : searchSteps(expanded, referencingFile, projectFolder)) {
         std::error_code error;
-        const fs::path ownFolder = folder.empty() ? fs::current_path(error) : fs::absolute(folder, error);
-        const auto normalFolder = [](const fs::path& path) { return (path / "").lexically_normal(); };
-        if (!projectFolder.empty() && normalFolder(fs::u8path(projectFolder)) != normalFolder(ownFolder)) {
-            candidates.push_back(fs::u8path(projectFolder) / written);
+        // A drive-letter or UNC path that this system does not take as absolute can name no
+        // file here as written.
+        const bool here = step.foundBy != FoundBy::Written || fs::u8path(step.path).is_absolute();
+        if (here && fs::exists(fs::u8path(step.path), error)) {
+            located.path = step.path;
+            located.exists = true;
+            located.foundBy = step.foundBy;
+            located.searched.clear();
+            return located;
         }
-        candidates.push_back(folder / written);
-        const std::string fileName = expanded.substr(expanded.find_last_of("/\\") + 1);
-        if (!fileName.empty() && fileName != expanded) candidates.push_back(folder / fs::u8path(fileName));
+        if (located.path.empty()) located.path = step.path;
+        located.searched.push_back(std::move(step.path));
     }
-    for (const fs::path& candidate : candidates) {
-        std::error_code error;
-        if (fs::exists(candidate, error)) return {candidate.u8string(), true};
-    }
-    return {candidates.front().u8string(), false};
+    return located;
 }
 
 }  // namespace host::files

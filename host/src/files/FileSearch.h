@@ -1,8 +1,11 @@
 #pragma once
-// Where a file a scene names is found on disk, the way the application looks for it: one
-// rule for referenced files and for every path a plug-in asks about.
+// Where a file a scene names is found on disk, the way the application looks for it, on any
+// machine and system the scene was written on: one rule for referenced files and for every
+// path a plug-in asks about.
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace host::files {
 
@@ -14,15 +17,42 @@ bool expandVariables(const std::string& written, std::size_t maxBytes, std::stri
 // "workspace.mel", made absolute; empty when there is none.
 std::string projectFolderOf(const std::string& sceneFile);
 
+// Whether path is absolute on any system: it starts with "/" or "\\" (a UNC path among
+// them), or with a drive letter, ":" and "/" or "\\".
+bool isAbsolutePath(const std::string& path);
+
+// How a file was found: the step of the rule that found it.
+enum class FoundBy { Written, Project, SceneFolder, ReRooted, FileName, SourceImages };
+
+// At most this many re-rooted places are tried for one path.
+constexpr std::size_t kMostReRootedPlaces = 32;
+
 struct LocatedFile {
-    // The first place that exists; the first place looked at when none does.
+    // One place the rule looks at.
+    struct Step {
+        std::string path;
+        FoundBy foundBy;
+    };
+    // The place the file was found; the first place looked at when it was found nowhere.
     std::string path;
     bool exists = false;
+    FoundBy foundBy = FoundBy::Written;  // when it exists
+    // Every place looked at, in order, when it was found nowhere; empty otherwise.
+    std::vector<std::string> searched;
 };
 
-// Where an expanded path named in referencingFile is found: an absolute path as it is; a
-// relative one against the project folder (projectFolder, as projectFolderOf gives it), then
-// against referencingFile's folder, then by its file name in that folder.
+// The places where a path written in referencingFile is looked for, in order, each once:
+// an absolute path as written, a relative one under the project folder (projectFolder, as
+// projectFolderOf gives it), then under referencingFile's folder; then its trailing parts,
+// longest first, under the project folder, then under referencingFile's folder (re-rooted,
+// at most kMostReRootedPlaces places); then its file name in referencingFile's folder and,
+// for a file that is no scene file, in the project's source images folder (the
+// "sourceImages" rule of its workspace.mel, "sourceimages" by default).
+std::vector<LocatedFile::Step> searchSteps(const std::string& written, const std::string& referencingFile,
+                                           const std::string& projectFolder);
+
+// Where an expanded path written in referencingFile is found: the first place of searchSteps
+// that exists.
 LocatedFile locateFile(const std::string& expanded, const std::string& referencingFile,
                        const std::string& projectFolder);
 
