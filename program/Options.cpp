@@ -21,6 +21,13 @@ std::string setJobs(Options& options, const std::string& name, const std::string
     return "";
 }
 
+std::string addMapping(Options& options, const std::string& name, const std::string& value) {
+    std::pair<std::string, std::string> mapping;
+    if (!readMapping(value, mapping)) return "'" + name + "' takes FROM=TO, not '" + value + "'";
+    options.mappings.push_back(std::move(mapping));
+    return "";
+}
+
 // The edits (insertions, deletions, substitutions) between two words.
 std::size_t editDistance(const std::string& a, const std::string& b) {
     std::vector<std::size_t> row(b.size() + 1);
@@ -38,6 +45,13 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
+
+bool readMapping(const std::string& text, std::pair<std::string, std::string>& mapping) {
+    const std::size_t equals = text.find('=');
+    if (equals == 0 || equals == std::string::npos) return false;
+    mapping = {text.substr(0, equals), text.substr(equals + 1)};
+    return true;
+}
 
 const std::vector<OptionRow>& optionRows() {
     using O = Options;
@@ -66,6 +80,15 @@ const std::vector<OptionRow>& optionRows() {
          "(default: the nearest folder at or above each scene's that holds a\n"
          "workspace.mel)",
          "-f", [](O& o, S, S value) { o.projectFolder = value; return std::string(); }},
+        {{"--map"}, "FROM=TO",
+         "look for a path that starts with the folder FROM under TO instead\n"
+         "(at a boundary of its parts, / and \\ alike, a drive letter in any\n"
+         "case; the longest FROM wins; repeatable)",
+         "-f", addMapping},
+        {{"--map-file"}, "FILE",
+         "read more mappings from FILE, one FROM=TO a line (blank lines and\n"
+         "lines starting with # are skipped)",
+         "-f", [](O& o, S, S value) { o.mappingFiles.push_back(value); return std::string(); }},
         {{"-j", "--jobs"}, "N",
          "read up to N of the next scenes on N threads while one is documented\n"
          "(1 to 256; default: the processors the run may use; 1 reads each\n"

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace program {
@@ -22,6 +23,10 @@ struct Options {
     std::optional<std::string> outputDirectory;
     std::optional<std::string> reportPath;  // "-" for standard output
     std::optional<std::string> projectFolder;
+    // Directory mappings, FROM and TO, as --map gives them, and the files --map-file names, in
+    // the order given.
+    std::vector<std::pair<std::string, std::string>> mappings;
+    std::vector<std::string> mappingFiles;
     std::optional<std::string> pluginPath;
     // How many scenes are read at once; unset for the processors the run may use.
     std::optional<unsigned> jobs;
@@ -52,6 +57,9 @@ struct OptionRow {
     // ends the options.
     std::string (*apply)(Options& options, const std::string& name, const std::string& value);
 };
+
+// FROM=TO read into mapping; false when text holds no "=" or nothing before it.
+bool readMapping(const std::string& text, std::pair<std::string, std::string>& mapping);
 
 // Every option, in --help order.
 const std::vector<OptionRow>& optionRows();

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "HostMessages.h"
 #include "HostPlugins.h"
+#include "MappingFiles.h"
 #include "MayaFiles.h"
 #include "Options.h"
 #include "ProgramStart.h"
@@ -150,7 +151,7 @@ std::string pluginPath(const program::Options& options) {
     return "";
 }
 
-int run(const program::Options& options) {
+int run(const program::Options& options, const std::vector<std::pair<std::string, std::string>>& mappings) {
     const auto started = std::chrono::steady_clock::now();
     const program::RunSettings settings = program::settingsOf(options, host::standardErrorIsTerminal());
     program::RunProgress progress(settings.progressShown, settings.progressInPlace);
@@ -164,6 +165,7 @@ int run(const program::Options& options) {
         return host::kExitUsage;
     }
     if (options.projectFolder) host::setProjectFolder(*options.projectFolder);
+    for (const auto& [from, to] : mappings) host::addDirectoryMapping({from, to});
 
     RunReportFile report(options, settings.summary);
     const std::vector<std::string> words = program::commandWords(options, report.path(), scenes);
@@ -212,6 +214,16 @@ int main(int argc, char** argv) {
         showUsage(stderr);
         return host::kExitUsage;
     }
+    // What the options name on disk is checked before anything is read or written.
+    std::error_code error;
+    if (options.projectFolder && !fs::is_directory(fs::u8path(*options.projectFolder), error)) {
+        host::report(host::Severity::Error, "", "--project '" + *options.projectFolder + "' is no folder");
+        return host::kExitUsage;
+    }
+    std::vector<std::pair<std::string, std::string>> mappings = options.mappings;
+    for (const std::string& file : options.mappingFiles) {
+        if (!program::readMappingFile(file, mappings)) return host::kExitUsage;
+    }
     host::registerBuiltinReaders();
-    return run(options);
+    return run(options, mappings);
 }

@@ -68,6 +68,19 @@ TEST_F(Programs, ScriptKeepsStateBetweenRuns) {
     EXPECT_FALSE(fs::exists("index.html"));
 }
 
+// A script maps a folder for the runs after it, as --map does for the telvorin program.
+TEST_F(Programs, ScriptMapsFolders) {
+    writeFile("s.ma", scenewriter::MayaAsciiWriter().node("file", "tex").setString("ftn", "S:\\show\\a.png").text());
+    writeFile("mnt/show/a.png", "");
+    const std::string check = "telvorin -od out -check -f s.ma\n";
+    const std::string script = "loadPlugin \"" + std::string(TELVORIN_PLUGIN_PATH) + "\"\n" + check + "dirmap S:/show \"" +
+                               (folder.path() / "mnt/show").string() + "\"\n" + check;
+    const ProgramResult run = runProgram(SCENEHOST_PATH, {"--script", "-"}, script);
+    EXPECT_EQ(1, run.exitStatus);
+    EXPECT_EQ("s.ma: warning: texture \"S:\\show\\a.png\" of node \"tex\" not found (looked for S:\\show\\a.png)\n",
+              run.standardError);
+}
+
 TEST_F(Programs, ScriptStopsAtALineThatCannotRun) {
     struct Case {
         std::string script;
@@ -79,6 +92,7 @@ TEST_F(Programs, ScriptStopsAtALineThatCannotRun) {
         {"loadPlugin nowhere.so\ntelvorin\n",
          "<stdin>:1: error: nowhere.so: cannot load plug-in: ./nowhere.so: cannot open shared object file: No such file or directory\n"},
         {"loadPlugin\n", "<stdin>:1: error: loadPlugin takes one argument\n"},
+        {"dirmap S:/show\n", "<stdin>:1: error: dirmap takes a folder and the folder it is found in\n"},
         {"telvorin \"-od\n", "<stdin>:1: error: unterminated string\n"},
     };
     for (const Case& row : cases) {
@@ -228,14 +242,17 @@ const std::vector<CommandLineCase>& commandLineCases() {
         {"CheckFindingNothing", [] { writeScene("s.ma"); }, {"--check", "-o", "out", "s.ma", "--project", "."}, 0, kSummaryOfOne,
          {"out", "s.ma"}},
         {"CheckWithFindings",
-         [] { fs::copy_file(fs::path(TELVORIN_SOURCE_DIR) / "tests" / "data" / "findings" / "pier.ma", "pier.ma"); },
+         [] {
+             fs::copy_file(fs::path(TELVORIN_SOURCE_DIR) / "tests" / "data" / "findings" / "pier.ma", "pier.ma");
+             fs::create_directory("proj");
+         },
          {"--check", "-o", "out", "pier.ma", "--project", "proj"}, 1,
          "pier.ma: warning: texture \"sourceimages/pier_wood.png\" of node \"pier_wood\" not found (looked for ROOT/proj/"
          "sourceimages/pier_wood.png)\n"
          "pier.ma: warning: file \"rigs/mooring_rope.mb\" required by node \"pier\" is no reference or texture of the scene and "
          "was not found (looked for ROOT/proj/rigs/mooring_rope.mb)\n"
          "telvorin: 1 scene documented, 5 pages in out/, 2 warnings (T s)\n",
-         {"out", "pier.ma"}},
+         {"out", "pier.ma", "proj"}},
         {"Report", [] { writeScene("s.ma"); }, {"-o", "out", "--json", "report.json", "s.ma"}, 0, kSummaryOfOne,
          {"out", "report.json", "s.ma"}},
         {"ReportOnStandardOutput", [] { writeScene("s.ma"); }, {"-q", "-o", "out", "--json", "-", "s.ma"}, 0, "",
@@ -249,6 +266,24 @@ const std::vector<CommandLineCase>& commandLineCases() {
         {"JobsWithoutItsValue", [] { writeScene("s.ma"); }, {"s.ma", "--jobs"}, 1, "ERROR specifying arguments\n", {"s.ma"}},
         {"OneJob", [] { writeScene("s.ma"); }, {"-j", "1", "-o", "out", "s.ma"}, 0, kSummaryOfOne, {"out", "s.ma"}},
         {"EndOfOptions", [] { writeScene("-s.ma"); }, {"-q", "-o", "out", "--", "-s.ma"}, 0, "", {"-s.ma", "out"}},
+        // What the options name on disk is checked before anything is read or written.
+        {"ProjectThatIsNoFolder", [] { writeScene("s.ma"); }, {"-o", "out", "--project", "nowhere", "s.ma"}, 2,
+         "telvorin: error: --project 'nowhere' is no folder\n", {"s.ma"}},
+        {"MappingWithoutEquals", [] { writeScene("s.ma"); }, {"--map", "S:/show", "-o", "out", "s.ma"}, 2,
+         "telvorin: error: '--map' takes FROM=TO, not 'S:/show'\n", {"s.ma"}},
+        {"MappingFileWithABadLine", [] {
+             writeScene("s.ma");
+             writeFile("maps.txt", "# studio shares\nS:/show=/mnt/show\n\n//fs/show /mnt/show\n");
+         },
+         {"--map-file", "maps.txt", "-o", "out", "s.ma"}, 2,
+         "maps.txt:4: error: a mapping is FROM=TO, not '//fs/show /mnt/show'\n", {"maps.txt", "s.ma"}},
+        {"MappingFileThatCannotBeRead", [] { writeScene("s.ma"); }, {"--map-file", "none.txt", "-o", "out", "s.ma"}, 2,
+         "none.txt: error: cannot read mappings: No such file or directory\n", {"s.ma"}},
+        {"MappingFileWithMappings", [] {
+             writeScene("s.ma");
+             writeFile("maps.txt", "# studio shares\r\nS:/show=/mnt/show\r\n");
+         },
+         {"--map-file", "maps.txt", "-o", "out", "s.ma"}, 0, kSummaryOfOne, {"maps.txt", "out", "s.ma"}},
     };
     return cases;
 }

@@ -146,6 +146,8 @@ struct CheckCase {
     std::vector<std::string> filesOnDisk;
     // The warnings -check shows, ROOT for the row's folder; empty for none.
     std::string warnings;
+    // The directory mappings of the run, FROM=TO with ROOT for the row's folder.
+    std::vector<std::string> mappings = {};
 };
 
 MayaAsciiWriter& texture(MayaAsciiWriter& scene, const std::string& fileName) {
@@ -193,6 +195,17 @@ const std::vector<CheckCase>& checkCases() {
          {"proj/workspace.mel", "proj/tex/m.1001.png"}, ""},
         {"DriveLetterNowhere", "s.ma", [](MayaAsciiWriter& s) { texture(s, "C:/dev/x/albedo.jpg"); }, {},
          "s.ma: warning: texture \"C:/dev/x/albedo.jpg\" of node \"tex\" not found (looked for C:/dev/x/albedo.jpg)\n"},
+        // Directory mappings: at a boundary of a path's parts, separators alike, the longest first.
+        {"DriveLetterMapped", "s.ma", [](MayaAsciiWriter& s) { texture(s, "S:/show/tex/a.png"); }, {"mnt/show/tex/a.png"}, "",
+         {"S:/show=ROOT/mnt/show"}},
+        {"DriveLetterOfAnotherCaseAndBackslashesMapped", "s.ma", [](MayaAsciiWriter& s) { texture(s, "s:\\show\\tex\\a.png"); },
+         {"mnt/show/tex/a.png"}, "", {"S:/show/=ROOT/mnt/show"}},
+        {"UncMapped", "s.ma", [](MayaAsciiWriter& s) { s.reference("\\\\fs\\show\\crate.ma", "crate", "crateRN"); },
+         {"mnt/show/crate.ma"}, "", {"//fs/show=ROOT/mnt/show"}},
+        {"LongestMappingWins", "s.ma", [](MayaAsciiWriter& s) { texture(s, "S:/show/assets/b.png"); }, {"right/b.png"}, "",
+         {"S:/show=ROOT/wrong", "S:/show/assets=ROOT/right"}},
+        {"MappingOnlyAtABoundary", "s.ma", [](MayaAsciiWriter& s) { texture(s, "/mnt/ab/c.png"); }, {"xb/c.png"},
+         "s.ma: warning: texture \"/mnt/ab/c.png\" of node \"tex\" not found (looked for /mnt/ab/c.png)\n", {"/mnt/a=ROOT/x"}},
         {"RequiresMetByAReference", "s.ma",
          [](MayaAsciiWriter& s) { requiring(s.reference("rigs/crate.ma", "crate", "crateRN"), "crate.ma, rigs/crate.ma"); },
          {"rigs/crate.ma"}, ""},
@@ -227,14 +240,20 @@ TEST_P(Check, FindsWhatIsMissingAndNothingElse) {
     writeFile(row.scenePath, scene.text());
     setenv("TELVORIN_TEST_LIBRARY", (folder.path() / "library").c_str(), 1);
 
-    const ProgramResult checked = telvorin({"-od", "site/", "-check", "-f", row.scenePath});
+    std::vector<std::string> options;
+    for (const std::string& mapping : row.mappings) options.insert(options.end(), {"--map", replaced(mapping, "ROOT", folder.path().string())});
+    const auto run = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), options.begin(), options.end());
+        return telvorin(arguments);
+    };
+    const ProgramResult checked = run({"-od", "site/", "-check", "-f", row.scenePath});
     EXPECT_EQ(row.warnings, rootShown(checked.standardError, folder.path()));
     // Only the check's own warnings fail the run; the host's reader warnings never do.
     const bool found = row.warnings.find("(looked for") != std::string::npos;
     EXPECT_EQ(found ? 1 : 0, checked.exitStatus);
 
     // Without -check, only the host's own warnings, and the status is the run's as ever.
-    const ProgramResult unchecked = telvorin({"-od", "site/", "-f", row.scenePath});
+    const ProgramResult unchecked = run({"-od", "site/", "-f", row.scenePath});
     EXPECT_EQ(0, unchecked.exitStatus);
     std::string hostWarnings;
     for (std::size_t start = 0; start < row.warnings.size();) {

@@ -7,6 +7,7 @@
 #include "SceneReader.h"
 
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -18,6 +19,18 @@ bool readMayaBinary(const SceneSource& source, Scene& scene, Diagnostics& out);
 
 // Registers both readers, for ".ma" and ".mb".
 void registerBuiltinReaders();
+
+// A directory mapping: a path that starts with from, at a boundary of its parts, is looked
+// for with to in its place ("S:/show" to "/mnt/show").
+struct DirectoryMapping {
+    std::string from;
+    std::string to;
+};
+// The mappings every path a scene names goes through before it is looked for, replacing
+// those set before; the longest from that a path starts with wins.
+void setDirectoryMappings(std::vector<DirectoryMapping> mappings);
+// Adds one mapping to those set.
+void addDirectoryMapping(DirectoryMapping mapping);
 
 // The project folder relative texture and reference paths are tried against first, for
 // every scene, instead of the one found from each scene's folder; empty to find it again.

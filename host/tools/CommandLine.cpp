@@ -2,6 +2,7 @@
 
 #include "HostMessages.h"
 #include "HostPlugins.h"
+#include "MayaFiles.h"
 #include "StringEscapes.h"
 
 #include <cerrno>
@@ -50,6 +51,15 @@ bool runScriptLine(const std::string& line, const std::string& where, ExitStatus
         report(Severity::Error, where, words[0] + " takes one argument");
         result = kExitUsage;
         return false;
+    }
+    if (words[0] == "dirmap") {
+        if (words.size() != 3 || words[1].empty()) {
+            report(Severity::Error, where, "dirmap takes a folder and the folder it is found in");
+            result = kExitUsage;
+            return false;
+        }
+        addDirectoryMapping({words[1], words[2]});
+        return true;
     }
     if (words[0] == "loadPlugin") {
         const MStatus status = loadPlugin(words[1]);

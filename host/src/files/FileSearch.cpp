@@ -57,6 +57,48 @@ std::string projectFolderOf(const std::string& sceneFile) {
     }
 }
 
+namespace {
+
+std::vector<DirectoryMapping>& directoryMappings() {
+    static std::vector<DirectoryMapping> mappings;
+    return mappings;
+}
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Whether path starts with from, part for part: separators alike, a drive letter's case
+// ignored, and from ending where a part of path ends. Returns the length of path it covers.
+std::size_t coveredBy(const std::string& path, std::string from) {
+    while (from.size() > 1 && isSeparator(from.back())) from.pop_back();
+    if (from.empty() || path.size() < from.size()) return 0;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        const char a = path[i];
+        const char b = from[i];
+        const bool same = (isSeparator(a) && isSeparator(b)) ||
+                          (i == 0 && from.size() > 1 && from[1] == ':' ? std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)) : a == b);
+        if (!same) return 0;
+    }
+    const bool boundary = path.size() == from.size() || isSeparator(path[from.size()]) || isSeparator(from.back());
+    return boundary ? from.size() : 0;
+}
+
+}  // namespace
+
+bool mapPath(std::string& written) {
+    const DirectoryMapping* best = nullptr;
+    std::size_t bestLength = 0;
+    for (const DirectoryMapping& mapping : directoryMappings()) {
+        const std::size_t length = coveredBy(written, mapping.from);
+        if (length > bestLength) {
+            best = &mapping;
+            bestLength = length;
+        }
+    }
+    if (!best) return false;
+    written = best->to + written.substr(bestLength);
+    return true;
+}
+
 bool isAbsolutePath(const std::string& path) {
     if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return true;
     return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
@@ -110,7 +152,7 @@ std::vector<std::string> partsAfterRoot(const std::string& path) {
 
 }  // namespace
 
-std::vector<LocatedFile::Step> searchSteps(const std::string& written, const std::string& referencingFile,
+std::vector<LocatedFile::Step> searchSteps(const std::string& asWritten, const std::string& referencingFile,
                                            const std::string& projectFolder) {
     // Paths are UTF-8 throughout, on every platform.
     const fs::path folder = fs::u8path(referencingFile).parent_path();
@@ -120,6 +162,9 @@ std::vector<LocatedFile::Step> searchSteps(const std::string& written, const std
     // The project folder is left out where it is the file's own folder, which comes next.
     const bool projectApart = !projectFolder.empty() && normalFolder(fs::u8path(projectFolder)) != normalFolder(ownFolder);
     std::vector<LocatedFile::Step> steps;
+    // A mapped path goes through the steps in place of the path as written.
+    std::string written = asWritten;
+    const bool mapped = mapPath(written);
     const auto add = [&](const fs::path& place, FoundBy foundBy) {
         const std::string text = place.u8string();
         for (const LocatedFile::Step& step : steps) {
@@ -129,7 +174,7 @@ std::vector<LocatedFile::Step> searchSteps(const std::string& written, const std
     };
     const bool absolute = isAbsolutePath(written);
     if (absolute) {
-        add(fs::u8path(written), FoundBy::Written);
+        add(fs::u8path(written), mapped ? FoundBy::Mapped : FoundBy::Written);
     } else {
         if (projectApart) add(fs::u8path(projectFolder) / fs::u8path(written), FoundBy::Project);
         add(folder / fs::u8path(written), FoundBy::SceneFolder);
@@ -167,9 +212,10 @@ LocatedFile locateFile(const std::string& expanded, const std::string& referenci
     LocatedFile located;
     for (LocatedFile::Step& step : searchSteps(expanded, referencingFile, projectFolder)) {
         std::error_code error;
-        // A drive-letter or UNC path that this system does not take as absolute can name no
-        // file here as written.
-        const bool here = step.foundBy != FoundBy::Written || fs::u8path(step.path).is_absolute();
+        // A drive-letter or UNC path can name no file as written where this system has no
+        // such root (drive letters on Linux).
+        const bool asWritten = step.foundBy == FoundBy::Written || step.foundBy == FoundBy::Mapped;
+        const bool here = !asWritten || fs::u8path(step.path).has_root_directory();
         if (here && fs::exists(fs::u8path(step.path), error)) {
             located.path = step.path;
             located.exists = true;
@@ -186,6 +232,10 @@ LocatedFile locateFile(const std::string& expanded, const std::string& referenci
 }  // namespace host::files
 
 namespace host {
+
+void setDirectoryMappings(std::vector<DirectoryMapping> mappings) { files::directoryMappings() = std::move(mappings); }
+
+void addDirectoryMapping(DirectoryMapping mapping) { files::directoryMappings().push_back(std::move(mapping)); }
 
 void setProjectFolder(const std::string& folder) {
     std::error_code error;

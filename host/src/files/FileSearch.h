@@ -22,7 +22,7 @@ std::string projectFolderOf(const std::string& sceneFile);
 bool isAbsolutePath(const std::string& path);
 
 // How a file was found: the step of the rule that found it.
-enum class FoundBy { Written, Project, SceneFolder, ReRooted, FileName, SourceImages };
+enum class FoundBy { Written, Mapped, Project, SceneFolder, ReRooted, FileName, SourceImages };
 
 // At most this many re-rooted places are tried for one path.
 constexpr std::size_t kMostReRootedPlaces = 32;
@@ -41,8 +41,14 @@ struct LocatedFile {
     std::vector<std::string> searched;
 };
 
+// written with the longest directory mapping it starts with applied, at a boundary of its
+// parts ("/" and "\\" alike, a drive letter's case ignored); false, with written kept, when no
+// mapping applies.
+bool mapPath(std::string& written);
+
 // The places where a path written in referencingFile is looked for, in order, each once:
-// an absolute path as written, a relative one under the project folder (projectFolder, as
+// the path a directory mapping makes of it, then as the steps below; an absolute path as
+// written, a relative one under the project folder (projectFolder, as
 // projectFolderOf gives it), then under referencingFile's folder; then its trailing parts,
 // longest first, under the project folder, then under referencingFile's folder (re-rooted,
 // at most kMostReRootedPlaces places); then its file name in referencingFile's folder and,

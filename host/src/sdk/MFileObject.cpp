@@ -31,8 +31,8 @@ host::files::LocatedFile locatePath(const std::string& raw) {
     const std::shared_ptr<const host::Scene> scene = host::currentScene();
     host::files::LocatedFile located = host::files::locateFile(expanded, scene->file(), projectFolderOf(scene));
     // A drive-letter or UNC path is absolute wherever it was written, even where this system
-    // does not take it as one.
-    if (host::files::isAbsolutePath(located.path)) return located;
+    // has no such root.
+    if (host::files::isAbsolutePath(located.path) && !fs::u8path(located.path).has_root_directory()) return located;
     std::error_code error;
     const fs::path absolute = fs::absolute(fs::u8path(located.path), error);
     if (!error) located.path = absolute.lexically_normal().u8string();
