@@ -70,10 +70,11 @@ const std::vector<OptionRow>& optionRows() {
          "the counts and the status; replaced whole, like a page",
          "-json", [](O& o, S, S value) { o.reportPath = value; return std::string(); }},
         {{"--check", "-check"}, nullptr,
-         "look up every texture and referenced file as the host resolves it\n"
-         "(<UDIM>, <UVTILE>, <f> and #### matched against the folder's files)\n"
-         "and every file a \\requires note names; show each one missing as\n"
-         "\"SCENE: warning: ...\" and fail the run",
+         "look up every texture, every other file a node loads (caches,\n"
+         "stand-ins, image planes, ...) and every referenced file as the host\n"
+         "resolves it (<UDIM>, <UVTILE>, <f> and #### matched against the\n"
+         "folder's files) and every file a \\requires note names; show each\n"
+         "one missing as \"SCENE: warning: ...\" and fail the run",
          nullptr, [](O& o, S, S) { o.check = true; return std::string(); }},
         {{"--project"}, "DIR",
          "resolve relative texture and reference paths against DIR first\n"

@@ -18,6 +18,7 @@ Finding fileFinding(FindingKind kind, const SceneRecord& record, std::optional<s
 const char* findingKindName(FindingKind kind) {
     switch (kind) {
         case FindingKind::MissingTexture: return "missing-texture";
+        case FindingKind::MissingFile: return "missing-file";
         case FindingKind::MissingReference: return "missing-reference";
         case FindingKind::UnmetRequires: return "unmet-requires";
         case FindingKind::SceneNotOpened: return "scene-not-opened";
@@ -36,6 +37,13 @@ std::vector<Finding> checkSceneFiles(const SceneRecord& record) {
         if (const FileLookup* lookup = missing(fileName)) {
             findings.push_back(fileFinding(FindingKind::MissingTexture, record, node,
                                            "texture " + quoted(fileName) + " of node " + quoted(node), *lookup));
+        }
+    }
+    for (const DependencyFile& file : record.files) {
+        if (isFileNode(file)) continue;  // a texture of its own, above
+        if (const FileLookup* lookup = missing(file.file)) {
+            findings.push_back(fileFinding(FindingKind::MissingFile, record, file.node,
+                                           file.kind + " " + quoted(file.file) + " of node " + quoted(file.node), *lookup));
         }
     }
     for (const std::string& path : record.references) {

@@ -33,6 +33,19 @@ struct FileLookup {
     Presence presence = Presence::Unchecked;
 };
 
+// A file a node loads: a texture, a cache, a stand-in, an image plane, a sound, a volume, a
+// USD stage. The node's type and attribute are as the table of dependency kinds names them.
+struct DependencyFile {
+    std::string node;
+    std::string type;
+    std::string attribute;
+    std::string kind;
+    std::string file;
+};
+
+// Whether file is a file node's texture, which the record keeps among its textures too.
+bool isFileNode(const DependencyFile& file);
+
 struct ByNodeName {
     bool operator()(const NodeNotes& left, const NodeNotes& right) const {
         return left.name < right.name;
@@ -46,6 +59,8 @@ struct SceneRecord {
     std::string scenePath;
     std::string pagePath;
     std::map<std::string, std::string> textures;
+    // Every file the scene's nodes load, textures of file nodes among them, in scene order.
+    std::vector<DependencyFile> files;
     std::set<std::string> references;
     std::uint32_t meshCount = 0;
     std::uint32_t surfaceCount = 0;

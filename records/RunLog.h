@@ -11,8 +11,9 @@
 
 namespace telvorin {
 
-enum class FindingKind { MissingTexture, MissingReference, UnmetRequires, SceneNotOpened, PageNotWritten };
-// "missing-texture", "missing-reference", "unmet-requires", "scene-not-opened", "page-not-written".
+enum class FindingKind { MissingTexture, MissingFile, MissingReference, UnmetRequires, SceneNotOpened, PageNotWritten };
+// "missing-texture", "missing-file", "missing-reference", "unmet-requires", "scene-not-opened",
+// "page-not-written".
 const char* findingKindName(FindingKind kind);
 
 struct Finding {

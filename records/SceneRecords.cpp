@@ -15,6 +15,8 @@ void SceneRecord::insertTexture(const std::string& name, const std::string& file
 
 void SceneRecord::insertReference(const std::string& path) { references.insert(path); }
 
+bool isFileNode(const DependencyFile& file) { return file.type == "file"; }
+
 bool isSceneFileName(const std::string& path) {
     const std::size_t n = path.size();
     return n >= 3 && path[n - 3] == '.' && path[n - 2] == 'm' && (path[n - 1] == 'a' || path[n - 1] == 'b');

@@ -65,6 +65,7 @@ void writeScene(JsonStream& json, const ReportedScene& scene) {
     if (!record) {
         json.value("counts", nullptr);
         json.value("textures", Json::array());
+        json.value("files", Json::array());
         json.value("references", Json::array());
         json.value("nodes", Json::array());
         json.end();
@@ -77,6 +78,12 @@ void writeScene(JsonStream& json, const ReportedScene& scene) {
     json.beginArray("textures");
     for (const auto& [node, fileName] : record->textures) {
         json.element(lookupOf(*record, fileName, {{"node", node}, {"file", fileName}}));
+    }
+    json.end();
+    json.beginArray("files");
+    for (const DependencyFile& file : record->files) {
+        json.element(lookupOf(*record, file.file,
+                              {{"node", file.node}, {"type", file.type}, {"attribute", file.attribute}, {"kind", file.kind}, {"file", file.file}}));
     }
     json.end();
     json.beginArray("references");

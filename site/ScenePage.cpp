@@ -2,6 +2,7 @@
 #include "PagePieces.h"
 #include "Site.h"
 
+#include <algorithm>
 #include <set>
 
 namespace telvorin {
@@ -20,6 +21,19 @@ void writeTextures(std::ostream& page, const SceneRecord& record) {
     page << "<h2>Texture Files</h2>\n<PRE>\n";
     for (const auto& [node, fileName] : record.textures) {
         page << "    <b>" << escapeText(node) << ":</b>   <i>" << escapeText(fileName) << "</i>" << '\n';
+    }
+    page << "</PRE>\n";
+}
+
+// The files of the scene's other nodes that load them, with their kind.
+void writeOtherFiles(std::ostream& page, const SceneRecord& record) {
+    const bool any = std::any_of(record.files.begin(), record.files.end(), [](const DependencyFile& file) { return !isFileNode(file); });
+    if (!any) return;
+    page << "<h2>Other Files</h2>\n<PRE>\n";
+    for (const DependencyFile& file : record.files) {
+        if (isFileNode(file)) continue;
+        page << "    <b>" << escapeText(file.node) << ":</b>   <i>" << escapeText(file.file) << "</i>   (" << escapeText(file.kind)
+             << ")\n";
     }
     page << "</PRE>\n";
 }
@@ -65,6 +79,7 @@ bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& d
              << "</font></center></h1>\n<body>\n\n";
         writeSceneInfo(page, record);
         writeTextures(page, record);
+        writeOtherFiles(page, record);
         writeReferences(page, record);
         if (!record.nodes.empty()) {
             page << "<h2>Scene Nodes</h2></br>\n";

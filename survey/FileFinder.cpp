@@ -58,6 +58,7 @@ void lookUpSceneFiles(SceneRecord& record, FileFinder& finder) {
         if (added) lookup->second = finder.find(path);
     };
     for (const auto& texture : record.textures) lookUp(texture.second);
+    for (const DependencyFile& file : record.files) lookUp(file.file);
     for (const std::string& path : record.references) lookUp(path);
     const ScenePaths paths(record);
     for (const NodeNotes& node : record.nodes) {

@@ -10,6 +10,8 @@
 #include <maya/MString.h>
 #include <maya/MStringArray.h>
 
+#include <cstring>
+
 namespace telvorin {
 namespace {
 
@@ -44,6 +46,21 @@ void tallyNode(SceneRecord& record, const MObject& node, Tally tally) {
     }
 }
 
+// Files the node's file in record.files when its type loads one.
+void collectDependency(SceneRecord& record, const MObject& node) {
+    MFnDependencyNode dependent(node);
+    const MString typeName = dependent.typeName();
+    for (const DependencyRule& rule : dependencyRules()) {
+        if (std::strcmp(typeName.asChar(), rule.typeName) != 0) continue;
+        MStatus found;
+        const MPlug plug = dependent.findPlug(rule.attribute, &found);
+        MString fileName;
+        if (!found || !plug.getValue(fileName, MDGContext::fsNormal)) return;
+        record.files.push_back({dependent.name().asChar(), rule.typeName, rule.attribute, rule.kind, fileName.asChar()});
+        return;
+    }
+}
+
 }  // namespace
 
 SceneRecord surveyScene(const std::string& scenePath) {
@@ -55,6 +72,7 @@ SceneRecord surveyScene(const std::string& scenePath) {
 
     for (MItDependencyNodes it(0); !it.isDone(); it.next()) {
         collectNodeNotes(record, it.item());
+        collectDependency(record, it.item());
         if (const TypeCodeRule* rule = ruleFor(it.item().apiType())) tallyNode(record, it.item(), rule->tally);
     }
     return record;

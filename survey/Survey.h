@@ -46,6 +46,16 @@ constexpr MObject::TypeCode kPhongE = 361;
 constexpr MObject::TypeCode kFileTexture = 483;
 }  // namespace typecodes
 
+// A kind of file a node of a type loads, through one of its attributes: one row of the table
+// of dependency kinds.
+struct DependencyRule {
+    const char* typeName;
+    const char* attribute;  // long name; the host answers to the short one too
+    const char* kind;       // "texture", "cache", ...
+};
+// Every type whose nodes load files, and the attribute each reads them from.
+const std::vector<DependencyRule>& dependencyRules();
+
 // What a node type code adds to a scene's record.
 enum class Tally { Meshes, Surfaces, Lights, Materials, Textures };
 struct TypeCodeRule {

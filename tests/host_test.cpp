@@ -134,8 +134,8 @@ TEST(DagPaths, PartialPathsNameOneNodeEach) {
     const std::size_t secondX = add("x", "transform", add("b", "transform", add("a", "transform")));
     const std::size_t lone = add("lone", "joint");
     const std::size_t texture = add("geo", "file");
-    const std::size_t pluginRoot = add("geo", "aiStandIn");
-    const std::size_t pluginChild = add("loneShape", "aiStandIn", lone);
+    const std::size_t pluginRoot = add("geo", "bifrostGraphShape");
+    const std::size_t pluginChild = add("loneShape", "bifrostGraphShape", lone);
     const std::vector<std::pair<std::size_t, std::string>> expected{
         {heroGeo, "hero|geo"}, {cartGeo, "cart|geo"}, {rootGeo, "|geo"},   {firstX, "|a|b|x"},
         {secondX, "|a|b|x"},   {lone, "lone"},        {pluginChild, "loneShape"}};

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -29,14 +30,18 @@ protected:
     std::string rooted(const std::string& text) const {
         return rootShown(text, folder.path());
     }
+    // The report at path is valid by the schema.
+    void validateReport(const fs::path& path) const {
+        const ProgramResult validation = runProgram(PYTHON3_PATH, {VALIDATE_REPORT_PATH, kSchema.string(), path.string()});
+        EXPECT_EQ(0, validation.exitStatus) << validation.standardError;
+    }
     // The report at path is valid by the schema, and, with the scratch folder as ROOT and the
     // version as VERSION, the expected file of that name.
     void expectReport(const fs::path& path, const std::string& expectedName) {
         // Written piece by piece, laid out as the library lays out the whole.
         const std::string text = readFile(path);
         EXPECT_EQ(nlohmann::ordered_json::parse(text).dump(2) + "\n", text);
-        const ProgramResult validation = runProgram(PYTHON3_PATH, {VALIDATE_REPORT_PATH, kSchema.string(), path.string()});
-        EXPECT_EQ(0, validation.exitStatus) << validation.standardError;
+        validateReport(path);
         fs::create_directories("compared");
         writeFile("compared" / fs::path(expectedName),
                   replaced(rooted(readFile(path)), "\"version\": \"" TELVORIN_VERSION "\"", "\"version\": \"VERSION\""));
@@ -75,6 +80,55 @@ TEST_F(Report, FailuresAndFindingsAreListed) {
               "ERROR opening scene file missing.ma\n",
               run.standardError);
     expectReport("report.json", "failures.json");
+}
+
+// Every kind of file a node loads, as real files set it: each is listed in the report and on
+// the scene page, and each missing one fails the check, named by its kind.
+TEST_F(Report, EveryKindOfFileANodeLoadsIsListedAndChecked) {
+    struct Kind {
+        const char* type;
+        const char* attribute;  // as files write it
+        const char* kind;
+    };
+    const Kind kinds[] = {{"imagePlane", "imn", "image plane"}, {"audio", "f", "audio"},
+                          {"gpuCache", "cfn", "cache"},         {"AlembicNode", "fn", "cache"},
+                          {"aiImage", "filename", "texture"},   {"aiStandIn", "dso", "stand-in"},
+                          {"aiVolume", "filename", "volume"},   {"mayaUsdProxyShape", "fp", "USD stage"},
+                          {"PxrTexture", "filename", "texture"}};
+    MayaAsciiWriter scene;
+    std::string warnings;
+    std::string otherFiles = "<h2>Other Files</h2>\n<PRE>\n";
+    bool present = true;
+    for (const Kind& kind : kinds) {
+        const std::string node = std::string(kind.type) + "1";
+        const std::string file = "deps/" + node + ".dat";
+        scene.node(kind.type, node).setString(kind.attribute, file);
+        if (present) {
+            writeFile(file, "");
+        } else {
+            warnings += "s.ma: warning: " + std::string(kind.kind) + " \"" + file + "\" of node \"" + node +
+                        "\" not found (looked for ROOT/" + file + ")\n";
+        }
+        otherFiles += "    <b>" + node + ":</b>   <i>" + file + "</i>   (" + kind.kind + ")\n";
+        present = !present;
+    }
+    writeFile("s.ma", scene.text());
+    const ProgramResult run = telvorin({"-od", "site/", "-check", "-json", "report.json", "-f", "s.ma"});
+    EXPECT_EQ(1, run.exitStatus);
+    EXPECT_EQ(warnings, rootShown(run.standardError, folder.path()));
+    EXPECT_NE(std::string::npos, readFile("site/s.ma.html").find(otherFiles + "</PRE>\n")) << readFile("site/s.ma.html");
+    const nlohmann::json report = nlohmann::json::parse(readFile("report.json"));
+    const nlohmann::json& files = report["scenes"][0]["files"];
+    ASSERT_EQ(std::size(kinds), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(kinds[i].type, files[i]["type"]);
+        EXPECT_EQ(kinds[i].kind, files[i]["kind"]);
+        EXPECT_EQ(i % 2 == 0, files[i]["exists"]) << kinds[i].type;
+    }
+    std::size_t missingFiles = 0;
+    for (const nlohmann::json& finding : report["findings"]) missingFiles += finding["kind"] == "missing-file" ? 1 : 0;
+    EXPECT_EQ(4u, missingFiles);
+    validateReport("report.json");
 }
 
 TEST_F(Report, CheckFailsTheRunOnEachFindingAndShowsIt) {

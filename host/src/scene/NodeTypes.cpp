@@ -26,6 +26,14 @@ constexpr StaticAttribute kShapeStatics[] = {
 constexpr StaticAttribute kFileTextureStatics[] = {
     {"fileTextureName", "ftn", AttributeKind::String},
 };
+// The file names of the nodes that load files besides textures, as real files set them.
+constexpr StaticAttribute kImagePlaneStatics[] = {{"imageName", "imn", AttributeKind::String}};
+constexpr StaticAttribute kAudioStatics[] = {{"filename", "f", AttributeKind::String}};
+constexpr StaticAttribute kGpuCacheStatics[] = {{"cacheFileName", "cfn", AttributeKind::String}};
+constexpr StaticAttribute kAlembicStatics[] = {{"abc_File", "fn", AttributeKind::String}};
+constexpr StaticAttribute kFileNameStatics[] = {{"filename", "", AttributeKind::String}};
+constexpr StaticAttribute kStandInStatics[] = {{"dso", "", AttributeKind::String}};
+constexpr StaticAttribute kUsdStageStatics[] = {{"filePath", "fp", AttributeKind::String}};
 
 // Whether nodes of a type stand in the scene hierarchy (transforms, joints, shapes, lights).
 constexpr bool kDag = true;
@@ -40,6 +48,12 @@ constexpr NodeType plain(const char* name, int code, const char* id, bool dag = 
 // A type whose name binary files need but whose code is the unlisted one.
 constexpr NodeType named(const char* name, const char* id, bool dag = false) {
     return plain(name, kUnlistedTypeCode, id, dag);
+}
+// A type of the unlisted code and no known binary id (binary files name plug-in types in
+// their header) whose nodes have static attributes.
+template <std::size_t N>
+constexpr NodeType unlistedWithStatics(const char* name, bool dag, const StaticAttribute (&statics)[N]) {
+    return withStatics(name, kUnlistedTypeCode, nullptr, dag, statics);
 }
 
 constexpr NodeType kNodeTypes[] = {
@@ -84,6 +98,15 @@ constexpr NodeType kNodeTypes[] = {
     named("dagPose", "FPOS"),
     named("makeNurbCircle", "NCRC"),
     named("reference", "REFN"),
+    unlistedWithStatics("imagePlane", kDag, kImagePlaneStatics),
+    unlistedWithStatics("audio", false, kAudioStatics),
+    unlistedWithStatics("gpuCache", kDag, kGpuCacheStatics),
+    unlistedWithStatics("AlembicNode", false, kAlembicStatics),
+    unlistedWithStatics("aiImage", false, kFileNameStatics),
+    unlistedWithStatics("aiStandIn", kDag, kStandInStatics),
+    unlistedWithStatics("aiVolume", kDag, kFileNameStatics),
+    unlistedWithStatics("mayaUsdProxyShape", kDag, kUsdStageStatics),
+    unlistedWithStatics("PxrTexture", false, kFileNameStatics),
 };
 
 // Built when the library is loaded, before any thread reads a scene: every node created
