@@ -7,10 +7,18 @@ namespace {
 
 std::string quoted(const std::string& text) { return "\"" + controlBytesShown(text) + "\""; }
 
+// Every place a file was looked for, or the one place when the host named no other.
+std::string placesOf(const FileLookup& lookup) {
+    if (lookup.searched.empty()) return lookup.resolved;
+    std::string places;
+    for (const std::string& place : lookup.searched) places += (places.empty() ? "" : ", ") + place;
+    return places;
+}
+
 Finding fileFinding(FindingKind kind, const SceneRecord& record, std::optional<std::string> node, const std::string& what,
                     const FileLookup& lookup) {
     return {kind, record.scenePath, std::move(node),
-            record.scenePath + ": warning: " + what + " not found (looked for " + controlBytesShown(lookup.resolved) + ")"};
+            record.scenePath + ": warning: " + what + " not found (looked for " + controlBytesShown(placesOf(lookup)) + ")"};
 }
 
 }  // namespace

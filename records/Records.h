@@ -31,6 +31,10 @@ struct FileLookup {
     // The absolute path looked at, tokens kept as written.
     std::string resolved;
     Presence presence = Presence::Unchecked;
+    // How the host found it ("written", "re-rooted", ...); empty when it was not found.
+    std::string foundBy;
+    // Every place looked at, in order, when it was not found; empty otherwise.
+    std::vector<std::string> searched;
 };
 
 // A file a node loads: a texture, a cache, a stand-in, an image plane, a sound, a volume, a

@@ -35,6 +35,8 @@ Json lookupOf(const SceneRecord& record, const std::string& path, Json entry) {
     const FileLookup found = lookup == record.fileLookups.end() ? FileLookup{} : lookup->second;
     entry["resolved"] = found.resolved.empty() ? Json(nullptr) : Json(found.resolved);
     entry["exists"] = presence(found.presence);
+    entry["foundBy"] = found.foundBy.empty() ? Json(nullptr) : Json(found.foundBy);
+    entry["searched"] = found.searched;
     return entry;
 }
 

@@ -2,6 +2,7 @@
 
 #include <maya/MFileObject.h>
 #include <maya/MString.h>
+#include <maya/MStringArray.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,7 +17,11 @@ namespace fs = std::filesystem;
 FileLookup askHost(const std::string& path) {
     MFileObject file;
     file.setRawFullName(MString(path.c_str()));
-    return {file.resolvedFullName().asChar(), file.exists() ? Presence::Present : Presence::Missing};
+    FileLookup lookup{file.resolvedFullName().asChar(), file.exists() ? Presence::Present : Presence::Missing,
+                      file.foundBy().asChar(), {}};
+    const MStringArray searched = file.searchedPaths();
+    for (unsigned i = 0; i < searched.length(); ++i) lookup.searched.push_back(searched[i].asChar());
+    return lookup;
 }
 
 }  // namespace
@@ -29,14 +34,23 @@ FileLookup FileFinder::find(const std::string& written) {
     if (!tokenInFolder && !holdsToken(name)) return askHost(written);
 
     // The folder keeps its final separator, so that "/" stays the root.
-    const std::string folder = askHost(nameStart == 0 ? "." : written.substr(0, nameStart)).resolved;
-    FileLookup lookup{(fs::u8path(folder) / fs::u8path(name)).u8string(), Presence::Unchecked};
+    const FileLookup inFolder = askHost(nameStart == 0 ? "." : written.substr(0, nameStart));
+    const std::string& folder = inFolder.resolved;
+    const auto inIt = [&](const std::string& place) { return (fs::u8path(place) / fs::u8path(name)).u8string(); };
+    FileLookup lookup{inIt(folder), Presence::Unchecked, {}, {}};
     const std::optional<FileNamePattern> pattern = FileNamePattern::of(name);
     // Tokens are expanded in the file name only: a folder holding one is not looked into.
     if (folder.empty() || tokenInFolder || !pattern) return lookup;
     const std::vector<std::string>& files = filesIn(folder);
     const bool matched = std::any_of(files.begin(), files.end(), [&](const std::string& file) { return pattern->matches(file); });
     lookup.presence = matched ? Presence::Present : Presence::Missing;
+    if (matched) {
+        lookup.foundBy = inFolder.foundBy;
+    } else if (inFolder.searched.empty()) {
+        lookup.searched.push_back(lookup.resolved);
+    } else {
+        for (const std::string& place : inFolder.searched) lookup.searched.push_back(inIt(place));
+    }
     return lookup;
 }
 

@@ -77,8 +77,9 @@ TEST_F(Programs, ScriptMapsFolders) {
                                (folder.path() / "mnt/show").string() + "\"\n" + check;
     const ProgramResult run = runProgram(SCENEHOST_PATH, {"--script", "-"}, script);
     EXPECT_EQ(1, run.exitStatus);
-    EXPECT_EQ("s.ma: warning: texture \"S:\\show\\a.png\" of node \"tex\" not found (looked for S:\\show\\a.png)\n",
-              run.standardError);
+    EXPECT_EQ("s.ma: warning: texture \"S:\\show\\a.png\" of node \"tex\" not found (looked for S:\\show\\a.png, ROOT/show/a.png, "
+              "ROOT/a.png)\n",
+              rootShown(run.standardError, folder.path()));
 }
 
 TEST_F(Programs, ScriptStopsAtALineThatCannotRun) {
@@ -248,9 +249,10 @@ const std::vector<CommandLineCase>& commandLineCases() {
          },
          {"--check", "-o", "out", "pier.ma", "--project", "proj"}, 1,
          "pier.ma: warning: texture \"sourceimages/pier_wood.png\" of node \"pier_wood\" not found (looked for ROOT/proj/"
-         "sourceimages/pier_wood.png)\n"
+         "sourceimages/pier_wood.png, ROOT/sourceimages/pier_wood.png, ROOT/proj/pier_wood.png, ROOT/pier_wood.png)\n"
          "pier.ma: warning: file \"rigs/mooring_rope.mb\" required by node \"pier\" is no reference or texture of the scene and "
-         "was not found (looked for ROOT/proj/rigs/mooring_rope.mb)\n"
+         "was not found (looked for ROOT/proj/rigs/mooring_rope.mb, ROOT/rigs/mooring_rope.mb, ROOT/proj/mooring_rope.mb, "
+         "ROOT/mooring_rope.mb)\n"
          "telvorin: 1 scene documented, 5 pages in out/, 2 warnings (T s)\n",
          {"out", "pier.ma", "proj"}},
         {"Report", [] { writeScene("s.ma"); }, {"-o", "out", "--json", "report.json", "s.ma"}, 0, kSummaryOfOne,

@@ -107,7 +107,7 @@ TEST_F(Report, EveryKindOfFileANodeLoadsIsListedAndChecked) {
             writeFile(file, "");
         } else {
             warnings += "s.ma: warning: " + std::string(kind.kind) + " \"" + file + "\" of node \"" + node +
-                        "\" not found (looked for ROOT/" + file + ")\n";
+                        "\" not found (looked for ROOT/" + file + ", ROOT/" + node + ".dat)\n";
         }
         otherFiles += "    <b>" + node + ":</b>   <i>" + file + "</i>   (" + kind.kind + ")\n";
         present = !present;
@@ -136,9 +136,9 @@ TEST_F(Report, CheckFailsTheRunOnEachFindingAndShowsIt) {
     const ProgramResult checked = telvorin({"-od", "site/", "-check", "-f", "findings/pier.ma"});
     EXPECT_EQ(1, checked.exitStatus);
     EXPECT_EQ("findings/pier.ma: warning: texture \"sourceimages/pier_wood.png\" of node \"pier_wood\" not found "
-              "(looked for ROOT/findings/sourceimages/pier_wood.png)\n"
+              "(looked for ROOT/findings/sourceimages/pier_wood.png, ROOT/findings/pier_wood.png)\n"
               "findings/pier.ma: warning: file \"rigs/mooring_rope.mb\" required by node \"pier\" is no reference or "
-              "texture of the scene and was not found (looked for ROOT/findings/rigs/mooring_rope.mb)\n",
+              "texture of the scene and was not found (looked for ROOT/findings/rigs/mooring_rope.mb, ROOT/findings/mooring_rope.mb)\n",
               rooted(checked.standardError));
     const ProgramResult unchecked = telvorin({"-od", "site/", "-f", "findings/pier.ma"});
     EXPECT_EQ(0, unchecked.exitStatus);
@@ -216,7 +216,7 @@ const std::vector<CheckCase>& checkCases() {
     static const std::vector<CheckCase> cases{
         {"TexturePresent", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/a.png"); }, {"tex/a.png"}, ""},
         {"TextureMissing", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/b.png"); }, {"tex/a.png"},
-         "s.ma: warning: texture \"tex/b.png\" of node \"tex\" not found (looked for ROOT/tex/b.png)\n"},
+         "s.ma: warning: texture \"tex/b.png\" of node \"tex\" not found (looked for ROOT/tex/b.png, ROOT/b.png)\n"},
         {"UdimTilesPresent", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/c.<UDIM>.png"); }, {"tex/c.1001.png", "tex/c.1002.png"}, ""},
         {"UdimTilesAbsent", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/c.<udim>.png"); }, {"tex/c.png", "tex/c.10011.png"},
          "s.ma: warning: texture \"tex/c.<udim>.png\" of node \"tex\" not found (looked for ROOT/tex/c.<udim>.png)\n"},
@@ -229,7 +229,7 @@ const std::vector<CheckCase>& checkCases() {
         {"ProjectTriedFirst", "proj/scenes/s.ma", [](MayaAsciiWriter& s) { texture(s, "sourceimages/g.png"); },
          {"proj/workspace.mel"},
          "proj/scenes/s.ma: warning: texture \"sourceimages/g.png\" of node \"tex\" not found "
-         "(looked for ROOT/proj/sourceimages/g.png)\n"},
+         "(looked for ROOT/proj/sourceimages/g.png, ROOT/proj/scenes/sourceimages/g.png, ROOT/proj/g.png, ROOT/proj/scenes/g.png)\n"},
         {"RelativeToTheScenesFolder", "shots/s.ma", [](MayaAsciiWriter& s) { texture(s, "h.png"); }, {"shots/h.png"}, ""},
         {"UnderAVariable", "shots/s.ma", [](MayaAsciiWriter& s) { texture(s, "$TELVORIN_TEST_LIBRARY/i.png"); }, {"library/i.png"}, ""},
         {"ReferenceMissing", "s.ma", [](MayaAsciiWriter& s) { s.reference("gone.ma", "gone", "goneRN"); }, {},
@@ -248,7 +248,8 @@ const std::vector<CheckCase>& checkCases() {
         {"TiledDriveLetterReRooted", "proj/scenes/s.ma", [](MayaAsciiWriter& s) { texture(s, "C:/art/tex/m.<UDIM>.png"); },
          {"proj/workspace.mel", "proj/tex/m.1001.png"}, ""},
         {"DriveLetterNowhere", "s.ma", [](MayaAsciiWriter& s) { texture(s, "C:/dev/x/albedo.jpg"); }, {},
-         "s.ma: warning: texture \"C:/dev/x/albedo.jpg\" of node \"tex\" not found (looked for C:/dev/x/albedo.jpg)\n"},
+         "s.ma: warning: texture \"C:/dev/x/albedo.jpg\" of node \"tex\" not found "
+         "(looked for C:/dev/x/albedo.jpg, ROOT/dev/x/albedo.jpg, ROOT/x/albedo.jpg, ROOT/albedo.jpg)\n"},
         // Directory mappings: at a boundary of a path's parts, separators alike, the longest first.
         {"DriveLetterMapped", "s.ma", [](MayaAsciiWriter& s) { texture(s, "S:/show/tex/a.png"); }, {"mnt/show/tex/a.png"}, "",
          {"S:/show=ROOT/mnt/show"}},
@@ -259,7 +260,8 @@ const std::vector<CheckCase>& checkCases() {
         {"LongestMappingWins", "s.ma", [](MayaAsciiWriter& s) { texture(s, "S:/show/assets/b.png"); }, {"right/b.png"}, "",
          {"S:/show=ROOT/wrong", "S:/show/assets=ROOT/right"}},
         {"MappingOnlyAtABoundary", "s.ma", [](MayaAsciiWriter& s) { texture(s, "/mnt/ab/c.png"); }, {"xb/c.png"},
-         "s.ma: warning: texture \"/mnt/ab/c.png\" of node \"tex\" not found (looked for /mnt/ab/c.png)\n", {"/mnt/a=ROOT/x"}},
+         "s.ma: warning: texture \"/mnt/ab/c.png\" of node \"tex\" not found "
+         "(looked for /mnt/ab/c.png, ROOT/mnt/ab/c.png, ROOT/ab/c.png, ROOT/c.png)\n", {"/mnt/a=ROOT/x"}},
         {"RequiresMetByAReference", "s.ma",
          [](MayaAsciiWriter& s) { requiring(s.reference("rigs/crate.ma", "crate", "crateRN"), "crate.ma, rigs/crate.ma"); },
          {"rigs/crate.ma"}, ""},
@@ -268,7 +270,7 @@ const std::vector<CheckCase>& checkCases() {
         {"RequiresMetByAFileOnDisk", "s.ma", [](MayaAsciiWriter& s) { requiring(s, "(see docs/brief.pdf)"); }, {"docs/brief.pdf"}, ""},
         {"RequiresUnmet", "s.ma", [](MayaAsciiWriter& s) { requiring(s, "rigs/hero.mb;"); }, {},
          "s.ma: warning: file \"rigs/hero.mb\" required by node \"prop\" is no reference or texture of the scene and was not "
-         "found (looked for ROOT/rigs/hero.mb)\n"},
+         "found (looked for ROOT/rigs/hero.mb, ROOT/hero.mb)\n"},
         {"RequiresWordsThatNameNoFile", "s.ma", [](MayaAsciiWriter& s) { requiring(s, "Maya 2024.1, plug-in 5.3.1 e.g. the crate rig"); }, {}, ""},
     };
     return cases;

@@ -4,6 +4,7 @@
 
 #include <maya/MStatus.h>
 #include <maya/MString.h>
+#include <maya/MStringArray.h>
 
 class MFileObject {
 public:
@@ -16,6 +17,11 @@ public:
     MString resolvedFullName() const;
     // Whether the file exists at resolvedFullName().
     bool exists() const;
+    // How the file was found: "written", "mapped", "project", "scene-folder", "re-rooted",
+    // "file-name" or "source-images"; empty when it exists nowhere.
+    MString foundBy() const;
+    // Every place looked at, in order, when the file exists nowhere; empty otherwise.
+    MStringArray searchedPaths() const;
 
 private:
     // Looks the path up once; setRawFullName forgets what was found.
@@ -25,4 +31,6 @@ private:
     mutable bool located_ = false;
     mutable MString resolved_;
     mutable bool exists_ = false;
+    mutable MString foundBy_;
+    mutable MStringArray searched_;
 };

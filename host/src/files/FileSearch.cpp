@@ -84,6 +84,19 @@ std::size_t coveredBy(const std::string& path, std::string from) {
 
 }  // namespace
 
+const char* foundByName(FoundBy foundBy) {
+    switch (foundBy) {
+        case FoundBy::Written: return "written";
+        case FoundBy::Mapped: return "mapped";
+        case FoundBy::Project: return "project";
+        case FoundBy::SceneFolder: return "scene-folder";
+        case FoundBy::ReRooted: return "re-rooted";
+        case FoundBy::FileName: return "file-name";
+        case FoundBy::SourceImages: return "source-images";
+    }
+    return "";
+}
+
 bool mapPath(std::string& written) {
     const DirectoryMapping* best = nullptr;
     std::size_t bestLength = 0;

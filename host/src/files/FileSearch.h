@@ -24,6 +24,9 @@ bool isAbsolutePath(const std::string& path);
 // How a file was found: the step of the rule that found it.
 enum class FoundBy { Written, Mapped, Project, SceneFolder, ReRooted, FileName, SourceImages };
 
+// "written", "mapped", "project", "scene-folder", "re-rooted", "file-name", "source-images".
+const char* foundByName(FoundBy foundBy);
+
 // At most this many re-rooted places are tried for one path.
 constexpr std::size_t kMostReRootedPlaces = 32;
 

@@ -1,6 +1,7 @@
 #include <maya/MFileObject.h>
 
 #include "FileSearch.h"
+#include "HostAccess.h"
 #include "HostScene.h"
 #include "SceneReader.h"
 
@@ -23,6 +24,15 @@ const std::string& projectFolderOf(const std::shared_ptr<const host::Scene>& sce
     return folder;
 }
 
+// A place as the plug-in is told it: absolute and normal. A drive-letter or UNC path is
+// absolute wherever it was written, even where this system has no such root.
+void makeAbsolute(std::string& path) {
+    if (host::files::isAbsolutePath(path) && !fs::u8path(path).has_root_directory()) return;
+    std::error_code error;
+    const fs::path absolute = fs::absolute(fs::u8path(path), error);
+    if (!error) path = absolute.lexically_normal().u8string();
+}
+
 host::files::LocatedFile locatePath(const std::string& raw) {
     std::string expanded;
     if (raw.empty() || !host::files::expandVariables(raw, host::SceneFileLimits{}.maxReferencePathBytes, expanded)) {
@@ -30,12 +40,8 @@ host::files::LocatedFile locatePath(const std::string& raw) {
     }
     const std::shared_ptr<const host::Scene> scene = host::currentScene();
     host::files::LocatedFile located = host::files::locateFile(expanded, scene->file(), projectFolderOf(scene));
-    // A drive-letter or UNC path is absolute wherever it was written, even where this system
-    // has no such root.
-    if (host::files::isAbsolutePath(located.path) && !fs::u8path(located.path).has_root_directory()) return located;
-    std::error_code error;
-    const fs::path absolute = fs::absolute(fs::u8path(located.path), error);
-    if (!error) located.path = absolute.lexically_normal().u8string();
+    makeAbsolute(located.path);
+    for (std::string& place : located.searched) makeAbsolute(place);
     return located;
 }
 
@@ -54,6 +60,8 @@ void MFileObject::locate() const {
     const host::files::LocatedFile found = locatePath(raw_.asChar());
     resolved_ = MString(found.path.c_str());
     exists_ = found.exists;
+    foundBy_ = MString(found.exists ? host::files::foundByName(found.foundBy) : "");
+    HostAccess::assign(searched_, found.searched);
     located_ = true;
 }
 
@@ -65,4 +73,14 @@ MString MFileObject::resolvedFullName() const {
 bool MFileObject::exists() const {
     locate();
     return exists_;
+}
+
+MString MFileObject::foundBy() const {
+    locate();
+    return foundBy_;
+}
+
+MStringArray MFileObject::searchedPaths() const {
+    locate();
+    return searched_;
 }
