@@ -62,9 +62,12 @@ struct Run {
 bool checkScene(SceneRecord& record, Run& run) {
     lookUpSceneFiles(record, run.finder);
     if (!run.arguments.check) return true;
-    const std::vector<Finding> findings = checkSceneFiles(record);
-    for (const Finding& finding : findings) MPxCommand::displayWarning(MString((finding.message + "\n").c_str()));
-    return findings.empty();
+    bool clean = true;
+    for (const Finding& finding : checkSceneFiles(record)) {
+        MPxCommand::displayWarning(MString((finding.message + "\n").c_str()));
+        clean &= !failsTheRun(finding.kind);
+    }
+    return clean;
 }
 
 // Opens the scene, surveys it and writes its pages before the next scene is opened; false

@@ -28,6 +28,7 @@ const char* findingKindName(FindingKind kind) {
         case FindingKind::MissingTexture: return "missing-texture";
         case FindingKind::MissingFile: return "missing-file";
         case FindingKind::MissingReference: return "missing-reference";
+        case FindingKind::FoundElsewhere: return "found-elsewhere";
         case FindingKind::UnmetRequires: return "unmet-requires";
         case FindingKind::SceneNotOpened: return "scene-not-opened";
         case FindingKind::PageNotWritten: return "page-not-written";
@@ -35,37 +36,41 @@ const char* findingKindName(FindingKind kind) {
     return "";
 }
 
+bool failsTheRun(FindingKind kind) { return kind != FindingKind::FoundElsewhere; }
+
 std::vector<Finding> checkSceneFiles(const SceneRecord& record) {
     std::vector<Finding> findings;
-    const auto missing = [&](const std::string& path) {
-        const auto lookup = record.fileLookups.find(path);
-        return lookup != record.fileLookups.end() && lookup->second.presence == Presence::Missing ? &lookup->second : nullptr;
+    // A file the scene names: missing, or found only by a fall-back (re-rooted, or by its name
+    // beside the scene or in the source images), which is worth knowing but fails nothing.
+    const auto check = [&](FindingKind missingKind, const std::optional<std::string>& node, const std::string& what,
+                           const std::string& path) {
+        const auto found = record.fileLookups.find(path);
+        if (found == record.fileLookups.end()) return;
+        const FileLookup& lookup = found->second;
+        if (lookup.presence == Presence::Missing) {
+            findings.push_back(fileFinding(missingKind, record, node, what, lookup));
+        } else if (lookup.foundBy == "re-rooted" || lookup.foundBy == "file-name" || lookup.foundBy == "source-images") {
+            findings.push_back({FindingKind::FoundElsewhere, record.scenePath, node,
+                                record.scenePath + ": warning: " + what + " found as " + controlBytesShown(lookup.resolved)});
+        }
     };
     for (const auto& [node, fileName] : record.textures) {
-        if (const FileLookup* lookup = missing(fileName)) {
-            findings.push_back(fileFinding(FindingKind::MissingTexture, record, node,
-                                           "texture " + quoted(fileName) + " of node " + quoted(node), *lookup));
-        }
+        check(FindingKind::MissingTexture, node, "texture " + quoted(fileName) + " of node " + quoted(node), fileName);
     }
     for (const DependencyFile& file : record.files) {
         if (isFileNode(file)) continue;  // a texture of its own, above
-        if (const FileLookup* lookup = missing(file.file)) {
-            findings.push_back(fileFinding(FindingKind::MissingFile, record, file.node,
-                                           file.kind + " " + quoted(file.file) + " of node " + quoted(file.node), *lookup));
-        }
+        check(FindingKind::MissingFile, file.node, file.kind + " " + quoted(file.file) + " of node " + quoted(file.node), file.file);
     }
     for (const std::string& path : record.references) {
-        if (const FileLookup* lookup = missing(path)) {
-            findings.push_back(fileFinding(FindingKind::MissingReference, record, std::nullopt, "reference " + quoted(path), *lookup));
-        }
+        check(FindingKind::MissingReference, std::nullopt, "reference " + quoted(path), path);
     }
     const ScenePaths paths(record);
     for (const NodeNotes& node : record.nodes) {
         for (const RequiredFile& file : requiredFilesOf(record, paths, node)) {
             if (file.metBy != MetBy::Nothing) continue;
+            const std::string what = paths.namesAMissingOne(file.word) ? "" : " is no reference or texture of the scene and was";
             findings.push_back(fileFinding(FindingKind::UnmetRequires, record, node.name,
-                                           "file " + quoted(file.word) + " required by node " + quoted(node.name) +
-                                               " is no reference or texture of the scene and was",
+                                           "file " + quoted(file.word) + " required by node " + quoted(node.name) + what,
                                            file.lookup));
         }
     }

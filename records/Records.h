@@ -108,16 +108,19 @@ struct RequiredFile {
 };
 
 // The paths a scene names, by every way a word can name one: the whole path, or what follows
-// one of its "/" or "\\".
+// one of its "/" or "\\". A path looked up and found missing is left out: it meets nothing.
 class ScenePaths {
 public:
     explicit ScenePaths(const SceneRecord& record);
     // Reference or Texture when word names one of the scene's paths (references first).
     MetBy meets(const std::string& word) const;
+    // Whether word names one of the scene's paths that was looked up and is missing.
+    bool namesAMissingOne(const std::string& word) const;
 
 private:
     std::set<std::string> references_;
     std::set<std::string> textures_;
+    std::set<std::string> missing_;
 };
 
 // The files node's "requires" names, after lookUpSceneFiles, with what meets each; words

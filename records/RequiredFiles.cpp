@@ -38,15 +38,21 @@ std::vector<std::string> requiredFileWords(const std::string& requirements) {
 }
 
 ScenePaths::ScenePaths(const SceneRecord& record) {
-    const auto addEndings = [](std::set<std::string>& endings, const std::string& path) {
-        endings.insert(path);
+    const auto addEndings = [this, &record](std::set<std::string>& endings, const std::string& path) {
+        // A reference or texture that was looked up and is missing meets nothing.
+        const auto lookup = record.fileLookups.find(path);
+        const bool missing = lookup != record.fileLookups.end() && lookup->second.presence == Presence::Missing;
+        std::set<std::string>& into = missing ? missing_ : endings;
+        into.insert(path);
         for (std::size_t i = path.find_first_of("/\\"); i != std::string::npos; i = path.find_first_of("/\\", i + 1)) {
-            endings.insert(path.substr(i + 1));
+            into.insert(path.substr(i + 1));
         }
     };
     for (const std::string& path : record.references) addEndings(references_, path);
     for (const auto& texture : record.textures) addEndings(textures_, texture.second);
 }
+
+bool ScenePaths::namesAMissingOne(const std::string& word) const { return missing_.count(word) > 0; }
 
 MetBy ScenePaths::meets(const std::string& word) const {
     if (references_.count(word)) return MetBy::Reference;

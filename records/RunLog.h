@@ -11,10 +11,21 @@
 
 namespace telvorin {
 
-enum class FindingKind { MissingTexture, MissingFile, MissingReference, UnmetRequires, SceneNotOpened, PageNotWritten };
-// "missing-texture", "missing-file", "missing-reference", "unmet-requires", "scene-not-opened",
-// "page-not-written".
+enum class FindingKind {
+    MissingTexture,
+    MissingFile,
+    MissingReference,
+    FoundElsewhere,
+    UnmetRequires,
+    SceneNotOpened,
+    PageNotWritten
+};
+// "missing-texture", "missing-file", "missing-reference", "found-elsewhere", "unmet-requires",
+// "scene-not-opened", "page-not-written".
 const char* findingKindName(FindingKind kind);
+// Whether a finding of kind fails a checked run: every kind but found-elsewhere, which tells of
+// a stored path that breaks where the fall-back that found the file does not exist.
+bool failsTheRun(FindingKind kind);
 
 struct Finding {
     FindingKind kind;
@@ -25,8 +36,9 @@ struct Finding {
     std::string message;
 };
 
-// The findings on the files record's scene names, after lookUpSceneFiles: textures, then
-// references, then the nodes' required files, each in record order.
+// The findings on the files record's scene names, after lookUpSceneFiles: textures, the other
+// files nodes load, references (each missing, or found only by a fall-back), then the nodes'
+// required files, each in record order.
 std::vector<Finding> checkSceneFiles(const SceneRecord& record);
 
 // What a run did besides its records: the pages it wrote and the failures it met. The

@@ -253,7 +253,9 @@ const std::vector<CommandLineCase>& commandLineCases() {
          "pier.ma: warning: file \"rigs/mooring_rope.mb\" required by node \"pier\" is no reference or texture of the scene and "
          "was not found (looked for ROOT/proj/rigs/mooring_rope.mb, ROOT/rigs/mooring_rope.mb, ROOT/proj/mooring_rope.mb, "
          "ROOT/mooring_rope.mb)\n"
-         "telvorin: 1 scene documented, 5 pages in out/, 2 warnings (T s)\n",
+         "pier.ma: warning: file \"pier_wood.png\" required by node \"pier\" not found (looked for ROOT/proj/pier_wood.png, "
+         "ROOT/pier_wood.png, ROOT/proj/sourceimages/pier_wood.png)\n"
+         "telvorin: 1 scene documented, 5 pages in out/, 3 warnings (T s)\n",
          {"out", "pier.ma", "proj"}},
         {"Report", [] { writeScene("s.ma"); }, {"-o", "out", "--json", "report.json", "s.ma"}, 0, kSummaryOfOne,
          {"out", "report.json", "s.ma"}},

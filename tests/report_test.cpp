@@ -138,7 +138,10 @@ TEST_F(Report, CheckFailsTheRunOnEachFindingAndShowsIt) {
     EXPECT_EQ("findings/pier.ma: warning: texture \"sourceimages/pier_wood.png\" of node \"pier_wood\" not found "
               "(looked for ROOT/findings/sourceimages/pier_wood.png, ROOT/findings/pier_wood.png)\n"
               "findings/pier.ma: warning: file \"rigs/mooring_rope.mb\" required by node \"pier\" is no reference or "
-              "texture of the scene and was not found (looked for ROOT/findings/rigs/mooring_rope.mb, ROOT/findings/mooring_rope.mb)\n",
+              "texture of the scene and was not found (looked for ROOT/findings/rigs/mooring_rope.mb, ROOT/findings/mooring_rope.mb)\n"
+              // The texture that would meet it is missing itself.
+              "findings/pier.ma: warning: file \"pier_wood.png\" required by node \"pier\" not found (looked for "
+              "ROOT/findings/pier_wood.png)\n",
               rooted(checked.standardError));
     const ProgramResult unchecked = telvorin({"-od", "site/", "-f", "findings/pier.ma"});
     EXPECT_EQ(0, unchecked.exitStatus);
@@ -155,7 +158,7 @@ TEST_F(Report, ScriptRunsCheckAndReportPerRun) {
     EXPECT_EQ(1, run.exitStatus);
     // The second run neither checks nor writes a report.
     const std::string warnings = rooted(run.standardError);
-    EXPECT_EQ(2, std::count(warnings.begin(), warnings.end(), '\n')) << warnings;
+    EXPECT_EQ(3, std::count(warnings.begin(), warnings.end(), '\n')) << warnings;
     EXPECT_EQ(0u, warnings.find("findings/pier.ma: warning: texture \"sourceimages/pier_wood.png\"")) << warnings;
     EXPECT_EQ((std::vector<std::string>{"checked.json", "findings", "session.txt", "site"}), filesIn("."));
     EXPECT_EQ("failure", nlohmann::json::parse(readFile("checked.json"))["status"]);
@@ -240,13 +243,17 @@ const std::vector<CheckCase>& checkCases() {
          {"proj/workspace.mel", "proj/assets/crate.ma"}, ""},
         // Paths written on other machines and systems, found where the application finds them.
         {"ReferenceOfAnotherMachineBesideTheScene", "lib/s.ma",
-         [](MayaAsciiWriter& s) { s.reference("/Users/jo/Dropbox/PROJ/scenes/crate.ma", "crate", "crateRN"); }, {"lib/crate.ma"}, ""},
+         [](MayaAsciiWriter& s) { s.reference("/Users/jo/Dropbox/PROJ/scenes/crate.ma", "crate", "crateRN"); }, {"lib/crate.ma"},
+         "lib/s.ma: warning: reference \"/Users/jo/Dropbox/PROJ/scenes/crate.ma\" found as ROOT/lib/crate.ma\n"},
         {"DriveLetterReRootedUnderTheProject", "proj/scenes/s.ma", [](MayaAsciiWriter& s) { texture(s, "C:/dev/glTF/images/albedo.jpg"); },
-         {"proj/workspace.mel", "proj/images/albedo.jpg"}, ""},
+         {"proj/workspace.mel", "proj/images/albedo.jpg"},
+         "proj/scenes/s.ma: warning: texture \"C:/dev/glTF/images/albedo.jpg\" of node \"tex\" found as ROOT/proj/images/albedo.jpg\n"},
         {"DriveLetterByNameInSourceImages", "proj/scenes/s.ma", [](MayaAsciiWriter& s) { texture(s, "S:\\show\\tex\\k.png"); },
-         {"proj/workspace.mel", "proj/sourceimages/k.png"}, ""},
+         {"proj/workspace.mel", "proj/sourceimages/k.png"},
+         "proj/scenes/s.ma: warning: texture \"S:\\show\\tex\\k.png\" of node \"tex\" found as ROOT/proj/sourceimages/k.png\n"},
         {"TiledDriveLetterReRooted", "proj/scenes/s.ma", [](MayaAsciiWriter& s) { texture(s, "C:/art/tex/m.<UDIM>.png"); },
-         {"proj/workspace.mel", "proj/tex/m.1001.png"}, ""},
+         {"proj/workspace.mel", "proj/tex/m.1001.png"},
+         "proj/scenes/s.ma: warning: texture \"C:/art/tex/m.<UDIM>.png\" of node \"tex\" found as ROOT/proj/tex/m.<UDIM>.png\n"},
         {"DriveLetterNowhere", "s.ma", [](MayaAsciiWriter& s) { texture(s, "C:/dev/x/albedo.jpg"); }, {},
          "s.ma: warning: texture \"C:/dev/x/albedo.jpg\" of node \"tex\" not found "
          "(looked for C:/dev/x/albedo.jpg, ROOT/dev/x/albedo.jpg, ROOT/x/albedo.jpg, ROOT/albedo.jpg)\n"},
@@ -304,7 +311,8 @@ TEST_P(Check, FindsWhatIsMissingAndNothingElse) {
     };
     const ProgramResult checked = run({"-od", "site/", "-check", "-f", row.scenePath});
     EXPECT_EQ(row.warnings, rootShown(checked.standardError, folder.path()));
-    // Only the check's own warnings fail the run; the host's reader warnings never do.
+    // Only the check's own warnings of files not found fail the run; those of files found
+    // elsewhere and the host's reader warnings never do.
     const bool found = row.warnings.find("(looked for") != std::string::npos;
     EXPECT_EQ(found ? 1 : 0, checked.exitStatus);
 
@@ -315,7 +323,7 @@ TEST_P(Check, FindsWhatIsMissingAndNothingElse) {
     for (std::size_t start = 0; start < row.warnings.size();) {
         const std::size_t end = row.warnings.find('\n', start) + 1;
         const std::string line = row.warnings.substr(start, end - start);
-        if (line.find("(looked for") == std::string::npos) hostWarnings += line;
+        if (line.find("(looked for") == std::string::npos && line.find(" found as ") == std::string::npos) hostWarnings += line;
         start = end;
     }
     EXPECT_EQ(hostWarnings, unchecked.standardError);

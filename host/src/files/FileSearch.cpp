@@ -108,7 +108,10 @@ bool mapPath(std::string& written) {
         }
     }
     if (!best) return false;
-    written = best->to + written.substr(bestLength);
+    // The rest keeps its parts; "/" separates them on every system.
+    std::string rest = written.substr(bestLength);
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    written = best->to + rest;
     return true;
 }
 
