@@ -115,7 +115,8 @@ TEST_F(ReaderTest, MissingReferencesWarnAndTheSceneStillOpens) {
                              .reference("nowhere/off.ma", "off", "offRN", true)
                              .text());
     ASSERT_TRUE(open("shot.ma"));
-    EXPECT_EQ("shot.ma:2: warning: cannot find referenced file \"$NO_SUCH_VARIABLE/gone.ma\"; not loaded\n",
+    EXPECT_EQ("shot.ma:2: warning: environment variable NO_SUCH_VARIABLE is not set; paths that use it are looked for as written\n"
+              "shot.ma:2: warning: cannot find referenced file \"$NO_SUCH_VARIABLE/gone.ma\"; not loaded\n",
               messages.joined());
     EXPECT_EQ((std::vector<std::string>{"$NO_SUCH_VARIABLE/gone.ma", "nowhere/off.ma"}), SceneView::current().references);
 }

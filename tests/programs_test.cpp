@@ -68,6 +68,29 @@ TEST_F(Programs, ScriptKeepsStateBetweenRuns) {
     EXPECT_FALSE(fs::exists("index.html"));
 }
 
+// An unset variable is warned about once a run, however many references and textures of
+// however many scenes use it, and again in the next run.
+TEST_F(Programs, UnsetVariablesAreWarnedAboutOnceARun) {
+    for (const char* scene : {"a.ma", "b.ma"}) {
+        writeFile(scene, scenewriter::MayaAsciiWriter()
+                             .reference("$TELVORIN_UNSET_ONE/rig.ma", "rig", "rigRN")
+                             .node("file", "tex")
+                             .setString("ftn", "${TELVORIN_UNSET_ONE}/t.png")
+                             .node("file", "tex2")
+                             .setString("ftn", "$TELVORIN_UNSET_TWO/u.png")
+                             .text());
+    }
+    const std::string run = "telvorin -od out -json report.json -f a.ma -f b.ma\n";
+    const std::string script = "loadPlugin \"" + std::string(TELVORIN_PLUGIN_PATH) + "\"\n" + run + run;
+    const ProgramResult ran = runProgram(SCENEHOST_PATH, {"--script", "-"}, script);
+    const std::string once = "a.ma:2: warning: environment variable TELVORIN_UNSET_ONE is not set; paths that use it are looked for as written\n"
+                             "a.ma:2: warning: cannot find referenced file \"$TELVORIN_UNSET_ONE/rig.ma\"; not loaded\n"
+                             "scenehost: warning: environment variable TELVORIN_UNSET_TWO is not set; paths that use it are looked for as written\n"
+                             "b.ma:2: warning: cannot find referenced file \"$TELVORIN_UNSET_ONE/rig.ma\"; not loaded\n";
+    EXPECT_EQ(once + once, ran.standardError);
+    EXPECT_EQ(0, ran.exitStatus);
+}
+
 // A script maps a folder for the runs after it, as --map does for the telvorin program.
 TEST_F(Programs, ScriptMapsFolders) {
     writeFile("s.ma", scenewriter::MayaAsciiWriter().node("file", "tex").setString("ftn", "S:\\show\\a.png").text());

@@ -21,6 +21,11 @@ MessageSink setMessageSink(MessageSink sink);
 // terminal; a final line feed is the message's line end. Any message is cut at 4 KiB, with
 // "...".
 void report(Severity severity, const std::string& place, const std::string& text);
+// Whether key is met for the first time since the run began, for messages said once a run.
+bool firstInRun(const std::string& key);
+// A command's run begins: every key is new again.
+void beginRun();
+
 // The name messages of no file are placed under; "host" until a program sets its own.
 void setProgramName(std::string name);
 // text with its control bytes shown as \xHH, a final line feed kept.

@@ -41,6 +41,7 @@ enum class ReadProblem {
     ReferenceIncomplete,
     ReferenceWithoutPath,
     InvalidNamespace,
+    VariableNotSet,
     // Nodes, in either format.
     InvalidNodeName,
     UnknownParent,
@@ -112,6 +113,7 @@ inline constexpr ProblemWording kProblemWordings[] = {
     {ReadProblem::ReferenceWithoutPath, "\"FREF\" chunk without a file path; ignored"},
     {ReadProblem::InvalidNamespace,
      "reference {0}: invalid namespace \"{1}\" (letters, digits, '_' and ':' only); not loaded"},
+    {ReadProblem::VariableNotSet, "environment variable {0} is not set; paths that use it are looked for as written"},
     {ReadProblem::InvalidNodeName, "invalid node name \"{0}\" (letters, digits, '_' and ':' only); node not created"},
     {ReadProblem::UnknownParent, "unknown parent \"{0}\" of node \"{1}\""},
     {ReadProblem::NoCommand, "a statement must start with a command"},

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ struct SceneOpen {
     std::string projectFolder = {};
     // Set when the whole open must fail (the node budget); every reader stops.
     bool fatal = false;
+    // The unset environment variables warned about in this open.
+    std::set<std::string> unsetVariables = {};
 };
 
 // One file being read: where it is, what its nodes are prefixed with, and the files that

@@ -15,7 +15,7 @@ namespace host::files {
 
 namespace fs = std::filesystem;
 
-bool expandVariables(const std::string& path, std::size_t maxBytes, std::string& expanded) {
+bool expandVariables(const std::string& path, std::size_t maxBytes, std::string& expanded, std::vector<std::string>* unset) {
     expanded.clear();
     for (std::size_t i = 0; i < path.size();) {
         if (expanded.size() > maxBytes) return false;
@@ -26,7 +26,9 @@ bool expandVariables(const std::string& path, std::size_t maxBytes, std::string&
             while (nameEnd < path.size() && (std::isalnum(static_cast<unsigned char>(path[nameEnd])) || path[nameEnd] == '_')) ++nameEnd;
         }
         const bool closed = !braced || (nameEnd < path.size() && path[nameEnd] == '}');
-        const char* value = nameEnd > nameStart && closed ? std::getenv(path.substr(nameStart, nameEnd - nameStart).c_str()) : nullptr;
+        const bool named = nameEnd > nameStart && closed;
+        const char* value = named ? std::getenv(path.substr(nameStart, nameEnd - nameStart).c_str()) : nullptr;
+        if (named && !value && unset) unset->push_back(path.substr(nameStart, nameEnd - nameStart));
         if (value) {
             // Appended only as far as the limit, so that a hostile path costs no memory.
             expanded.append(value, std::min(std::strlen(value), maxBytes + 1 - expanded.size()));

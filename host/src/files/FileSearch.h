@@ -10,8 +10,10 @@
 namespace host::files {
 
 // written with "$NAME" and "${NAME}" expanded from the environment (unset variables stay as
-// written); false, with expanded cut, when it would be longer than maxBytes.
-bool expandVariables(const std::string& written, std::size_t maxBytes, std::string& expanded);
+// written, and their names are added to unset when it is given); false, with expanded cut,
+// when it would be longer than maxBytes.
+bool expandVariables(const std::string& written, std::size_t maxBytes, std::string& expanded,
+                     std::vector<std::string>* unset = nullptr);
 
 // The project folder of a scene file: the nearest folder at or above its own that holds a
 // "workspace.mel", made absolute; empty when there is none.

@@ -22,7 +22,12 @@ void loadReference(const FileReference& reference, Scene& scene, const FileFrame
         return;
     }
     std::string expanded;
-    if (!expandVariables(reference.path, state.limits.maxReferencePathBytes, expanded)) {
+    std::vector<std::string> unset;
+    const bool fits = expandVariables(reference.path, state.limits.maxReferencePathBytes, expanded, &unset);
+    for (const std::string& name : unset) {
+        if (state.unsetVariables.insert(name).second) report.warn(reference.offset, problem<ReadProblem::VariableNotSet>(name));
+    }
+    if (!fits) {
         report.warn(reference.offset, problem<ReadProblem::ReferencePathTooLong>(quoted, describeBytes(state.limits.maxReferencePathBytes)));
         return;
     }

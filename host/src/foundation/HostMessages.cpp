@@ -1,6 +1,7 @@
 #include "HostMessages.h"
 
 #include <cstdio>
+#include <set>
 #include <utility>
 
 namespace host {
@@ -67,5 +68,16 @@ void report(Severity severity, const std::string& place, const std::string& text
 }
 
 void reportAsGiven(Severity severity, const std::string& text) { currentSink()(severity, cut(text)); }
+
+namespace {
+std::set<std::string>& keysOfRun() {
+    static std::set<std::string> keys;
+    return keys;
+}
+}  // namespace
+
+bool firstInRun(const std::string& key) { return keysOfRun().insert(key).second; }
+
+void beginRun() { keysOfRun().clear(); }
 
 }  // namespace host

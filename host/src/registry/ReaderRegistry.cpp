@@ -80,6 +80,8 @@ MStatus openScene(const std::string& path) {
     if (parsed.thrown) std::rethrow_exception(parsed.thrown);
     std::string firstError;
     for (const Diagnostic& diagnostic : parsed.diagnostics) {
+        // Said once a run, however many scenes use the variable.
+        if (diagnostic.kind == ReadProblem::VariableNotSet && !firstInRun("variable " + diagnostic.details.at(0))) continue;
         report(diagnostic.severity, placeText(diagnostic.place), diagnosticText(diagnostic));
         if (diagnostic.severity == Severity::Error && firstError.empty()) firstError = rendered(diagnostic);
     }

@@ -1,6 +1,7 @@
 #include "HostPlugins.h"
 
 #include "HostAccess.h"
+#include "HostMessages.h"
 #include "HostStatus.h"
 #include "ModuleLoader.h"
 #include "PluginRegistry.h"
@@ -119,6 +120,7 @@ MStatus runCommand(const std::string& name, const std::vector<std::string>& argu
     if (entry == commandTable().end()) return failedStatus("unknown command \"" + name + "\"");
     std::unique_ptr<MPxCommand> command(entry->second.creator());
     if (!command) return failedStatus("command \"" + name + "\" could not be created");
+    beginRun();
     try {
         return command->execute(argumentList(arguments));
     } catch (const std::exception& error) {

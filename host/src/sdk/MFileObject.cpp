@@ -2,6 +2,8 @@
 
 #include "FileSearch.h"
 #include "HostAccess.h"
+#include "HostMessages.h"
+#include "ReadProblems.h"
 #include "HostScene.h"
 #include "SceneReader.h"
 
@@ -35,9 +37,14 @@ void makeAbsolute(std::string& path) {
 
 host::files::LocatedFile locatePath(const std::string& raw) {
     std::string expanded;
-    if (raw.empty() || !host::files::expandVariables(raw, host::SceneFileLimits{}.maxReferencePathBytes, expanded)) {
-        return {};
+    std::vector<std::string> unset;
+    const bool fits = !raw.empty() && host::files::expandVariables(raw, host::SceneFileLimits{}.maxReferencePathBytes, expanded, &unset);
+    for (const std::string& name : unset) {
+        if (host::firstInRun("variable " + name)) {
+            host::report(host::Severity::Warning, "", host::describeProblem(host::ReadProblem::VariableNotSet, {name}));
+        }
     }
+    if (!fits) return {};
     const std::shared_ptr<const host::Scene> scene = host::currentScene();
     host::files::LocatedFile located = host::files::locateFile(expanded, scene->file(), projectFolderOf(scene));
     makeAbsolute(located.path);
