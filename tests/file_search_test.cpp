@@ -20,13 +20,17 @@ struct SearchCase {
     std::string written;
     std::string resolved;  // ROOT for the scratch folder
     bool exists;
+    std::vector<host::DirectoryMapping> mappings = {};  // ROOT in a TO for the scratch folder
 };
 
 void PrintTo(const SearchCase& row, std::ostream* out) { *out << row.label; }
 
 class FileSearch : public ::testing::TestWithParam<SearchCase> {
 protected:
-    ~FileSearch() override { host::setCurrentScene(nullptr); }
+    ~FileSearch() override {
+        host::setCurrentScene(nullptr);
+        host::setDirectoryMappings({});
+    }
     ScratchFolder folder;
 };
 
@@ -37,6 +41,9 @@ TEST_P(FileSearch, FindsTheFileWhereTheApplicationWould) {
     auto scene = std::make_shared<host::Scene>();
     scene->setFile((folder.path() / row.scene).string());
     host::setCurrentScene(scene);
+    std::vector<host::DirectoryMapping> mappings = row.mappings;
+    for (host::DirectoryMapping& mapping : mappings) mapping.to = replaced(mapping.to, "ROOT", folder.path().string());
+    host::setDirectoryMappings(mappings);
     MFileObject file;
     file.setRawFullName(MString(row.written.c_str()));
     EXPECT_EQ(row.resolved, rootShown(file.resolvedFullName().asChar(), folder.path()));
@@ -67,6 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"BackslashSeparators", {"lib/tex/wood.png"}, "", "lib/s.ma", "tex\\wood.png", "ROOT/lib/tex/wood.png", true},
         SearchCase{"UncReRooted", {"proj/assets/crate.ma"}, kWorkspace, "proj/scenes/s.ma", "\\\\server\\share\\assets\\crate.ma",
                    "ROOT/proj/assets/crate.ma", true},
+        SearchCase{"DriveLetterMapped", {"mnt/show/tex/a.png"}, "", "lib/s.ma", "s:\\show\\tex\\a.png",
+                   "ROOT/mnt/show/tex/a.png", true, {{"S:/show", "ROOT/mnt/show"}}},
+        SearchCase{"LongestMappingWins", {"right/a.png", "wrong/assets/a.png"}, "", "lib/s.ma", "S:/show/assets/a.png",
+                   "ROOT/right/a.png", true, {{"S:/show", "ROOT/wrong"}, {"S:/show/assets/", "ROOT/right"}}},
+        SearchCase{"MappedOnlyAtABoundary", {"xb/a.png"}, "", "lib/s.ma", "/mnt/ab/a.png", "/mnt/ab/a.png", false,
+                   {{"/mnt/a", "ROOT/x"}}},
+        SearchCase{"UncMapped", {"mnt/show/a.png"}, "", "lib/s.ma", "//fs/show/a.png", "ROOT/mnt/show/a.png", true,
+                   {{"\\\\fs\\show", "ROOT/mnt/show"}}},
         // Not found: the first place looked at, which for a drive letter is the path as written.
         SearchCase{"DriveLetterNowhere", {}, "", "lib/s.ma", "C:/dev/glTF/images/albedo.jpg", "C:/dev/glTF/images/albedo.jpg", false},
         SearchCase{"RelativeNowhere", {}, kWorkspace, "proj/scenes/s.ma", "sourceimages/none.png",
