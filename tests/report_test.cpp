@@ -2,6 +2,7 @@
 // and how, the warnings and the status, and whole reports checked against the schema.
 
 #include "MayaAsciiWriter.h"
+#include "MayaBinaryWriter.h"
 #include "TestSupport.h"
 #include "TelvorinVersion.h"
 
@@ -129,6 +130,45 @@ TEST_F(Report, EveryKindOfFileANodeLoadsIsListedAndChecked) {
     for (const nlohmann::json& finding : report["findings"]) missingFiles += finding["kind"] == "missing-file" ? 1 : 0;
     EXPECT_EQ(4u, missingFiles);
     validateReport("report.json");
+}
+
+// The same for a binary file, which names plug-in types in its header's plug-in table; the
+// binary ids of the built-in image plane and audio types are not known.
+TEST_F(Report, EveryKindOfFileAPluginNodeLoadsInABinaryFile) {
+    struct Kind {
+        const char* type;
+        const char* attribute;  // as files write it
+        const char* kind;
+    };
+    const Kind kinds[] = {{"gpuCache", "cfn", "cache"},          {"AlembicNode", "fn", "cache"},
+                          {"aiImage", "filename", "texture"},    {"aiStandIn", "dso", "stand-in"},
+                          {"aiVolume", "filename", "volume"},    {"mayaUsdProxyShape", "fp", "USD stage"},
+                          {"PxrTexture", "filename", "texture"}};
+    std::vector<std::pair<std::string, std::uint32_t>> types;
+    for (std::uint32_t i = 0; i < std::size(kinds); ++i) types.emplace_back(kinds[i].type, 0x00116000 + i);
+    scenewriter::MayaBinaryWriter scene(scenewriter::MayaBinaryWriter::Variant::Iff64);
+    scene.pluginRequirement("deps", "1.0", types);
+    std::string warnings;
+    for (std::uint32_t i = 0; i < std::size(kinds); ++i) {
+        const std::string node = std::string(kinds[i].type) + "1";
+        const std::string file = "deps/" + node + ".dat";
+        std::string id;
+        for (int shift = 24; shift >= 0; shift -= 8) id += static_cast<char>(((0x00116000 + i) >> shift) & 0xff);
+        scene.node(id, node).setString(kinds[i].attribute, file).end();
+        if (i % 2 == 0) {
+            writeFile(file, "");
+        } else {
+            warnings += "s.mb: warning: " + std::string(kinds[i].kind) + " \"" + file + "\" of node \"" + node +
+                        "\" not found (looked for ROOT/" + file + ", ROOT/" + node + ".dat)\n";
+        }
+    }
+    writeFile("s.mb", scene.bytes());
+    const ProgramResult run = telvorin({"-od", "site/", "-check", "-json", "report.json", "-f", "s.mb"});
+    EXPECT_EQ(1, run.exitStatus);
+    EXPECT_EQ(warnings, rootShown(run.standardError, folder.path()));
+    const nlohmann::json files = nlohmann::json::parse(readFile("report.json"))["scenes"][0]["files"];
+    ASSERT_EQ(std::size(kinds), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(kinds[i].kind, files[i]["kind"]) << kinds[i].type;
 }
 
 TEST_F(Report, CheckFailsTheRunOnEachFindingAndShowsIt) {

@@ -43,5 +43,7 @@ int unlistedTypeCode();
 
 // Whether the table lists a type of that name.
 bool isListedTypeName(const std::string& typeName);
+// Whether the table lists it as a plug-in's type, which a binary file's plug-in table names.
+bool isPluginTypeName(const std::string& typeName);
 
 }  // namespace host

@@ -112,6 +112,19 @@ MayaBinaryWriter& MayaBinaryWriter::oldPluginRequirement(const std::string& name
     return form("HEAD").chunk("PLUG", cString(name) + cString(version)).end();
 }
 
+MayaBinaryWriter& MayaBinaryWriter::pluginRequirement(const std::string& name, const std::string& version,
+                                                       const std::vector<std::pair<std::string, std::uint32_t>>& types) {
+    std::string data = cString(name) + cString(version);
+    std::string options;
+    for (const auto& type : types) options += " -nodeType \"" + type.first + "\"";
+    data += cString(options);
+    for (const auto& [typeName, id] : types) {
+        data += cString(typeName);
+        for (int shift = 24; shift >= 0; shift -= 8) data += static_cast<char>((id >> shift) & 0xff);
+    }
+    return form("HEAD").chunk("PLUG", data).end();
+}
+
 MayaBinaryWriter& MayaBinaryWriter::notes(const std::string& text) {
     return stringAttribute("notes", "nts").setString("nts", text);
 }

@@ -47,6 +47,10 @@ public:
     // A header group with a PLUG chunk as files before 2014 write it: the plug-in's name and
     // version only.
     MayaBinaryWriter& oldPluginRequirement(const std::string& name, const std::string& version);
+    // A header group with a PLUG chunk as files since 2014 write it: the plug-in's name,
+    // version and requirement options, then each node type it defines with its id.
+    MayaBinaryWriter& pluginRequirement(const std::string& name, const std::string& version,
+                                        const std::vector<std::pair<std::string, std::uint32_t>>& types);
 
     // Offsets of every group's header, in the order they were opened.
     const std::vector<std::uint64_t>& groupOffsets() const { return groupOffsets_; }

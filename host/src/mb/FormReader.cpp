@@ -220,7 +220,10 @@ std::string FormReader::typeNameOf(std::uint32_t id, int& code) const {
     }
     code = unlistedTypeCode();
     auto plugin = pluginTypes_.find(id);
-    if (plugin != pluginTypes_.end() && !plugin->second.empty() && !isListedTypeName(plugin->second)) {
+    // A plug-in table names its own types, never one of the host's.
+    const bool pluginsOwn = plugin != pluginTypes_.end() && !plugin->second.empty() &&
+                            (!isListedTypeName(plugin->second) || isPluginTypeName(plugin->second));
+    if (pluginsOwn) {
         return plugin->second;
     }
     return unknownTypeName(id);

@@ -18,6 +18,8 @@ struct NodeType {
     const StaticAttribute* statics;
     std::size_t staticCount;
     bool dag;
+    // Defined by a plug-in, which binary files name in their header's plug-in table.
+    bool plugin = false;
 };
 
 constexpr StaticAttribute kShapeStatics[] = {
@@ -49,11 +51,17 @@ constexpr NodeType plain(const char* name, int code, const char* id, bool dag = 
 constexpr NodeType named(const char* name, const char* id, bool dag = false) {
     return plain(name, kUnlistedTypeCode, id, dag);
 }
-// A type of the unlisted code and no known binary id (binary files name plug-in types in
-// their header) whose nodes have static attributes.
+// A built-in type of the unlisted code and no known binary id whose nodes have static attributes.
 template <std::size_t N>
 constexpr NodeType unlistedWithStatics(const char* name, bool dag, const StaticAttribute (&statics)[N]) {
     return withStatics(name, kUnlistedTypeCode, nullptr, dag, statics);
+}
+// A plug-in's type, which binary files name in their header, whose nodes have static attributes.
+template <std::size_t N>
+constexpr NodeType pluginWithStatics(const char* name, bool dag, const StaticAttribute (&statics)[N]) {
+    NodeType type = unlistedWithStatics(name, dag, statics);
+    type.plugin = true;
+    return type;
 }
 
 constexpr NodeType kNodeTypes[] = {
@@ -100,13 +108,13 @@ constexpr NodeType kNodeTypes[] = {
     named("reference", "REFN"),
     unlistedWithStatics("imagePlane", kDag, kImagePlaneStatics),
     unlistedWithStatics("audio", false, kAudioStatics),
-    unlistedWithStatics("gpuCache", kDag, kGpuCacheStatics),
-    unlistedWithStatics("AlembicNode", false, kAlembicStatics),
-    unlistedWithStatics("aiImage", false, kFileNameStatics),
-    unlistedWithStatics("aiStandIn", kDag, kStandInStatics),
-    unlistedWithStatics("aiVolume", kDag, kFileNameStatics),
-    unlistedWithStatics("mayaUsdProxyShape", kDag, kUsdStageStatics),
-    unlistedWithStatics("PxrTexture", false, kFileNameStatics),
+    pluginWithStatics("gpuCache", kDag, kGpuCacheStatics),
+    pluginWithStatics("AlembicNode", false, kAlembicStatics),
+    pluginWithStatics("aiImage", false, kFileNameStatics),
+    pluginWithStatics("aiStandIn", kDag, kStandInStatics),
+    pluginWithStatics("aiVolume", kDag, kFileNameStatics),
+    pluginWithStatics("mayaUsdProxyShape", kDag, kUsdStageStatics),
+    pluginWithStatics("PxrTexture", false, kFileNameStatics),
 };
 
 // Built when the library is loaded, before any thread reads a scene: every node created
@@ -142,6 +150,11 @@ const char* typeNameOfId(std::uint32_t id) {
 int unlistedTypeCode() { return kUnlistedTypeCode; }
 
 bool isListedTypeName(const std::string& typeName) { return findType(typeName) != nullptr; }
+
+bool isPluginTypeName(const std::string& typeName) {
+    const NodeType* type = findType(typeName);
+    return type && type->plugin;
+}
 
 int typeCodeOf(const std::string& typeName) {
     const NodeType* type = findType(typeName);
