@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a Windows build's telvorin.exe under wine on a copy of the example scenes, as the tests
 # do, with -check (every texture and reference is found, tokens expanded, with Windows paths)
-# and -json; checks that the report is valid by its schema, and that every page ends its
-# lines with CR LF and is otherwise byte for byte the Linux page.
+# and -json; checks that the report is valid by its schema, that every page ends its lines
+# with CR LF and is otherwise byte for byte the Linux page, and that drive-letter paths are
+# found as written, re-rooted and mapped.
 #   scripts/check-windows-run.sh [BUILD_FOLDER] [WINE_LOADER]
 # (default build-win64 and /usr/lib/wine/wine64, Debian's wine64 loader).
 set -euo pipefail
@@ -47,5 +48,31 @@ for page in "$expected"/*; do
     status=1
   fi
 done
-[[ $status -eq 0 ]] && echo "$build under $wine: $(ls "$site" | wc -l) pages, CR LF line ends, otherwise as on Linux"
+
+# Drive letters, native here: a path of this machine as written, one of another machine
+# re-rooted beside the scene, and one mapped (Z: is wine's drive for /).
+mkdir -p "$work/drive/tex" "$work/drive/images" "$work/mnt/show"
+touch "$work/drive/tex/a.png" "$work/drive/images/b.png" "$work/mnt/show/c.png"
+cat > "$work/drive/drive.ma" <<SCENE
+//Maya ASCII 2024 scene
+//Codeset: UTF-8
+createNode file -n "here";
+	setAttr ".ftn" -type "string" "Z:$work/drive/tex/a.png";
+createNode file -n "elsewhere";
+	setAttr ".ftn" -type "string" "C:/dev/glTF/images/b.png";
+createNode file -n "mapped";
+	setAttr ".ftn" -type "string" "S:\\\\show\\\\c.png";
+// End of drive.ma
+SCENE
+(cd "$work" && WINEDEBUG=-all WINEPREFIX="$prefix" "$wine" "$program" -q --map "S:/show=Z:$work/mnt/show" -o drive-site \
+  --check --json drive.json drive/drive.ma > /dev/null 2>&1) || { echo "telvorin.exe failed on drive letters" >&2; status=1; }
+/usr/bin/python3 - "$work/drive.json" <<'PYTHON' || status=1
+import json, sys
+textures = {t["node"]: t for t in json.load(open(sys.argv[1]))["scenes"][0]["textures"]}
+wanted = {"here": "written", "elsewhere": "re-rooted", "mapped": "mapped"}
+found = {node: textures[node]["foundBy"] for node in wanted}
+if found != wanted:
+    sys.exit(f"drive letters: found {found}, wanted {wanted}")
+PYTHON
+[[ $status -eq 0 ]] && echo "$build under $wine: $(ls "$site" | wc -l) pages, CR LF line ends, otherwise as on Linux; drive letters found"
 exit $status
