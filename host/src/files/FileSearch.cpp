@@ -1,5 +1,6 @@
 #include "FileSearch.h"
 #include "MayaFiles.h"
+#include "Threads.h"
 
 #include <algorithm>
 #include <cctype>
@@ -129,7 +130,10 @@ namespace {
 // `workspace -fr "sourceImages" "DIR";` sets it; "sourceimages" when it sets none. Only
 // the file's first MiB is read: a workspace file is a short list of rules.
 std::string sourceImagesRuleOf(const std::string& projectFolder) {
+    // Asked by readers on their worker threads too.
+    static Mutex mutex;
     static std::map<std::string, std::string> known;
+    const Locked locked(mutex);
     auto [rule, added] = known.try_emplace(projectFolder, "sourceimages");
     if (!added) return rule->second;
     std::ifstream file(fs::u8path(projectFolder) / "workspace.mel", std::ios::binary);
