@@ -83,34 +83,47 @@ TEST_F(Report, FailuresAndFindingsAreListed) {
     expectReport("report.json", "failures.json");
 }
 
-// Every kind of file a node loads, as real files set it: each is listed in the report and on
-// the scene page, and each missing one fails the check, named by its kind.
+// Every kind of file a node loads, as real files set it. Binary files name plug-in types in
+// their header's plug-in table; the binary ids of the built-in image plane and audio types
+// are not known.
+struct DependencyKind {
+    const char* type;
+    const char* attribute;  // as files write it
+    const char* kind;
+    bool pluginType;
+};
+const DependencyKind kDependencyKinds[] = {
+    {"imagePlane", "imn", "image plane", false}, {"audio", "f", "audio", false},
+    {"gpuCache", "cfn", "cache", true},          {"AlembicNode", "fn", "cache", true},
+    {"aiImage", "filename", "texture", true},    {"aiStandIn", "dso", "stand-in", true},
+    {"aiVolume", "filename", "volume", true},    {"mayaUsdProxyShape", "fp", "USD stage", true},
+    {"PxrTexture", "filename", "texture", true}};
+
+// The node of a kind in the scenes below, and the file it loads.
+std::string dependencyNode(const DependencyKind& kind) { return std::string(kind.type) + "1"; }
+std::string dependencyFile(const DependencyKind& kind) { return "deps/" + dependencyNode(kind) + ".dat"; }
+
+// What the check shows for a kind's file when it is missing, ROOT for the scratch folder.
+std::string missingFileWarning(const std::string& scene, const DependencyKind& kind) {
+    return scene + ": warning: " + kind.kind + " \"" + dependencyFile(kind) + "\" of node \"" + dependencyNode(kind) +
+           "\" not found (looked for ROOT/" + dependencyFile(kind) + ", ROOT/" + dependencyNode(kind) + ".dat)\n";
+}
+
+// Each kind is listed in the report and on the scene page, and each missing one (every
+// second) fails the check, named by its kind.
 TEST_F(Report, EveryKindOfFileANodeLoadsIsListedAndChecked) {
-    struct Kind {
-        const char* type;
-        const char* attribute;  // as files write it
-        const char* kind;
-    };
-    const Kind kinds[] = {{"imagePlane", "imn", "image plane"}, {"audio", "f", "audio"},
-                          {"gpuCache", "cfn", "cache"},         {"AlembicNode", "fn", "cache"},
-                          {"aiImage", "filename", "texture"},   {"aiStandIn", "dso", "stand-in"},
-                          {"aiVolume", "filename", "volume"},   {"mayaUsdProxyShape", "fp", "USD stage"},
-                          {"PxrTexture", "filename", "texture"}};
     MayaAsciiWriter scene;
     std::string warnings;
     std::string otherFiles = "<h2>Other Files</h2>\n<PRE>\n";
     bool present = true;
-    for (const Kind& kind : kinds) {
-        const std::string node = std::string(kind.type) + "1";
-        const std::string file = "deps/" + node + ".dat";
-        scene.node(kind.type, node).setString(kind.attribute, file);
+    for (const DependencyKind& kind : kDependencyKinds) {
+        scene.node(kind.type, dependencyNode(kind)).setString(kind.attribute, dependencyFile(kind));
         if (present) {
-            writeFile(file, "");
+            writeFile(dependencyFile(kind), "");
         } else {
-            warnings += "s.ma: warning: " + std::string(kind.kind) + " \"" + file + "\" of node \"" + node +
-                        "\" not found (looked for ROOT/" + file + ", ROOT/" + node + ".dat)\n";
+            warnings += missingFileWarning("s.ma", kind);
         }
-        otherFiles += "    <b>" + node + ":</b>   <i>" + file + "</i>   (" + kind.kind + ")\n";
+        otherFiles += "    <b>" + dependencyNode(kind) + ":</b>   <i>" + dependencyFile(kind) + "</i>   (" + kind.kind + ")\n";
         present = !present;
     }
     writeFile("s.ma", scene.text());
@@ -120,11 +133,11 @@ TEST_F(Report, EveryKindOfFileANodeLoadsIsListedAndChecked) {
     EXPECT_NE(std::string::npos, readFile("site/s.ma.html").find(otherFiles + "</PRE>\n")) << readFile("site/s.ma.html");
     const nlohmann::json report = nlohmann::json::parse(readFile("report.json"));
     const nlohmann::json& files = report["scenes"][0]["files"];
-    ASSERT_EQ(std::size(kinds), files.size());
+    ASSERT_EQ(std::size(kDependencyKinds), files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        EXPECT_EQ(kinds[i].type, files[i]["type"]);
-        EXPECT_EQ(kinds[i].kind, files[i]["kind"]);
-        EXPECT_EQ(i % 2 == 0, files[i]["exists"]) << kinds[i].type;
+        EXPECT_EQ(kDependencyKinds[i].type, files[i]["type"]);
+        EXPECT_EQ(kDependencyKinds[i].kind, files[i]["kind"]);
+        EXPECT_EQ(i % 2 == 0, files[i]["exists"]) << kDependencyKinds[i].type;
     }
     std::size_t missingFiles = 0;
     for (const nlohmann::json& finding : report["findings"]) missingFiles += finding["kind"] == "missing-file" ? 1 : 0;
@@ -132,34 +145,25 @@ TEST_F(Report, EveryKindOfFileANodeLoadsIsListedAndChecked) {
     validateReport("report.json");
 }
 
-// The same for a binary file, which names plug-in types in its header's plug-in table; the
-// binary ids of the built-in image plane and audio types are not known.
+// The same for a binary file, for the plug-in types its header names.
 TEST_F(Report, EveryKindOfFileAPluginNodeLoadsInABinaryFile) {
-    struct Kind {
-        const char* type;
-        const char* attribute;  // as files write it
-        const char* kind;
-    };
-    const Kind kinds[] = {{"gpuCache", "cfn", "cache"},          {"AlembicNode", "fn", "cache"},
-                          {"aiImage", "filename", "texture"},    {"aiStandIn", "dso", "stand-in"},
-                          {"aiVolume", "filename", "volume"},    {"mayaUsdProxyShape", "fp", "USD stage"},
-                          {"PxrTexture", "filename", "texture"}};
+    std::vector<DependencyKind> kinds;
+    for (const DependencyKind& kind : kDependencyKinds) {
+        if (kind.pluginType) kinds.push_back(kind);
+    }
     std::vector<std::pair<std::string, std::uint32_t>> types;
-    for (std::uint32_t i = 0; i < std::size(kinds); ++i) types.emplace_back(kinds[i].type, 0x00116000 + i);
+    for (std::uint32_t i = 0; i < kinds.size(); ++i) types.emplace_back(kinds[i].type, 0x00116000 + i);
     scenewriter::MayaBinaryWriter scene(scenewriter::MayaBinaryWriter::Variant::Iff64);
     scene.pluginRequirement("deps", "1.0", types);
     std::string warnings;
-    for (std::uint32_t i = 0; i < std::size(kinds); ++i) {
-        const std::string node = std::string(kinds[i].type) + "1";
-        const std::string file = "deps/" + node + ".dat";
+    for (std::uint32_t i = 0; i < kinds.size(); ++i) {
         std::string id;
-        for (int shift = 24; shift >= 0; shift -= 8) id += static_cast<char>(((0x00116000 + i) >> shift) & 0xff);
-        scene.node(id, node).setString(kinds[i].attribute, file).end();
+        for (int shift = 24; shift >= 0; shift -= 8) id += static_cast<char>((types[i].second >> shift) & 0xff);
+        scene.node(id, dependencyNode(kinds[i])).setString(kinds[i].attribute, dependencyFile(kinds[i])).end();
         if (i % 2 == 0) {
-            writeFile(file, "");
+            writeFile(dependencyFile(kinds[i]), "");
         } else {
-            warnings += "s.mb: warning: " + std::string(kinds[i].kind) + " \"" + file + "\" of node \"" + node +
-                        "\" not found (looked for ROOT/" + file + ", ROOT/" + node + ".dat)\n";
+            warnings += missingFileWarning("s.mb", kinds[i]);
         }
     }
     writeFile("s.mb", scene.bytes());
@@ -167,7 +171,7 @@ TEST_F(Report, EveryKindOfFileAPluginNodeLoadsInABinaryFile) {
     EXPECT_EQ(1, run.exitStatus);
     EXPECT_EQ(warnings, rootShown(run.standardError, folder.path()));
     const nlohmann::json files = nlohmann::json::parse(readFile("report.json"))["scenes"][0]["files"];
-    ASSERT_EQ(std::size(kinds), files.size());
+    ASSERT_EQ(kinds.size(), files.size());
     for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(kinds[i].kind, files[i]["kind"]) << kinds[i].type;
 }
 
