@@ -41,7 +41,6 @@ void prepareOutputDirectory() {
 // One run: what it was asked, and what it learns besides the records.
 struct Run {
     const CommandArguments& arguments;
-    FileFinder finder;
     RunLog log;
     ScenePages pages;
     // Every scene path of the run, in command-line order.
@@ -60,7 +59,7 @@ struct Run {
 // The files a scene names are looked up, for the report and the check, before its pages are
 // written; -check shows what is missing. False when it found anything.
 bool checkScene(SceneRecord& record, Run& run) {
-    lookUpSceneFiles(record, run.finder);
+    lookUpSceneFiles(record);
     if (!run.arguments.check) return true;
     bool clean = true;
     for (const Finding& finding : checkSceneFiles(record)) {
@@ -133,7 +132,7 @@ MStatus SceneDocCommand::run(const MArgList& arguments) {
     }
     prepareOutputDirectory();
 
-    Run run{read, {}, {}, {}, {}, 0};
+    Run run{read, {}, {}, {}, 0};
     try {
         return documentRun(run) ? MStatus::kSuccess : MStatus::kFailure;
     } catch (const std::bad_alloc&) {

@@ -7,8 +7,6 @@
 #include <maya/MObject.h>
 
 #include <cstddef>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,41 +65,9 @@ struct TypeCodeRule {
 // Every code the survey acts on; any other code is ignored.
 const std::vector<TypeCodeRule>& typeCodeRules();
 
-// Looks files up as the host resolves them. A tile or frame token in a file name (<UDIM>,
-// <UVTILE>, <f>, a run of '#'; case ignored) is expanded here: the file exists when a file in
-// its folder matches with numbers in the token's place. Each such folder is listed once.
-class FileFinder {
-public:
-    FileLookup find(const std::string& written);
-
-private:
-    const std::vector<std::string>& filesIn(const std::string& folder);
-    std::map<std::string, std::vector<std::string>> listings_;
-};
-
-// A file name that may hold the tokens FileFinder expands, to match names against.
-class FileNamePattern {
-public:
-    // nullopt when name holds a "<...>" token that is none of those, which cannot be checked.
-    static std::optional<FileNamePattern> of(const std::string& name);
-    bool matches(const std::string& name) const;
-
-    // One piece of a pattern: bytes to match as they are, or a token's numbers.
-    struct Piece {
-        enum Kind { Literal, Udim, UvTile, Frame } kind = Literal;
-        std::string text;
-        std::size_t minimumDigits = 1;
-    };
-
-private:
-    std::vector<Piece> pieces_;
-};
-
-// Whether text holds a '#' or anything in "<" ... ">".
-bool holdsToken(const std::string& text);
-
-// Fills record.fileLookups for the host's current scene, which record was surveyed from.
-void lookUpSceneFiles(SceneRecord& record, FileFinder& finder);
+// Fills record.fileLookups for the host's current scene, which record was surveyed from, as
+// the host finds each file (tile and frame tokens among them).
+void lookUpSceneFiles(SceneRecord& record);
 
 // Walks the host's current scene, opened from scenePath, into a new record: its counts,
 // textures, references and documented nodes. Writes nothing.

@@ -21,6 +21,7 @@ struct SearchCase {
     std::string resolved;  // ROOT for the scratch folder
     bool exists;
     std::vector<host::DirectoryMapping> mappings = {};  // ROOT in a TO for the scratch folder
+    bool checkable = true;
 };
 
 void PrintTo(const SearchCase& row, std::ostream* out) { *out << row.label; }
@@ -48,6 +49,7 @@ TEST_P(FileSearch, FindsTheFileWhereTheApplicationWould) {
     file.setRawFullName(MString(row.written.c_str()));
     EXPECT_EQ(row.resolved, rootShown(file.resolvedFullName().asChar(), folder.path()));
     EXPECT_EQ(row.exists, file.exists());
+    EXPECT_EQ(row.checkable, file.canBeChecked());
 }
 
 const std::string kWorkspace = "//Maya 2024 Project Definition\nworkspace -fr \"scene\" \"scenes\";\n";
@@ -82,6 +84,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"/mnt/a", "ROOT/x"}}},
         SearchCase{"UncMapped", {"mnt/show/a.png"}, "", "lib/s.ma", "//fs/show/a.png", "ROOT/mnt/show/a.png", true,
                    {{"\\\\fs\\show", "ROOT/mnt/show"}}},
+        // A tokenised name is found where a step's folder holds a file it matches.
+        SearchCase{"TilesReRootedUnderTheProject", {"proj/tex/m.1001.png"}, kWorkspace, "proj/scenes/s.ma",
+                   "C:/art/tex/m.<UDIM>.png", "ROOT/proj/tex/m.<UDIM>.png", true},
+        SearchCase{"FramesByNameInSourceImages", {"proj/sourceimages/f.0012.exr", "proj/scenes/f.exr"}, kWorkspace,
+                   "proj/scenes/s.ma", "/Users/jo/f.####.exr", "ROOT/proj/sourceimages/f.####.exr", true},
+        SearchCase{"TilesMappedAndMatchedBesideTheScene", {"lib/m.u1_v1.png"}, "", "lib/s.ma", "S:/show/m.<UVTILE>.png",
+                   "ROOT/lib/m.<UVTILE>.png", true, {{"S:/show", "ROOT/mnt/show"}}},
+        SearchCase{"TokenInAFolderCannotBeChecked", {"lib/1001/k.png"}, "", "lib/s.ma", "<UDIM>/k.png", "ROOT/lib/<UDIM>/k.png",
+                   false, {}, false},
+        SearchCase{"UnknownTokenCannotBeChecked", {"lib/e.x.png"}, "", "lib/s.ma", "e.<layer>.png", "ROOT/lib/e.<layer>.png",
+                   false, {}, false},
         // Not found: the first place looked at, which for a drive letter is the path as written.
         SearchCase{"DriveLetterNowhere", {}, "", "lib/s.ma", "C:/dev/glTF/images/albedo.jpg", "C:/dev/glTF/images/albedo.jpg", false},
         SearchCase{"RelativeNowhere", {}, kWorkspace, "proj/scenes/s.ma", "sourceimages/none.png",

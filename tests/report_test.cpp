@@ -266,7 +266,7 @@ const std::vector<CheckCase>& checkCases() {
          "s.ma: warning: texture \"tex/b.png\" of node \"tex\" not found (looked for ROOT/tex/b.png, ROOT/b.png)\n"},
         {"UdimTilesPresent", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/c.<UDIM>.png"); }, {"tex/c.1001.png", "tex/c.1002.png"}, ""},
         {"UdimTilesAbsent", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/c.<udim>.png"); }, {"tex/c.png", "tex/c.10011.png"},
-         "s.ma: warning: texture \"tex/c.<udim>.png\" of node \"tex\" not found (looked for ROOT/tex/c.<udim>.png)\n"},
+         "s.ma: warning: texture \"tex/c.<udim>.png\" of node \"tex\" not found (looked for ROOT/tex/c.<udim>.png, ROOT/c.<udim>.png)\n"},
         {"UvTileAndFramesPresent", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/d.<UVTILE>.####.exr"); }, {"tex/d.u1_v2.0012.exr"}, ""},
         {"FrameDigitsBeforeDigits", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/f<f>1.exr"); }, {"tex/f0121.exr"}, ""},
         {"TokenInAFolderIsNotExpanded", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/<UDIM>/k.png"); }, {"tex/1001/k.png"}, ""},
@@ -298,6 +298,10 @@ const std::vector<CheckCase>& checkCases() {
         {"TiledDriveLetterReRooted", "proj/scenes/s.ma", [](MayaAsciiWriter& s) { texture(s, "C:/art/tex/m.<UDIM>.png"); },
          {"proj/workspace.mel", "proj/tex/m.1001.png"},
          "proj/scenes/s.ma: warning: texture \"C:/art/tex/m.<UDIM>.png\" of node \"tex\" found as ROOT/proj/tex/m.<UDIM>.png\n"},
+        {"TiledByNameInSourceImages", "proj/scenes/s.ma", [](MayaAsciiWriter& s) { texture(s, "C:/art/x/m.<UDIM>.####.png"); },
+         {"proj/workspace.mel", "proj/sourceimages/m.1002.0001.png", "proj/scenes/x/m.1001.png"},
+         "proj/scenes/s.ma: warning: texture \"C:/art/x/m.<UDIM>.####.png\" of node \"tex\" found as "
+         "ROOT/proj/sourceimages/m.<UDIM>.####.png\n"},
         {"DriveLetterNowhere", "s.ma", [](MayaAsciiWriter& s) { texture(s, "C:/dev/x/albedo.jpg"); }, {},
          "s.ma: warning: texture \"C:/dev/x/albedo.jpg\" of node \"tex\" not found "
          "(looked for C:/dev/x/albedo.jpg, ROOT/dev/x/albedo.jpg, ROOT/x/albedo.jpg, ROOT/albedo.jpg)\n"},

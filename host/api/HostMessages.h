@@ -25,6 +25,8 @@ void report(Severity severity, const std::string& place, const std::string& text
 bool firstInRun(const std::string& key);
 // A command's run begins: every key is new again.
 void beginRun();
+// Counts the runs begun, for what is kept only as long as one run.
+unsigned long long runNumber();
 
 // The name messages of no file are placed under; "host" until a program sets its own.
 void setProgramName(std::string name);

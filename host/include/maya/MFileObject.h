@@ -15,8 +15,13 @@ public:
     // The absolute path the host would open: the first place the file exists, or the first
     // place looked at when it exists nowhere. Empty when the path is empty or too long.
     MString resolvedFullName() const;
-    // Whether the file exists at resolvedFullName().
+    // Whether the file exists at resolvedFullName(). A tile or frame token in the file name
+    // (<UDIM>, <UVTILE>, <f>, a run of '#'; case ignored) stands for the files it matches
+    // with numbers in its place: such a path exists where its folder holds one.
     bool exists() const;
+    // False when whether the file exists cannot be told: a token in a folder's name, or a
+    // "<...>" token that is none of those.
+    bool canBeChecked() const;
     // How the file was found: "written", "mapped", "project", "scene-folder", "re-rooted",
     // "file-name" or "source-images"; empty when it exists nowhere.
     MString foundBy() const;
@@ -31,6 +36,7 @@ private:
     mutable bool located_ = false;
     mutable MString resolved_;
     mutable bool exists_ = false;
+    mutable bool checkable_ = true;
     mutable MString foundBy_;
     mutable MStringArray searched_;
 };

@@ -1,4 +1,6 @@
 #include "FileSearch.h"
+#include "FileTokens.h"
+#include "HostMessages.h"
 #include "MayaFiles.h"
 #include "Threads.h"
 
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -229,16 +232,56 @@ std::vector<LocatedFile::Step> searchSteps(const std::string& asWritten, const s
     return steps;
 }
 
-LocatedFile locateFile(const std::string& expanded, const std::string& referencingFile,
-                       const std::string& projectFolder) {
-    LocatedFile located;
-    for (LocatedFile::Step& step : searchSteps(expanded, referencingFile, projectFolder)) {
+namespace {
+
+// Whether folder holds a regular file that pattern matches. Folders are listed once a run,
+// on any thread: many textures share one folder of tiles.
+bool folderHoldsMatch(const fs::path& folder, const FileNamePattern& pattern) {
+    static Mutex mutex;
+    static unsigned long long listedInRun = 0;
+    static std::map<std::string, std::vector<std::string>> listings;
+    const Locked locked(mutex);
+    if (listedInRun != runNumber()) {
+        listings.clear();
+        listedInRun = runNumber();
+    }
+    auto [listing, added] = listings.try_emplace(folder.u8string());
+    if (added) {
         std::error_code error;
+        for (fs::directory_iterator entries(folder, error); !error && entries != fs::directory_iterator(); entries.increment(error)) {
+            std::error_code ignored;
+            if (entries->is_regular_file(ignored)) listing->second.push_back(entries->path().filename().u8string());
+        }
+    }
+    const std::vector<std::string>& names = listing->second;
+    return std::any_of(names.begin(), names.end(), [&](const std::string& name) { return pattern.matches(name); });
+}
+
+}  // namespace
+
+LocatedFile locateFile(const std::string& expanded, const std::string& referencingFile,
+                       const std::string& projectFolder, NameTokens tokens) {
+    LocatedFile located;
+    std::vector<LocatedFile::Step> steps = searchSteps(expanded, referencingFile, projectFolder);
+    const std::size_t nameStart = expanded.find_last_of("/\\") + 1;
+    std::optional<FileNamePattern> pattern;
+    if (tokens == NameTokens::Matched && holdsToken(expanded)) {
+        pattern = FileNamePattern::of(expanded.substr(nameStart));
+        // Tokens are matched in the file name only: a folder holding one is not looked into.
+        if (!pattern || holdsToken(expanded.substr(0, nameStart))) {
+            located.checkable = false;
+            if (!steps.empty()) located.path = steps.front().path;
+            return located;
+        }
+    }
+    for (LocatedFile::Step& step : steps) {
+        std::error_code error;
+        const fs::path place = fs::u8path(step.path);
         // A drive-letter or UNC path can name no file as written where this system has no
         // such root (drive letters on Linux).
         const bool asWritten = step.foundBy == FoundBy::Written || step.foundBy == FoundBy::Mapped;
-        const bool here = !asWritten || fs::u8path(step.path).has_root_directory();
-        if (here && fs::exists(fs::u8path(step.path), error)) {
+        const bool here = !asWritten || place.has_root_directory();
+        if (here && (pattern ? folderHoldsMatch(place.parent_path(), *pattern) : fs::exists(place, error))) {
             located.path = step.path;
             located.exists = true;
             located.foundBy = step.foundBy;

@@ -44,6 +44,8 @@ struct LocatedFile {
     FoundBy foundBy = FoundBy::Written;  // when it exists
     // Every place looked at, in order, when it was found nowhere; empty otherwise.
     std::vector<std::string> searched;
+    // False when whether it exists cannot be told: path is then the first place of the rule.
+    bool checkable = true;
 };
 
 // written with the longest directory mapping it starts with applied, at a boundary of its
@@ -62,9 +64,15 @@ bool mapPath(std::string& written);
 std::vector<LocatedFile::Step> searchSteps(const std::string& written, const std::string& referencingFile,
                                            const std::string& projectFolder);
 
+// Whether a file name's tile and frame tokens stand for the files they match, or for a file of
+// that very name (a referenced scene is opened by the name written).
+enum class NameTokens { Literal, Matched };
+
 // Where an expanded path written in referencingFile is found: the first place of searchSteps
-// that exists.
+// that exists. With tokens matched, a place with a tokenised file name exists when its folder
+// holds a file the name matches (each folder is listed once a run); a path with a token in a
+// folder's name, or a "<...>" token that is none of the host's, cannot be checked.
 LocatedFile locateFile(const std::string& expanded, const std::string& referencingFile,
-                       const std::string& projectFolder);
+                       const std::string& projectFolder, NameTokens tokens);
 
 }  // namespace host::files

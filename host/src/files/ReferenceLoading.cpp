@@ -31,7 +31,7 @@ void loadReference(const FileReference& reference, Scene& scene, const FileFrame
         report.warn(reference.offset, problem<ReadProblem::ReferencePathTooLong>(quoted, describeBytes(state.limits.maxReferencePathBytes)));
         return;
     }
-    const LocatedFile located = locateFile(expanded, parent.path, state.projectFolder);
+    const LocatedFile located = locateFile(expanded, parent.path, state.projectFolder, NameTokens::Literal);
     const std::string& found = located.path;
     if (!located.exists) {
         report.warn(reference.offset, problem<ReadProblem::ReferenceNotFound>(quoted));

@@ -74,10 +74,19 @@ std::set<std::string>& keysOfRun() {
     static std::set<std::string> keys;
     return keys;
 }
+unsigned long long& runsBegun() {
+    static unsigned long long runs = 0;
+    return runs;
+}
 }  // namespace
 
 bool firstInRun(const std::string& key) { return keysOfRun().insert(key).second; }
 
-void beginRun() { keysOfRun().clear(); }
+void beginRun() {
+    keysOfRun().clear();
+    ++runsBegun();
+}
+
+unsigned long long runNumber() { return runsBegun(); }
 
 }  // namespace host

@@ -46,7 +46,7 @@ host::files::LocatedFile locatePath(const std::string& raw) {
     }
     if (!fits) return {};
     const std::shared_ptr<const host::Scene> scene = host::currentScene();
-    host::files::LocatedFile located = host::files::locateFile(expanded, scene->file(), projectFolderOf(scene));
+    host::files::LocatedFile located = host::files::locateFile(expanded, scene->file(), projectFolderOf(scene), host::files::NameTokens::Matched);
     makeAbsolute(located.path);
     for (std::string& place : located.searched) makeAbsolute(place);
     return located;
@@ -67,6 +67,7 @@ void MFileObject::locate() const {
     const host::files::LocatedFile found = locatePath(raw_.asChar());
     resolved_ = MString(found.path.c_str());
     exists_ = found.exists;
+    checkable_ = found.checkable;
     foundBy_ = MString(found.exists ? host::files::foundByName(found.foundBy) : "");
     HostAccess::assign(searched_, found.searched);
     located_ = true;
@@ -80,6 +81,11 @@ MString MFileObject::resolvedFullName() const {
 bool MFileObject::exists() const {
     locate();
     return exists_;
+}
+
+bool MFileObject::canBeChecked() const {
+    locate();
+    return checkable_;
 }
 
 MString MFileObject::foundBy() const {

@@ -1,9 +1,9 @@
-#include "Survey.h"
+#include "FileTokens.h"
 
 #include <cctype>
 #include <cstring>
 
-namespace telvorin {
+namespace host {
 namespace {
 
 using Piece = FileNamePattern::Piece;
@@ -123,4 +123,4 @@ bool holdsToken(const std::string& text) {
     return open != std::string::npos && text.find('>', open) != std::string::npos;
 }
 
-}  // namespace telvorin
+}  // namespace host
