@@ -264,6 +264,8 @@ const std::vector<CheckCase>& checkCases() {
         {"TexturePresent", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/a.png"); }, {"tex/a.png"}, ""},
         {"TextureMissing", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/b.png"); }, {"tex/a.png"},
          "s.ma: warning: texture \"tex/b.png\" of node \"tex\" not found (looked for ROOT/tex/b.png, ROOT/b.png)\n"},
+        {"EachPlaceLookedForOnce", "s.ma", [](MayaAsciiWriter& s) { texture(s, "./x/../n.png"); }, {},
+         "s.ma: warning: texture \"./x/../n.png\" of node \"tex\" not found (looked for ROOT/n.png)\n"},
         {"UdimTilesPresent", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/c.<UDIM>.png"); }, {"tex/c.1001.png", "tex/c.1002.png"}, ""},
         {"UdimTilesAbsent", "s.ma", [](MayaAsciiWriter& s) { texture(s, "tex/c.<udim>.png"); }, {"tex/c.png", "tex/c.10011.png"},
          "s.ma: warning: texture \"tex/c.<udim>.png\" of node \"tex\" not found (looked for ROOT/tex/c.<udim>.png, ROOT/c.<udim>.png)\n"},

@@ -159,14 +159,21 @@ std::string sourceImagesRuleOf(const std::string& projectFolder) {
 }
 
 // The parts of path after its root: its drive ("C:") or its leading separators, and for a
-// UNC path ("//server/share") the server and the share. Empty parts count as none.
+// UNC path ("//server/share") the server and the share. Empty parts and "." count as none,
+// and ".." takes the part before it away, as it does on disk.
 std::vector<std::string> partsAfterRoot(const std::string& path) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     for (std::size_t at = 0; at <= path.size(); ++at) {
         if (at < path.size() && path[at] != '/' && path[at] != '\\') continue;
-        if (at > start) parts.push_back(path.substr(start, at - start));
+        const std::string part = path.substr(start, at - start);
         start = at + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == ".." && !parts.empty() && parts.back() != "..") {
+            parts.pop_back();
+        } else {
+            parts.push_back(part);
+        }
     }
     const bool unc = path.size() > 2 && (path[0] == '/' || path[0] == '\\') && (path[1] == '/' || path[1] == '\\');
     const bool drive = path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
@@ -190,12 +197,13 @@ std::vector<LocatedFile::Step> searchSteps(const std::string& asWritten, const s
     // A mapped path goes through the steps in place of the path as written.
     std::string written = asWritten;
     const bool mapped = mapPath(written);
+    // Places are told apart in their normal form: "./a.png" and "a.png" are one place.
+    std::vector<fs::path> placesSeen;
     const auto add = [&](const fs::path& place, FoundBy foundBy) {
-        const std::string text = place.u8string();
-        for (const LocatedFile::Step& step : steps) {
-            if (step.path == text) return;
-        }
-        steps.push_back({text, foundBy});
+        fs::path normal = place.lexically_normal();
+        if (std::find(placesSeen.begin(), placesSeen.end(), normal) != placesSeen.end()) return;
+        placesSeen.push_back(std::move(normal));
+        steps.push_back({place.u8string(), foundBy});
     };
     const bool absolute = isAbsolutePath(written);
     if (absolute) {
@@ -214,6 +222,8 @@ std::vector<LocatedFile::Step> searchSteps(const std::string& asWritten, const s
     std::size_t reRooted = 0;
     for (const fs::path& base : bases) {
         for (std::size_t first = 0; first < parts.size() && reRooted < kMostReRootedPlaces; ++first, ++reRooted) {
+            // Trailing parts climb out of no folder.
+            if (parts[first] == "..") continue;
             fs::path place = base;
             for (std::size_t i = first; i < parts.size(); ++i) place /= fs::u8path(parts[i]);
             add(place, FoundBy::ReRooted);
