@@ -102,6 +102,7 @@ bool documentRun(Run& run) {
     if (run.arguments.reportPath) {
         succeeded &= run.showNewFailures(writeRunReport(*run.arguments.reportPath, run.scenes, run.log, outputDirectory, succeeded));
     }
+    MPxCommand::setResult(MString(runSummary(run.scenes, run.log, outputDirectory).c_str()));
     clearSceneList(sceneList);
     return succeeded;
 }

@@ -14,7 +14,6 @@ RunSettings settingsOf(const Options& options, bool terminal) {
     // With one job each scene is read when it is opened, and a command line the command
     // refuses opens none.
     settings.readAhead = settings.jobs > 1 && !options.flagWithoutValue;
-    settings.reportToStandardOutput = options.reportPath && *options.reportPath == "-";
     return settings;
 }
 

@@ -12,11 +12,10 @@ namespace program {
 struct RunSettings {
     bool progressShown = false;
     bool progressInPlace = false;  // redrawn on one line, on a terminal
-    bool summary = false;          // the summary line at the end, read from the run's report
+    bool summary = false;          // the summary line at the end, from what the command gives back
     // How many scenes are read at once; more than one reads the next scenes ahead.
     unsigned jobs = 1;
     bool readAhead = false;
-    bool reportToStandardOutput = false;
 };
 
 // The settings of options, for a run whose standard error is a terminal or not. Options the

@@ -22,10 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <optional>
-#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -68,50 +65,15 @@ constexpr const char kUsageFoot[] =
     "usage error (an unknown option, no scene, folder or -f at all) or a plug-in that\n"
     "cannot be loaded.\n";
 
-// The report the run is asked for, or one in the temporary folder that only the program
-// reads (for its summary, or to copy to standard output); removed when the run is over.
-class RunReportFile {
-public:
-    explicit RunReportFile(const program::Options& options, bool summary) {
-        if (options.reportPath && *options.reportPath != "-") {
-            path_ = *options.reportPath;
-        } else if (options.reportPath || summary) {
-            std::random_device random;
-            path_ = (fs::temp_directory_path() / ("telvorin-report-" + std::to_string(random()) + std::to_string(random()) + ".json")).u8string();
-            temporary_ = true;
-        }
-    }
-    ~RunReportFile() {
-        std::error_code ignored;
-        if (temporary_) fs::remove(fs::u8path(path_), ignored);
-    }
-    RunReportFile(const RunReportFile&) = delete;
-    RunReportFile& operator=(const RunReportFile&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-    bool temporary_ = false;
-};
-
 std::string plural(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 // "telvorin: 44 scenes documented, 312 pages in docs/, 1 scene could not be opened, 3
-// warnings (1.2 s)", from the run's report; nothing when the run wrote none.
-void showSummary(const std::string& reportPath, std::size_t warnings, double seconds) {
-    std::ifstream file(fs::u8path(reportPath), std::ios::binary);
-    // Only the counts and the folder are kept: a report of a million nodes is read through
-    // without being held.
-    bool kept = true;
-    const nlohmann::json report = nlohmann::json::parse(
-        file,
-        [&kept](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-            if (depth == 1 && event == nlohmann::json::parse_event_t::key) kept = parsed == "counts" || parsed == "outputDirectory";
-            return depth == 0 || kept;
-        },
-        false);
+// warnings (1.2 s)", from what the command gave back; nothing when it gave nothing (a run it
+// refused, or one that ran out of memory).
+void showSummary(const std::string& commandResult, std::size_t warnings, double seconds) {
+    const nlohmann::json report = nlohmann::json::parse(commandResult, nullptr, false);
     if (report.is_discarded() || !report.contains("counts")) return;
     const nlohmann::json& counts = report["counts"];
     const std::size_t scenes = counts.value("scenes", std::size_t{0});
@@ -126,12 +88,6 @@ void showSummary(const std::string& reportPath, std::size_t warnings, double sec
     char time[32];
     std::snprintf(time, sizeof time, " (%.1f s)", seconds);
     host::reportAsGiven(host::Severity::Error, "telvorin: " + line + ", " + plural(warnings, "warning", "warnings") + time + "\n");
-}
-
-void copyToStandardOutput(const std::string& path) {
-    std::ifstream file(fs::u8path(path), std::ios::binary);
-    std::cout << file.rdbuf();
-    std::cout.flush();
 }
 
 // The plug-in the run loads: --plugin, else TELVORIN_PLUGIN, else the first place beside the
@@ -167,8 +123,7 @@ int run(const program::Options& options, const std::vector<std::pair<std::string
     if (options.projectFolder) host::setProjectFolder(*options.projectFolder);
     for (const auto& [from, to] : mappings) host::addDirectoryMapping({from, to});
 
-    RunReportFile report(options, settings.summary);
-    const std::vector<std::string> words = program::commandWords(options, report.path(), scenes);
+    const std::vector<std::string> words = program::commandWords(options, options.reportPath.value_or(""), scenes);
     progress.expect(static_cast<std::size_t>(std::count_if(scenes.begin(), scenes.end(), telvorin::isSceneFileName)));
     host::setOpenObserver([&](const std::string& path) { progress.opening(path); });
     // The scenes after the one being documented are read on other threads meanwhile.
@@ -178,9 +133,8 @@ int run(const program::Options& options, const std::vector<std::pair<std::string
     readAhead.reset();
     host::setOpenObserver(nullptr);
     progress.finish();
-    if (settings.reportToStandardOutput) copyToStandardOutput(report.path());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (settings.summary) showSummary(report.path(), progress.warningsShown(), seconds);
+    if (settings.summary) showSummary(host::lastCommandResult(), progress.warningsShown(), seconds);
     host::unloadAllPlugins();
     return operandsFailed && status == host::kExitSucceeded ? host::kExitCommandFailed : status;
 }
@@ -218,6 +172,12 @@ int main(int argc, char** argv) {
     std::error_code error;
     if (options.projectFolder && !fs::is_directory(fs::u8path(*options.projectFolder), error)) {
         host::report(host::Severity::Error, "", "--project '" + *options.projectFolder + "' is no folder");
+        return host::kExitUsage;
+    }
+    if (options.reportPath && program::namesASceneFile(*options.reportPath)) {
+        // "--json shots/*.ma" would take the first scene for the report's path and replace it.
+        host::report(host::Severity::Error, "",
+                     "--json '" + *options.reportPath + "' names a scene file; give the report a path of its own, such as report.json");
         return host::kExitUsage;
     }
     std::vector<std::pair<std::string, std::string>> mappings = options.mappings;

@@ -85,10 +85,18 @@ std::string folderOf(const std::string& path) {
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(std::string path) : path_(std::move(path)) {
+ReplacingFile::ReplacingFile(std::string path, LinkAtPath link) : path_(std::move(path)) {
     std::error_code error;
     if (fs::is_directory(fs::u8path(path_), error)) {
         reason_ = std::strerror(EISDIR);
+        return;
+    }
+    const fs::file_type standing = fs::symlink_status(fs::u8path(path_), error).type();
+    // A path that cannot be looked at fails below, with its own reason.
+    const bool replaceable = error || standing == fs::file_type::not_found || standing == fs::file_type::regular ||
+                             (standing == fs::file_type::symlink && link == LinkAtPath::Replaced);
+    if (!replaceable) {
+        reason_ = "not a regular file";
         return;
     }
     for (int attempt = 0; attempt < 8 && !file_; ++attempt) {
@@ -138,7 +146,7 @@ bool ReplacingFile::commit() {
 
 bool writePageFile(const std::string& path, const PageOwner& owner, RunLog& log,
                    const std::function<void(std::ostream&)>& writePieces) {
-    ReplacingFile file(path);
+    ReplacingFile file(path, LinkAtPath::Replaced);
     if (file.failure().empty()) {
         PageBuffer buffer(file);
         std::ostream page(&buffer);

@@ -15,11 +15,17 @@
 
 namespace telvorin {
 
+// What may stand at the path of a file replaced: nothing or a regular file, and for a page a
+// symbolic link too, which the page replaces. Anything else (a folder, a device, a pipe) is
+// never replaced: as root, a report path of /dev/null or /dev/stdout would replace the
+// system's own entries.
+enum class LinkAtPath { Replaced, Refused };
+
 // A file replaced whole or not at all. The temporary file is made at once; what is written
 // goes to it, and commit renames it over the path. Destroyed uncommitted, it is removed.
 class ReplacingFile {
 public:
-    explicit ReplacingFile(std::string path);
+    ReplacingFile(std::string path, LinkAtPath link);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;

@@ -4,6 +4,10 @@
 #include "TelvorinVersion.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
 
 namespace telvorin {
 namespace {
@@ -130,11 +134,65 @@ std::size_t writeFindings(JsonStream& json, const std::vector<ReportedScene>& sc
     return count;
 }
 
+// Where the report goes: a file replaced whole, or standard output, whose every write is
+// checked, so that a report lost to a full disk or a closed pipe fails the run.
+class ReportOutput {
+public:
+    explicit ReportOutput(const std::string& path) {
+        if (path != "-") file_.emplace(path, LinkAtPath::Refused);
+    }
+    const std::string& failure() const { return file_ ? file_->failure() : reason_; }
+    void write(const std::string& text) {
+        if (file_) return file_->write(text);
+        if (reason_.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) reason_ = std::strerror(errno);
+    }
+    bool commit() {
+        if (file_) return file_->commit();
+        if (reason_.empty() && std::fflush(stdout) != 0) reason_ = std::strerror(errno);
+        return reason_.empty();
+    }
+
+private:
+    std::optional<ReplacingFile> file_;
+    std::string reason_;
+};
+
+struct RunCounts {
+    std::size_t scenes = 0;
+    std::size_t scenesNotOpened = 0;
+    std::size_t pagesWritten = 0;
+    std::size_t pagesFailed = 0;
+};
+
+RunCounts countRun(const std::vector<ReportedScene>& scenes, const RunLog& log) {
+    RunCounts counts;
+    counts.scenes = scenes.size();
+    counts.scenesNotOpened = static_cast<std::size_t>(
+        std::count_if(scenes.begin(), scenes.end(), [](const ReportedScene& scene) { return !scene.record; }));
+    counts.pagesWritten = log.pagesWritten;
+    counts.pagesFailed = static_cast<std::size_t>(std::count_if(log.failures.begin(), log.failures.end(), [](const RunLog::Failure& failure) {
+        return failure.finding.kind == FindingKind::PageNotWritten;
+    }));
+    return counts;
+}
+
+Json countsEntry(const RunCounts& counts) {
+    return {{"scenes", counts.scenes},
+            {"scenesNotOpened", counts.scenesNotOpened},
+            {"pagesWritten", counts.pagesWritten},
+            {"pagesFailed", counts.pagesFailed}};
+}
+
 }  // namespace
+
+std::string runSummary(const std::vector<ReportedScene>& scenes, const RunLog& log, const std::string& outputDirectory) {
+    return Json{{"outputDirectory", outputDirectory}, {"counts", countsEntry(countRun(scenes, log))}}.dump(-1, ' ', false,
+                                                                                                         Json::error_handler_t::replace);
+}
 
 bool writeRunReport(const std::string& path, const std::vector<ReportedScene>& scenes, RunLog& log,
                     const std::string& outputDirectory, bool succeeded) {
-    ReplacingFile file(path);
+    ReportOutput file(path);
     JsonStream json([&](const std::string& piece) { file.write(piece); });
     json.beginObject();
     json.value("schemaVersion", 1);
@@ -147,20 +205,14 @@ bool writeRunReport(const std::string& path, const std::vector<ReportedScene>& s
     }
     json.end();
     const std::size_t findings = writeFindings(json, scenes, log);
-    const std::size_t notOpened = static_cast<std::size_t>(
-        std::count_if(scenes.begin(), scenes.end(), [](const ReportedScene& scene) { return !scene.record; }));
-    json.value("counts", {{"scenes", scenes.size()},
-                          {"scenesNotOpened", notOpened},
-                          {"pagesWritten", log.pagesWritten},
-                          {"pagesFailed", std::count_if(log.failures.begin(), log.failures.end(),
-                                                        [](const RunLog::Failure& failure) {
-                                                            return failure.finding.kind == FindingKind::PageNotWritten;
-                                                        })},
-                          {"findings", findings}});
+    Json counts = countsEntry(countRun(scenes, log));
+    counts["findings"] = findings;
+    json.value("counts", counts);
     json.value("status", succeeded ? "success" : "failure");
     json.end();
     if (file.commit()) return true;
-    filePageFailure(log, {}, writingFailure(path, file.failure()));
+    filePageFailure(log, {}, path == "-" ? "ERROR writing the report to standard output: " + file.failure()
+                                         : writingFailure(path, file.failure()));
     return false;
 }
 

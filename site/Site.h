@@ -72,9 +72,16 @@ struct ReportedScene {
 
 // Writes the run's report to path the way pages are written, scene by scene: every scene
 // given, in command-line order, with what the run learnt of it, then the findings, the
-// counts and the run's status. False, after filing "ERROR writing PATH: REASON" in log, when
-// it could not be written.
+// counts and the run's status. "-" is standard output. False, after filing "ERROR writing
+// PATH: REASON" (or "ERROR writing the report to standard output: REASON") in log, when it
+// could not be written; a path where anything but a regular file or nothing stands is not
+// written.
 bool writeRunReport(const std::string& path, const std::vector<ReportedScene>& scenes, RunLog& log,
                     const std::string& outputDirectory, bool succeeded);
+
+// What the run did, as the report's "counts" give it, but for its findings, which take
+// every file to be looked up: {"outputDirectory": DIR, "counts": {"scenes",
+// "scenesNotOpened", "pagesWritten", "pagesFailed"}}, as one line of JSON.
+std::string runSummary(const std::vector<ReportedScene>& scenes, const RunLog& log, const std::string& outputDirectory);
 
 }  // namespace telvorin

@@ -214,6 +214,14 @@ std::vector<BadInput> badInputs() {
                  EXPECT_EQ(1u, fs::hard_link_count(page)) << page;
              }
          }},
+        {"a pipe standing at a page",
+         [] {
+             writeFile("ok.ma", documented({"a"}));
+             fs::create_directory("out");
+             ASSERT_EQ(0, mkfifo("out/ok.ma.html", 0644));
+         },
+         "ok.ma", "out/", 1, "ERROR writing out/ok.ma.html: not a regular file\n", withSitePages({"ok.ma.html"}),
+         0, [] {}, [](const ProgramResult&) { EXPECT_TRUE(fs::is_fifo("out/ok.ma.html")); }},
         // The node page's error comes while the scene page is open: it must not land there.
         {"temporary files a killed run left",
          [] {
@@ -309,6 +317,7 @@ TEST_P(BadInputs, FailOrSucceedAsStated) {
         for (const std::string& page : filesIn(row.outputDirectory)) {
             if (page.compare(0, 10, ".telvorin-") == 0) continue;  // another run's, not a page
             const std::string path = row.outputDirectory + page;
+            if (!fs::is_regular_file(path)) continue;  // what a row made stand there, refused
             EXPECT_TRUE(isComplete(page, readFile(path))) << path;
         }
     } else {

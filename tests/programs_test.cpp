@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 #include "TelvorinVersion.h"
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <set>
 #include <sstream>
@@ -284,6 +286,16 @@ const std::vector<CommandLineCase>& commandLineCases() {
          {"out", "report.json", "s.ma"}},
         {"ReportOnStandardOutput", [] { writeScene("s.ma"); }, {"-q", "-o", "out", "--json", "-", "s.ma"}, 0, "",
          {"out", "s.ma"}, "{\n  \"schemaVersion\": 1,\n"},
+        // The report replaces nothing but a regular file: not a scene, a pipe or a link.
+        {"ReportPathThatIsAScene", [] { writeScene("a.ma"); writeScene("b.ma"); }, {"-q", "-o", "out", "--json", "a.ma", "b.ma"}, 2,
+         "telvorin: error: --json 'a.ma' names a scene file; give the report a path of its own, such as report.json\n",
+         {"a.ma", "b.ma"}},
+        {"ReportPathAPipe", [] { writeScene("s.ma"); ASSERT_EQ(0, mkfifo("r.json", 0644)); }, {"-o", "out", "--json", "r.json", "s.ma"}, 1,
+         "ERROR writing r.json: not a regular file\n"
+         "telvorin: 1 scene documented, 5 pages in out/, 1 page could not be written, 0 warnings (T s)\n",
+         {"out", "r.json", "s.ma"}},
+        {"ReportPathALink", [] { writeScene("s.ma"); fs::create_symlink("s.ma", "r.json"); }, {"-q", "-o", "out", "--json", "r.json", "s.ma"}, 1,
+         "ERROR writing r.json: not a regular file\n", {"out", "r.json", "s.ma"}},
         {"OptionWithoutItsValue", [] { writeScene("s.ma"); }, {"s.ma", "--output"}, 1, "ERROR specifying arguments\n", {"s.ma"}},
         {"ProjectWithoutItsValue", [] { writeScene("s.ma"); }, {"s.ma", "--project"}, 1, "ERROR specifying arguments\n", {"s.ma"}},
         {"JobsOutOfRange", [] { writeScene("s.ma"); }, {"-j", "0", "s.ma"}, 2,
@@ -353,6 +365,39 @@ TEST_F(Programs, TelvorinShowsProgress) {
     EXPECT_EQ(0, terminal.exitStatus);
     EXPECT_EQ("\r\x1b[K[1/2] a.ma\r\x1b[K[2/2] b.ma\r\x1b[Ktelvorin: 2 scenes documented, 7 pages in out/, 0 warnings (T s)\r\n",
               timeMasked(terminal.standardOutput));
+}
+
+// What stands at the report's path after a refused run is as it was; standard output is the
+// report's only other place, and a report lost there fails the run.
+TEST_F(Programs, TheReportReplacesOnlyARegularFile) {
+    writeScene("s.ma");
+    ASSERT_EQ(0, mkfifo("r.json", 0644));
+    fs::create_symlink("s.ma", "link.json");
+    const std::string scene = readFile("s.ma");
+    EXPECT_EQ(1, runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-o", "out", "--json", "r.json", "s.ma"}).exitStatus);
+    EXPECT_EQ(1, runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-o", "out", "--json", "link.json", "s.ma"}).exitStatus);
+    EXPECT_TRUE(fs::is_fifo("r.json"));
+    EXPECT_TRUE(fs::is_symlink("link.json"));
+    EXPECT_EQ(scene, readFile("s.ma"));
+
+    const std::string full = std::string("exec ") + TELVORIN_PROGRAM_PATH + " -q -o out --json - s.ma > /dev/full";
+    const ProgramResult lost = runProgram("/bin/sh", {"-c", full});
+    EXPECT_EQ(1, lost.exitStatus);
+    EXPECT_EQ("ERROR writing the report to standard output: No space left on device\n", lost.standardError);
+}
+
+// The summary comes from the run itself: no temporary folder is needed, and a run that asks
+// for neither the report nor the check looks up no file (an unset variable in a texture path
+// would be warned about).
+TEST_F(Programs, TheSummaryNeedsNoReport) {
+    writeFile("s.ma", scenewriter::MayaAsciiWriter().node("file", "t").setString("ftn", "$TELVORIN_UNSET_VARIABLE/a.png").text());
+    const std::string run = std::string("TMPDIR=/nonexistent exec ") + TELVORIN_PROGRAM_PATH + " -o out s.ma";
+    const ProgramResult summarised = runProgram("/bin/sh", {"-c", run});
+    EXPECT_EQ(0, summarised.exitStatus);
+    EXPECT_EQ(kSummaryOfOne.substr(0, kSummaryOfOne.find(',')) + ", 4 pages in out/, 0 warnings (T s)\n",
+              timeMasked(summarised.standardError));
+    const ProgramResult checked = runProgram(TELVORIN_PROGRAM_PATH, {"-o", "out", "--check", "s.ma"});
+    EXPECT_NE(std::string::npos, checked.standardError.find("environment variable TELVORIN_UNSET_VARIABLE is not set"));
 }
 
 }  // namespace

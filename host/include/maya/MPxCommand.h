@@ -23,4 +23,6 @@ public:
     static void displayError(const MString& message);
     // Shows the message to the user as a warning, exactly as given.
     static void displayWarning(const MString& message);
+    // What the command gives back to whoever ran it; empty unless set during the run.
+    static void setResult(const MString& result);
 };

@@ -113,6 +113,17 @@ void unloadAllPlugins() {
     }
 }
 
+namespace {
+std::string& commandResult() {
+    static std::string result;
+    return result;
+}
+}  // namespace
+
+const std::string& lastCommandResult() { return commandResult(); }
+
+void setCommandResult(std::string result) { commandResult() = std::move(result); }
+
 bool isCommand(const std::string& name) { return commandTable().count(name) != 0; }
 
 MStatus runCommand(const std::string& name, const std::vector<std::string>& arguments) {
@@ -121,6 +132,7 @@ MStatus runCommand(const std::string& name, const std::vector<std::string>& argu
     std::unique_ptr<MPxCommand> command(entry->second.creator());
     if (!command) return failedStatus("command \"" + name + "\" could not be created");
     beginRun();
+    setCommandResult("");
     try {
         return command->execute(argumentList(arguments));
     } catch (const std::exception& error) {

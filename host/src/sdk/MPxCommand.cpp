@@ -1,6 +1,7 @@
 #include <maya/MPxCommand.h>
 
 #include "HostMessages.h"
+#include "HostPlugins.h"
 
 MPxCommand::~MPxCommand() = default;
 
@@ -21,3 +22,5 @@ void MPxCommand::displayError(const MString& message) {
 void MPxCommand::displayWarning(const MString& message) {
     host::reportAsGiven(host::Severity::Warning, message.asChar());
 }
+
+void MPxCommand::setResult(const MString& result) { host::setCommandResult(result.asChar()); }
