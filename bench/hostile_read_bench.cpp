@@ -59,6 +59,14 @@ std::string attributesOnOneNode(int n) {
     return file.text();
 }
 
+// One statement the reader skips, of n short strings: 4 bytes each.
+std::string skippedStatementOfStrings(int n) {
+    std::string strings;
+    strings.reserve(static_cast<std::size_t>(n) * 4);
+    for (int i = 0; i < n; ++i) strings += "\"a\" ";
+    return MayaAsciiWriter().raw("unknownCommand " + strings + ";\n").text();
+}
+
 struct Case {
     const char* name;
     const char* extension;
@@ -85,6 +93,7 @@ int main() {
         {"nodes of one name, each under the last", ".mb", sameNameUnderParentBinary, 100000},
         {"select \"a|a\" x10 over nodes named a", ".ma", selectsOverOneName, 100000},
         {"addAttr on one node", ".ma", attributesOnOneNode, 100000},
+        {"one skipped statement of short strings", ".ma", skippedStatementOfStrings, 250000},
     };
     for (const Case& row : cases) {
         for (int scale : {1, 10}) {

@@ -15,6 +15,8 @@ public:
     // nullopt when name holds a "<...>" token that is none of those, which cannot be matched.
     static std::optional<FileNamePattern> of(const std::string& name);
     bool matches(const std::string& name) const;
+    // The bytes every name it matches starts with: those before its first token.
+    const std::string& prefix() const;
 
     // One piece of a pattern: bytes to match as they are, or a token's numbers.
     struct Piece {

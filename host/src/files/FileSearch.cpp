@@ -245,7 +245,8 @@ std::vector<LocatedFile::Step> searchSteps(const std::string& asWritten, const s
 namespace {
 
 // Whether folder holds a regular file that pattern matches. Folders are listed once a run,
-// on any thread: many textures share one folder of tiles.
+// on any thread, and their names kept sorted: many textures share one folder of tiles, and
+// each pattern is tried only on the names that start with its prefix.
 bool folderHoldsMatch(const fs::path& folder, const FileNamePattern& pattern) {
     static Mutex mutex;
     static unsigned long long listedInRun = 0;
@@ -262,9 +263,14 @@ bool folderHoldsMatch(const fs::path& folder, const FileNamePattern& pattern) {
             std::error_code ignored;
             if (entries->is_regular_file(ignored)) listing->second.push_back(entries->path().filename().u8string());
         }
+        std::sort(listing->second.begin(), listing->second.end());
     }
     const std::vector<std::string>& names = listing->second;
-    return std::any_of(names.begin(), names.end(), [&](const std::string& name) { return pattern.matches(name); });
+    const std::string& prefix = pattern.prefix();
+    for (auto name = std::lower_bound(names.begin(), names.end(), prefix); name != names.end() && name->compare(0, prefix.size(), prefix) == 0; ++name) {
+        if (pattern.matches(*name)) return true;
+    }
+    return false;
 }
 
 }  // namespace

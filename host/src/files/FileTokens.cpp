@@ -117,6 +117,11 @@ std::optional<FileNamePattern> FileNamePattern::of(const std::string& name) {
 
 bool FileNamePattern::matches(const std::string& name) const { return Matcher(pieces_, name).from(0, 0); }
 
+const std::string& FileNamePattern::prefix() const {
+    static const std::string none;
+    return !pieces_.empty() && pieces_.front().kind == Piece::Literal ? pieces_.front().text : none;
+}
+
 bool holdsToken(const std::string& text) {
     if (text.find('#') != std::string::npos) return true;
     const std::size_t open = text.find('<');

@@ -253,17 +253,33 @@ Lexer::Result Lexer::nextToken(Token& token) {
 }
 
 bool Lexer::skipStatement() {
+    // Where the search for the ';' got to, as offsets in the file, so that each byte is
+    // searched once however many strings the statement holds.
+    constexpr std::uint64_t kNone = ~std::uint64_t{0};
+    std::uint64_t semicolonAt = kNone;
+    std::uint64_t noSemicolonBefore = 0;
     while (inStatement_) {
         if (!ensure(1)) return endsInsideStatement();
+        const std::uint64_t here = offset();
+        const std::uint64_t bufferEnd = base_ + end_;
+        if (semicolonAt == kNone || semicolonAt < here) {
+            semicolonAt = kNone;
+            const std::uint64_t searchFrom = std::max(here, noSemicolonBefore);
+            const char* start = buffer_.data() + (searchFrom - base_);
+            const char* found = static_cast<const char*>(std::memchr(start, ';', static_cast<std::size_t>(bufferEnd - searchFrom)));
+            if (found) {
+                semicolonAt = base_ + static_cast<std::uint64_t>(found - buffer_.data());
+            } else {
+                noSemicolonBefore = bufferEnd;
+            }
+        }
         const char* from = buffer_.data() + pos_;
-        const std::size_t available = end_ - pos_;
-        const char* semicolon = static_cast<const char*>(std::memchr(from, ';', available));
-        const std::size_t span = semicolon ? static_cast<std::size_t>(semicolon - from) : available;
+        const std::size_t span = static_cast<std::size_t>((semicolonAt == kNone ? bufferEnd : semicolonAt) - here);
         const char* quote = static_cast<const char*>(std::memchr(from, '"', span));
         if (quote) {
             pos_ += static_cast<std::size_t>(quote - from);
             if (!readString(nullptr, offset())) return false;
-        } else if (semicolon) {
+        } else if (semicolonAt != kNone) {
             pos_ += span + 1;
             inStatement_ = false;
         } else {
