@@ -28,12 +28,14 @@ std::string outputDirectory;
 
 void showError(const std::string& message) { MPxCommand::displayError(MString(message.c_str())); }
 
-// Pages go into outputDirectory, which is made when missing; if that fails the pages
-// themselves report it. What a killed run left there is cleared away.
-void prepareOutputDirectory() {
+// Pages go into outputDirectory, which is made when missing; when that fails, its reason
+// ("Read-only file system") is filed in log, before each page reports its own. What a killed
+// run left there is cleared away.
+void prepareOutputDirectory(RunLog& log) {
     if (!outputDirectory.empty()) {
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::u8path(outputDirectory), ignored);
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::u8path(outputDirectory), error);
+        if (error) log.addFailure({FindingKind::PageNotWritten, std::nullopt, std::nullopt, writingFailure(outputDirectory, error.message())});
     }
     removeStaleTemporaryFiles(outputDirectory);
 }
@@ -51,7 +53,11 @@ struct Run {
     // Shows each failure the log gained since the last call, in the order they were filed.
     // Returns what it is given, so that a step's result passes through.
     bool showNewFailures(bool result) {
-        for (; failuresShown < log.failures.size(); ++failuresShown) showError(log.failures[failuresShown].finding.message + "\n");
+        // A failure names files as the scene or the command line gave them: control bytes in
+        // a name are shown as \xHH, so that a file cannot drive the terminal.
+        for (; failuresShown < log.failures.size(); ++failuresShown) {
+            showError(controlBytesShown(log.failures[failuresShown].finding.message) + "\n");
+        }
         return result;
     }
 };
@@ -131,9 +137,8 @@ MStatus SceneDocCommand::run(const MArgList& arguments) {
         showError(kArgumentError);
         return MStatus::kFailure;
     }
-    prepareOutputDirectory();
-
     Run run{read, {}, {}, {}, 0};
+    prepareOutputDirectory(run.log);
     try {
         return documentRun(run) ? MStatus::kSuccess : MStatus::kFailure;
     } catch (const std::bad_alloc&) {

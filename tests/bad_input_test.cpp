@@ -98,6 +98,10 @@ std::vector<BadInput> badInputs() {
     return {
         {"scene missing", [] {}, "gone.ma", "out/", 1,
          "gone.ma: error: cannot open: No such file or directory\nERROR opening scene file gone.ma\n", kSitePages},
+        {"scene missing, its name holding control bytes", [] {}, "gone\x1b]0;owned\x07.ma", "out/", 1,
+         "gone\\x1B]0;owned\\x07.ma: error: cannot open: No such file or directory\n"
+         "ERROR opening scene file gone\\x1B]0;owned\\x07.ma\n",
+         kSitePages},
         {"empty scene", [] { writeFile("empty.ma", ""); }, "empty.ma", "out/", 1,
          "empty.ma:1: error: the file is empty; not a Maya ASCII scene file\n"
          "ERROR opening scene file empty.ma\n",
@@ -152,8 +156,10 @@ std::vector<BadInput> badInputs() {
          },
          "big.ma", "out/", 0,
          [] {
-             return "big.ma:2: warning: reference \"" + bigVariablePath() + "\" is longer than 4096 bytes once its variables are "
-                    "expanded; not loaded\n";
+             // A long path is shown by its start and end, so that the message keeps its reason.
+             const std::string path = bigVariablePath();
+             return "big.ma:2: warning: reference \"" + path.substr(0, 509) + "..." + path.substr(path.size() - 509) +
+                    "\" is longer than 4096 bytes once its variables are expanded; not loaded\n";
          }(),
          withSitePages({"big.ma.html", "big.ma.html_a.html"}), 0, [] { unsetenv("TELVORIN_BIG"); }},
         {"reference cycle",
@@ -257,7 +263,9 @@ std::vector<BadInput> badInputs() {
              writeFile("plain", "a file, not a folder\n");
          },
          "ok.ma", "plain/out/", 1,
-         // A scene page that cannot be opened takes its node pages with it, unattempted.
+         // The folder's own reason first; a scene page that cannot be opened takes its node
+         // pages with it, unattempted.
+         "ERROR writing plain/out/: Not a directory\n"
          "ERROR writing plain/out/ok.ma.html: Not a directory\n"
          "ERROR writing plain/out/index.html: Not a directory\nERROR writing plain/out/files.html: Not a directory\n"
          "ERROR writing plain/out/todo.html: Not a directory\n",

@@ -136,7 +136,8 @@ TEST_F(CommandRun, OutputFolderThatCannotBeMadeReportsEveryPage) {
     LoadedPlugin plugin;
     writeFile("blocker", "a regular file");
     EXPECT_FALSE(runTelvorin({"-od", "blocker/out"}));
-    EXPECT_EQ("ERROR writing blocker/out/index.html: Not a directory\nERROR writing blocker/out/files.html: Not a directory\n"
+    EXPECT_EQ("ERROR writing blocker/out/: Not a directory\n"
+              "ERROR writing blocker/out/index.html: Not a directory\nERROR writing blocker/out/files.html: Not a directory\n"
               "ERROR writing blocker/out/todo.html: Not a directory\n",
               messages.joined());
 }

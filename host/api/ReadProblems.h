@@ -172,7 +172,8 @@ constexpr std::size_t problemDetailCount(ReadProblem kind) {
     return count;
 }
 
-// The wording of kind with its details in place.
+// The wording of kind with its details in place; a detail over 1 KiB is shown by its start
+// and its end with "..." between, so that the wording itself is never cut.
 std::string describeProblem(ReadProblem kind, const std::vector<std::string>& details = {});
 
 // "16 MiB" for a whole number of MiB, "N bytes" otherwise: how budgets are shown.
