@@ -2,11 +2,13 @@
 
 namespace telvorin {
 
+bool takesValue(const std::string& flag) { return flag == "-f" || flag == "-od" || flag == "-json"; }
+
 bool readArguments(const MArgList& arguments, CommandArguments& read) {
     for (unsigned i = 0; i < arguments.length(); ++i) {
         const std::string argument = arguments.asString(i).asChar();
         if (argument == "-check") read.check = true;
-        if (argument != "-f" && argument != "-od" && argument != "-json") continue;
+        if (!takesValue(argument)) continue;
         if (++i == arguments.length()) return false;
         const std::string value = arguments.asString(i).asChar();
         if (argument == "-f") {

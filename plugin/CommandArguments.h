@@ -21,6 +21,9 @@ struct CommandArguments {
     bool check = false;
 };
 
+// Whether the command's flag takes the argument after it as its value: "-f", "-od", "-json".
+bool takesValue(const std::string& flag);
+
 // Reads arguments into read; false when a flag has no value, with what came before it
 // read. Anything else is skipped, one argument at a time.
 bool readArguments(const MArgList& arguments, CommandArguments& read);

@@ -1,6 +1,7 @@
 // libFuzzer harness: any argument words (one per line of the input) go through the
 // command's argument pass, which stops before any run. What it reads must be what the
-// words say: every path after a "-f", and the last "-od" value ending in "/".
+// words say: every path after a "-f", and the last "-od" value ending in "/"; the value of
+// any flag, "-json" among them, is never read as a flag.
 
 #include "CommandArguments.h"
 #include "HostPlugins.h"
@@ -21,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool complete = telvorin::readArguments(host::argumentList(words), read);
     std::size_t scenes = 0;
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (words[i] != "-f" && words[i] != "-od") continue;
+        // Every flag that takes a value, from the command's own rule, so that none is missed.
+        if (!telvorin::takesValue(words[i])) continue;
         if (++i == words.size()) {
             if (complete) __builtin_trap();
             return 0;
