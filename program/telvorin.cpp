@@ -59,11 +59,11 @@ constexpr const char kUsageFoot[] =
     "longer in the run stay.\n"
     "\n"
     "Exit status: 0 when everything was done; 1 when an option lacks its value, a scene\n"
-    "could not be opened, a page or the report could not be written, two scenes or two\n"
-    "nodes share a page, --check found a missing file, or the run ran out of memory (each\n"
-    "is reported on standard error; the other scenes and pages are still done); 2 for a\n"
-    "usage error (an unknown option, no scene, folder or -f at all) or a plug-in that\n"
-    "cannot be loaded.\n";
+    "could not be opened, a page or the report could not be written, two scenes, two nodes,\n"
+    "or a scene and a node share a page, --check found a missing file, or the run ran out\n"
+    "of memory (each is reported on standard error; the other scenes and pages are still\n"
+    "done); 2 for a usage error (an unknown option, no scene, folder or -f at all; a report\n"
+    "path ending in .ma or .mb) or a plug-in that cannot be loaded.\n";
 
 std::string plural(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);

@@ -53,13 +53,31 @@ bool ScenePages::replacesAnother(const std::string& scenePath, const std::string
     return !givenAgain && pageTaken;
 }
 
+bool ScenePages::sharedWithOtherKind(Kind kind, const std::string& pagePath) {
+    // A scene page that is a node page's too holds ".html_"; a node page that is a scene
+    // page's ends as one, in ".ma.html" or ".mb.html".
+    const auto endsIn = [&](const char* ending) {
+        const std::size_t length = std::char_traits<char>::length(ending);
+        return pagePath.size() >= length && pagePath.compare(pagePath.size() - length, length, ending) == 0;
+    };
+    const bool eitherKind = pagePath.find(".html_") != std::string::npos && (endsIn(".ma.html") || endsIn(".mb.html"));
+    if (!eitherKind) return false;
+    const auto [claimed, added] = eitherKind_.try_emplace(pagePath, kind);
+    return !added && claimed->second != kind;
+}
+
 bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& directory, RunLog& log) {
     record.pagePath = directory + scenePageFileName(record.scenePath);
     bool written = true;
+    const auto reportSceneAndNode = [&](const std::optional<std::string>& nodeName, const std::string& pagePath) {
+        filePageFailure(log, {record.scenePath, nodeName}, "ERROR a scene and a node share the page " + pagePath);
+        written = false;
+    };
     if (pages.replacesAnother(record.scenePath, record.pagePath)) {
         filePageFailure(log, {record.scenePath, std::nullopt}, "ERROR two scenes share the page " + record.pagePath);
         written = false;
     }
+    if (pages.sharedWithOtherKind(ScenePages::Kind::Scene, record.pagePath)) reportSceneAndNode(std::nullopt, record.pagePath);
     const std::string scenePage = scenePageFileName(record.scenePath);
     const auto reportSharedPage = [&](const std::string& nodeName) {
         filePageFailure(log, {record.scenePath, nodeName},
@@ -91,6 +109,8 @@ bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& d
                     reportSharedPage(node.name);
                     continue;
                 }
+                const std::string nodePage = nodePageFileName(record.pagePath, node.name);
+                if (pages.sharedWithOtherKind(ScenePages::Kind::Node, nodePage)) reportSceneAndNode(node.name, nodePage);
                 written &= writeNodePage(node, record.pagePath, record.scenePath, log);
                 writeNodeEntry(page, node, scenePage);
             }

@@ -10,6 +10,7 @@
 
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -31,10 +32,16 @@ public:
     // Files the scene's page; true when an earlier scene under another path has that page.
     // A scene given again was reported the first time.
     bool replacesAnother(const std::string& scenePath, const std::string& pagePath);
+    // Files a page of kind at pagePath; true when a page of the other kind has that path
+    // ("x.ma.html_a.ma.html" is node "a|ma" of x.ma and the page of scene "x.ma.html_a.ma").
+    // Only names that can be both are kept, which almost none are.
+    enum class Kind { Scene, Node };
+    bool sharedWithOtherKind(Kind kind, const std::string& pagePath);
 
 private:
     std::unordered_set<std::string> scenePaths_;
     std::unordered_set<std::string> pagePaths_;
+    std::unordered_map<std::string, Kind> eitherKind_;
 };
 
 // Sets record.pagePath to directory + the scene's page file name, then writes the scene page

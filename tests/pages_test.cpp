@@ -99,6 +99,24 @@ TEST_F(Pages, ScenePageThatCannotBeWrittenWritesNoNodePage) {
     EXPECT_EQ(std::optional<std::string>("ship.mb"), log.failures[0].finding.scene);
 }
 
+// Node "a|ma" of x.ma and scene "x.ma.html_a.ma" have one page file, in either order.
+TEST_F(Pages, ASceneAndANodeWithOnePageAreReported) {
+    const auto scene = [](const std::string& path, const std::string& nodeName) {
+        SceneRecord record;
+        record.scenePath = path;
+        if (!nodeName.empty()) record.insertNode(node(nodeName, "transform", {"", "", "", "x "}));
+        return record;
+    };
+    write(scene("x.ma", "a|ma"));
+    write(scene("x.ma.html_a.ma", ""), false);
+    EXPECT_EQ("ERROR a scene and a node share the page out/x.ma.html_a.ma.html\n", failures());
+    log = RunLog();
+    pages = ScenePages();
+    write(scene("y.ma.html_b.ma", ""));
+    write(scene("y.ma", "b|ma"), false);
+    EXPECT_EQ("ERROR a scene and a node share the page out/y.ma.html_b.ma.html\n", failures());
+}
+
 TEST_F(Pages, TwoScenesWithOnePageAreReported) {
     write(fullRecord("a/shot.ma"));
     write(fullRecord("a/shot.ma"));
