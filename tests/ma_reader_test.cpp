@@ -482,6 +482,16 @@ TEST_F(ReaderTest, BudgetsStopHostileFiles) {
          "warning: budget.ma:2: createNode: needs a name (-n)\nwarning: budget.ma: 2 more warnings not shown\n"},
         {"KeptBytes", kHeader + kNoted + "\tsetAttr \".nts\" -type \"string\" \"" + std::string(200, 'x') + "\";\n", fewKeptBytes,
          false, "budget.ma:4: scene keeps more than " + std::to_string(fewKeptBytes.maxKeptBytes) + " bytes of names and strings\n"},
+        // Charged as kept, after conversion: 40 bytes invalid in code page 1252 are 120, declared
+        // or decided at the end of an undeclared file.
+        {"KeptBytesAfterConversion", kHeader + "//Codeset: 1252\n" + kNoted + "\tsetAttr \".nts\" -type \"string\" \"" +
+             std::string(40, '\x81') + "\";\n", fewKeptBytes, false,
+         "warning: budget.ma:5: bytes not valid in code page 1252 replaced by U+FFFD\n"
+         "budget.ma:5: scene keeps more than " + std::to_string(fewKeptBytes.maxKeptBytes) + " bytes of names and strings\n"},
+        {"KeptBytesAfterConversionAtTheEnd", kHeader + kNoted + "\tsetAttr \".nts\" -type \"string\" \"" +
+             std::string(40, '\x81') + "\";\n", fewKeptBytes, false,
+         "warning: budget.ma:4: bytes not valid in code page 1252 replaced by U+FFFD\n"
+         "budget.ma:4: scene keeps more than " + std::to_string(fewKeptBytes.maxKeptBytes) + " bytes of names and strings\n"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.label);

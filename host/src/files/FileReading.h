@@ -141,7 +141,8 @@ public:
     void declare(const std::string& codePage, std::uint64_t offset);
 
     // Sets a string attribute of node to value, read at offset; false, with the open failed,
-    // when the scene would keep more than its budget.
+    // when the scene would keep more than its budget. The budget is charged with the bytes
+    // kept, after conversion (an invalid byte becomes three).
     bool setString(std::size_t node, Attribute& attribute, const std::string& value, std::uint64_t offset);
     // A reference path as the scene keeps it: converted now when the file declares its code
     // page, as written otherwise.
@@ -149,8 +150,9 @@ public:
     // The scene's last reference, read at offset, came from this file.
     void referenceRecorded(std::uint64_t offset);
 
-    // The end of the file: an undeclared file's strings are decided.
-    void finish();
+    // The end of the file: an undeclared file's strings are decided, the budget charged with
+    // what their conversion adds; false, with the open failed, when it would be exceeded.
+    bool finish();
 
 private:
     // A string outside ASCII of a file that declares no code page, to be decided at the end.

@@ -37,13 +37,12 @@ std::string FileText::converted(CodePage& codePage, const std::string& name, con
 bool FileText::setString(std::size_t node, Attribute& attribute, const std::string& value, std::uint64_t offset) {
     // A value set again replaces the one kept.
     state_.keptBytes -= std::min<std::uint64_t>(state_.keptBytes, attribute.text.size());
-    if (!keepBytes(state_, report_, value.size(), offset)) return false;
-    if (isAscii(value)) {
-        attribute.text = value;
-    } else if (declared_) {
-        attribute.text = converted(*declared_, declaredName_, value, offset);
-    } else {
-        attribute.text = value;
+    attribute.text.clear();
+    const bool convertedNow = declared_ && !isAscii(value);
+    std::string kept = convertedNow ? converted(*declared_, declaredName_, value, offset) : value;
+    if (!keepBytes(state_, report_, kept.size(), offset)) return false;
+    attribute.text = std::move(kept);
+    if (!declared_ && !isAscii(value)) {
         const Node& owner = scene_.node(node);
         pending_.push_back({node, static_cast<std::size_t>(&attribute - owner.attributes.data()), offset});
     }
@@ -65,22 +64,27 @@ std::string& FileText::textOf(const Pending& pending) {
     return scene_.node(pending.node).attributes[pending.index].text;
 }
 
-void FileText::finish() {
-    if (pending_.empty()) return;
+bool FileText::finish() {
+    if (pending_.empty()) return true;
     std::unique_ptr<CodePage> utf8 = openCodePage("UTF-8");
     bool allUtf8 = true;
     std::string ignored;
     for (const Pending& pending : pending_) allUtf8 = allUtf8 && utf8 && utf8->toUtf8(textOf(pending), ignored);
-    if (allUtf8) return;
+    if (allUtf8) return true;
     std::unique_ptr<CodePage> fallback = openCodePage(kFallbackCodePage);
-    if (!fallback) return;
+    if (!fallback) return true;
     // A value set twice by the file is one string: it is converted once.
     std::set<std::pair<std::size_t, std::size_t>> done;
     for (const Pending& pending : pending_) {
         if (!done.insert({pending.node, pending.index}).second) continue;
         std::string& text = textOf(pending);
-        if (!isAscii(text)) text = converted(*fallback, kFallbackCodePage, text, pending.offset);
+        if (isAscii(text)) continue;
+        std::string kept = converted(*fallback, kFallbackCodePage, text, pending.offset);
+        const bool isAttribute = pending.node != kNoNode;
+        if (isAttribute && kept.size() > text.size() && !keepBytes(state_, report_, kept.size() - text.size(), pending.offset)) return false;
+        text = std::move(kept);
     }
+    return true;
 }
 
 }  // namespace host::files

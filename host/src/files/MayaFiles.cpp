@@ -66,7 +66,7 @@ ReadResult readFileInto(Scene& scene, const FileFrame& frame, SceneOpen& state) 
                       if (frame.depth == 0) text.referenceRecorded(written.offset);
                   }};
     const ReadResult result = frame.format == Format::Binary ? readBinaryFile(read) : readAsciiFile(read);
-    if (result != ReadResult::Fatal) text.finish();
+    if (result != ReadResult::Fatal && !text.finish()) return ReadResult::Fatal;
     return result;
 }
 
