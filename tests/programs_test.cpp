@@ -400,4 +400,23 @@ TEST_F(Programs, TheSummaryNeedsNoReport) {
     EXPECT_NE(std::string::npos, checked.standardError.find("environment variable TELVORIN_UNSET_VARIABLE is not set"));
 }
 
+// A child read three times, by two scenes, shows its first 100 warnings once, and says at the
+// run's end how many it left out.
+TEST_F(Programs, WarningsAreCappedPerFileForTheRun) {
+    scenewriter::MayaAsciiWriter child;
+    for (int i = 0; i < 102; ++i) child.raw("createNode transform;\n");
+    writeFile("child.ma", child.text());
+    const std::string twice = scenewriter::MayaAsciiWriter().reference("child.ma", "a", "aRN").reference("child.ma", "b", "bRN").text();
+    writeFile("one.ma", twice);
+    writeFile("two.ma", scenewriter::MayaAsciiWriter().reference("child.ma", "c", "cRN").text());
+    const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-o", "out", "one.ma", "two.ma"});
+    EXPECT_EQ(0, run.exitStatus);
+    std::istringstream lines(run.standardError);
+    std::size_t fromTheChild = 0;
+    std::string last;
+    for (std::string line; std::getline(lines, line); last = line) fromTheChild += line.rfind("child.ma:", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(101u, fromTheChild);
+    EXPECT_EQ("child.ma: warning: 206 more warnings not shown", last);
+}
+
 }  // namespace

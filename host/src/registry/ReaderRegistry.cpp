@@ -1,11 +1,16 @@
 #include "ReaderRegistry.h"
 
+#include "HostMessages.h"
 #include "HostStatus.h"
 #include "ParsedScene.h"
+#include "ReadProblems.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace host {
 namespace {
@@ -30,7 +35,48 @@ std::string extensionOf(const std::string& path) {
     return lowerCased(path.substr(dot));
 }
 
+// The warnings each file showed in the current run, and those it left out, in the order the
+// files first gave one.
+struct RunWarnings {
+    unsigned long long run = 0;
+    std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> shownAndLeftOut;
+    std::vector<std::string> files;
+};
+
+RunWarnings& runWarnings() {
+    static RunWarnings warnings;
+    if (warnings.run != runNumber()) warnings = RunWarnings{runNumber(), {}, {}};
+    return warnings;
+}
+
+// Whether the warning is to be shown: within its file's limit for the run.
+bool shownInRun(const Diagnostic& warning) {
+    RunWarnings& warnings = runWarnings();
+    auto [counts, added] = warnings.shownAndLeftOut.try_emplace(warning.place.path);
+    if (added) warnings.files.push_back(warning.place.path);
+    auto& [shown, leftOut] = counts->second;
+    if (warning.kind == ReadProblem::WarningsNotShown) {
+        leftOut += std::strtoull(warning.details.at(0).c_str(), nullptr, 10);
+        return false;
+    }
+    if (shown == SceneFileLimits{}.maxWarningsPerFile) {
+        ++leftOut;
+        return false;
+    }
+    ++shown;
+    return true;
+}
+
 }  // namespace
+
+void reportWarningsLeftOut() {
+    RunWarnings& warnings = runWarnings();
+    for (const std::string& file : warnings.files) {
+        std::uint64_t& leftOut = warnings.shownAndLeftOut[file].second;
+        if (leftOut > 0) report(Severity::Warning, file, describeProblem(ReadProblem::WarningsNotShown, {std::to_string(leftOut)}));
+        leftOut = 0;
+    }
+}
 
 MStatus registerReader(const std::string& extension, SceneReader reader) {
     const std::string key = lowerCased(extension);
@@ -82,6 +128,7 @@ MStatus openScene(const std::string& path) {
     for (const Diagnostic& diagnostic : parsed.diagnostics) {
         // Said once a run, however many scenes use the variable.
         if (diagnostic.kind == ReadProblem::VariableNotSet && !firstInRun("variable " + diagnostic.details.at(0))) continue;
+        if (diagnostic.severity == Severity::Warning && !diagnostic.place.path.empty() && !shownInRun(diagnostic)) continue;
         report(diagnostic.severity, placeText(diagnostic.place), diagnosticText(diagnostic));
         if (diagnostic.severity == Severity::Error && firstError.empty()) firstError = rendered(diagnostic);
     }

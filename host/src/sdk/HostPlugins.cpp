@@ -5,6 +5,7 @@
 #include "HostStatus.h"
 #include "ModuleLoader.h"
 #include "PluginRegistry.h"
+#include "ReaderRegistry.h"
 
 
 #include <algorithm>
@@ -133,6 +134,10 @@ MStatus runCommand(const std::string& name, const std::vector<std::string>& argu
     if (!command) return failedStatus("command \"" + name + "\" could not be created");
     beginRun();
     setCommandResult("");
+    // What the run's files left out is said at its end, however it ends.
+    struct LeftOutReported {
+        ~LeftOutReported() { reportWarningsLeftOut(); }
+    } leftOutReported;
     try {
         return command->execute(argumentList(arguments));
     } catch (const std::exception& error) {
