@@ -2,7 +2,9 @@
 #include "Site.h"
 
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <chrono>
 #include <cstring>
@@ -13,7 +15,20 @@
 #include <memory>
 #include <system_error>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace telvorin {
+
+constexpr std::size_t kLongestTrackedPath = 4096;
+struct TemporarySlot {
+    std::atomic<bool> used{false};
+    char path[kLongestTrackedPath];
+};
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -78,6 +93,68 @@ std::FILE* createExclusively(const std::string& path) {
 #endif
 }
 
+// The temporary files being written, for a signal that ends the run to remove: a few at a
+// time (a scene page and the node page written meanwhile, or the report), in slots a signal
+// handler may read.
+constexpr std::size_t kTrackedTemporaries = 8;
+TemporarySlot temporarySlots[kTrackedTemporaries];
+// Set once a signal ends the run: a file another thread makes meanwhile removes itself.
+std::atomic<bool> ending{false};
+
+void removeFile(const char* path) {
+#ifdef _WIN32
+    _unlink(path);
+#else
+    unlink(path);
+#endif
+}
+
+extern "C" void removeTemporariesAndEnd(int signalNumber) {
+    ending.store(true);
+    for (TemporarySlot& slot : temporarySlots) {
+        if (slot.used.load()) removeFile(slot.path);
+    }
+    // Ended by the signal, as a shell expects: its default action, now the signal's again.
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
+// Signals that end a run remove its temporary files first, but only where nothing else
+// (a host application) handles them already.
+void handleEndingSignals() {
+    static const bool installed = [] {
+#ifdef _WIN32
+        const int signals[] = {SIGINT, SIGTERM};
+#else
+        const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+#endif
+        for (const int signalNumber : signals) {
+            const auto previous = std::signal(signalNumber, removeTemporariesAndEnd);
+            if (previous != SIG_DFL && previous != SIG_ERR) std::signal(signalNumber, previous);
+        }
+        return true;
+    }();
+    (void)installed;
+}
+
+// The slot that tracks path, or nullptr when all are taken or the path is too long.
+TemporarySlot* track(const std::string& path) {
+    if (path.size() >= kLongestTrackedPath) return nullptr;
+    handleEndingSignals();
+    for (TemporarySlot& slot : temporarySlots) {
+        if (slot.used.load()) continue;
+        std::memcpy(slot.path, path.c_str(), path.size() + 1);
+        slot.used.store(true);
+        if (ending.load()) removeFile(slot.path);
+        return &slot;
+    }
+    return nullptr;
+}
+
+void untrack(TemporarySlot* slot) {
+    if (slot) slot->used.store(false);
+}
+
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -101,8 +178,16 @@ ReplacingFile::ReplacingFile(std::string path, LinkAtPath link) : path_(std::mov
     }
     for (int attempt = 0; attempt < 8 && !file_; ++attempt) {
         temporary_ = folderOf(path_) + temporaryName();
+        // Tracked before it is made: a signal is taken as the call that makes it returns. (A
+        // name another run's file has, 1 in 2^48, is tracked only until the call fails.)
+        tracked_ = track(temporary_);
         file_ = createExclusively(temporary_);
-        if (!file_ && errno != EEXIST) break;
+        if (file_) break;
+        const int failure = errno;
+        untrack(tracked_);
+        tracked_ = nullptr;
+        errno = failure;
+        if (failure != EEXIST) break;
     }
     if (!file_) {
         reason_ = std::strerror(errno);
@@ -116,6 +201,7 @@ ReplacingFile::~ReplacingFile() {
         std::error_code ignored;
         fs::remove(fs::u8path(temporary_), ignored);
     }
+    untrack(tracked_);
 }
 
 void ReplacingFile::write(std::string_view text) {
@@ -141,6 +227,8 @@ bool ReplacingFile::commit() {
         return false;
     }
     temporary_.clear();
+    untrack(tracked_);
+    tracked_ = nullptr;
     return true;
 }
 

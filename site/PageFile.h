@@ -42,6 +42,8 @@ private:
     std::string temporary_;
     std::FILE* file_ = nullptr;
     std::string reason_;
+    // Where a signal that ends the run finds the temporary file to remove it.
+    struct TemporarySlot* tracked_ = nullptr;
 };
 
 // The scene and node a page belongs to, which a page not written is filed under.

@@ -139,7 +139,11 @@ std::size_t writeFindings(JsonStream& json, const std::vector<ReportedScene>& sc
 class ReportOutput {
 public:
     explicit ReportOutput(const std::string& path) {
-        if (path != "-") file_.emplace(path, LinkAtPath::Refused);
+        if (path == "-") return;
+        // The report's folder may be no page's: what a killed run left there goes too.
+        const std::size_t slash = path.find_last_of("/\\");
+        removeStaleTemporaryFiles(slash == std::string::npos ? "" : path.substr(0, slash + 1));
+        file_.emplace(path, LinkAtPath::Refused);
     }
     const std::string& failure() const { return file_ ? file_->failure() : reason_; }
     void write(const std::string& text) {

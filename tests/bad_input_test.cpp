@@ -9,6 +9,8 @@
 #include "TestSupport.h"
 
 #include <sys/stat.h>
+
+#include <csignal>
 #include <unistd.h>
 
 #include <cctype>
@@ -368,6 +370,25 @@ TEST(BadSurroundings, RunsKilledAtAnyMomentLeaveOnlyCompletePages) {
         surroundings.killAfterMilliseconds = milliseconds;
         finishProgram(startProgram(SCENEHOST_PATH, kHeavyRun, surroundings));
         expectEveryPageComplete("out");
+    }
+}
+
+// Ended by a signal that can be handled, a run removes its temporary files and still ends by
+// that signal, as a shell expects.
+TEST(BadSurroundings, RunsEndedBySignalsLeaveNoTemporaryFiles) {
+    ScratchFolder folder;
+    writeFile("heavy.ma", pageHeavyScene());
+    for (const int ending : {SIGINT, SIGTERM, SIGHUP}) {
+        for (int milliseconds : {40, 150}) {
+            SCOPED_TRACE(std::to_string(ending) + " after " + std::to_string(milliseconds) + " ms");
+            ProgramSurroundings surroundings;
+            surroundings.killAfterMilliseconds = milliseconds;
+            surroundings.killSignal = ending;
+            const int status = finishProgram(startProgram(SCENEHOST_PATH, kHeavyRun, surroundings)).exitStatus;
+            EXPECT_TRUE(status == 128 + ending || status == 0) << status;
+            for (const std::string& file : filesIn("out")) EXPECT_NE(0u, file.rfind(".telvorin-", 0)) << file;
+            expectEveryPageComplete("out");
+        }
     }
 }
 

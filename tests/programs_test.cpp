@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -417,6 +418,16 @@ TEST_F(Programs, WarningsAreCappedPerFileForTheRun) {
     for (std::string line; std::getline(lines, line); last = line) fromTheChild += line.rfind("child.ma:", 0) == 0 ? 1 : 0;
     EXPECT_EQ(101u, fromTheChild);
     EXPECT_EQ("child.ma: warning: 206 more warnings not shown", last);
+}
+
+// The report's folder is cleared of what a killed run left there, as the pages' folder is.
+TEST_F(Programs, StaleTemporaryFilesBesideTheReportAreRemoved) {
+    writeScene("s.ma");
+    writeFile("reports/.telvorin-0123456789ab.tmp", "{\"cut");
+    writeFile("reports/.telvorin-ba9876543210.tmp", "{\"being written");
+    fs::last_write_time("reports/.telvorin-0123456789ab.tmp", fs::file_time_type::clock::now() - std::chrono::hours(2));
+    EXPECT_EQ(0, runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-o", "out", "--json", "reports/r.json", "s.ma"}).exitStatus);
+    EXPECT_EQ((std::vector<std::string>{".telvorin-ba9876543210.tmp", "r.json"}), filesIn("reports"));
 }
 
 }  // namespace

@@ -178,6 +178,7 @@ StartedProgram startProgram(const std::string& program, const std::vector<std::s
     started.errPath = (fs::temp_directory_path() / ("telvorin-err-" + tag)).string();
     started.inPath = (fs::temp_directory_path() / ("telvorin-in-" + tag)).string();
     started.killAfterMilliseconds = surroundings.killAfterMilliseconds;
+    started.killSignal = surroundings.killSignal;
     writeFile(started.inPath, surroundings.standardInput);
 
     std::vector<char*> argv;
@@ -195,6 +196,8 @@ StartedProgram startProgram(const std::string& program, const std::vector<std::s
         dup2(out, 1);
         dup2(err, 2);
         if (surroundings.standardErrorClosed) close(2);
+        // As from an interactive shell, whatever this test was started from ignores.
+        for (const int ending : {SIGINT, SIGTERM, SIGHUP}) std::signal(ending, SIG_DFL);
         if (!surroundings.workingDirectory.empty() && chdir(surroundings.workingDirectory.c_str()) != 0) _exit(126);
         if (surroundings.fileSizeLimit > 0) {
             // An ignored SIGXFSZ stays ignored across exec, so writes fail with EFBIG.
@@ -217,7 +220,7 @@ ProgramResult finishProgram(const StartedProgram& started) {
     ProgramResult result;
     if (started.killAfterMilliseconds > 0) {
         usleep(static_cast<useconds_t>(started.killAfterMilliseconds) * 1000);
-        kill(started.pid, SIGKILL);
+        kill(started.pid, started.killSignal);
     }
     int status = 0;
     waitpid(started.pid, &status, 0);

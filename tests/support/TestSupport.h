@@ -110,7 +110,8 @@ struct ProgramSurroundings {
     std::uint64_t fileSizeLimit = 0;      // see runProgram
     std::uint64_t addressSpaceLimit = 0;  // bytes; 0 for none
     bool standardErrorClosed = false;
-    int killAfterMilliseconds = 0;        // SIGKILL then; 0 to let it end
+    int killAfterMilliseconds = 0;        // killSignal then; 0 to let it end
+    int killSignal = 9;                   // SIGKILL
 };
 
 // A program started and not yet waited for.
@@ -120,6 +121,7 @@ struct StartedProgram {
     std::string errPath;
     std::string inPath;
     int killAfterMilliseconds = 0;
+    int killSignal = 9;
 };
 StartedProgram startProgram(const std::string& program, const std::vector<std::string>& arguments,
                             const ProgramSurroundings& surroundings);
