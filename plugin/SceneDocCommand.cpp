@@ -94,12 +94,28 @@ bool documentScene(const std::string& path, Run& run) {
     return run.showNewFailures(writeScenePage(record, run.pages, outputDirectory, run.log)) && clean;
 }
 
+// documentScene, but running out of memory fails this scene only: what it held is dropped,
+// it is named, and the run goes on with the next.
+bool documentSceneWithinMemory(const std::string& path, Run& run) {
+    const std::size_t scenesBefore = run.scenes.size();
+    const std::size_t recordsBefore = sceneList.size();
+    try {
+        return documentScene(path, run);
+    } catch (const std::bad_alloc&) {
+        run.scenes.resize(scenesBefore);
+        sceneList.resize(recordsBefore);
+        run.log.addFailure({FindingKind::SceneNotOpened, path, std::nullopt, "ERROR out of memory while documenting " + path});
+        run.scenes.push_back({path, nullptr, "out of memory"});
+        return run.showNewFailures(false);
+    }
+}
+
 // Documents every scene of the run, then writes the site's pages and the report; false when
 // anything failed.
 bool documentRun(Run& run) {
     bool succeeded = true;
     for (const std::string& path : run.arguments.scenePaths) {
-        if (isSceneFileName(path)) succeeded &= documentScene(path, run);
+        if (isSceneFileName(path)) succeeded &= documentSceneWithinMemory(path, run);
     }
     run.log.currentScene = RunLog::kNoScene;
     succeeded &= run.showNewFailures(writeIndexPage(outputDirectory, run.log));
@@ -118,8 +134,9 @@ bool documentRun(Run& run) {
 SceneDocCommand::~SceneDocCommand() = default;
 
 MStatus SceneDocCommand::execute(const MArgList& arguments) {
-    // Running out of memory is the one exception the run can meet: it ends the run, which
-    // leaves nothing behind for the next.
+    // Running out of memory is the one exception the run can meet: a scene that meets it is
+    // dropped, and the run goes on; met by the site's pages or the report, it ends the run,
+    // which leaves nothing behind for the next.
     try {
         return run(arguments);
     } catch (const std::bad_alloc&) {

@@ -428,7 +428,8 @@ TEST(BadSurroundings, ScriptsThatAreNoFilesOrHoldOverlongLinesAreRefused) {
 #endif
 #endif
 
-// Out of memory, a run fails with its message, and the next run of the session starts clean.
+// Out of memory, a scene fails with its message, the run writes its site, and the next run of
+// the session starts clean.
 TEST(BadSurroundings, RunsOutOfMemoryFailAndLeaveNothingBehind) {
 #ifdef TELVORIN_SANITIZED
     GTEST_SKIP() << "the sanitizers stop the program at an allocation that fails";
@@ -443,9 +444,11 @@ TEST(BadSurroundings, RunsOutOfMemoryFailAndLeaveNothingBehind) {
     const ProgramResult run =
         finishProgram(startProgram(SCENEHOST_PATH, {"--load", TELVORIN_PLUGIN_PATH, "--script", "script.txt"}, surroundings));
     EXPECT_EQ(1, run.exitStatus);
+    // Whether the reader or the survey meets it, the scene is named and the site is written.
     EXPECT_TRUE(run.standardError == "big.ma: error: out of memory while reading\nERROR opening scene file big.ma\n" ||
-                run.standardError == "ERROR out of memory\n")
+                run.standardError == "ERROR out of memory while documenting big.ma\n")
         << run.standardError;
+    EXPECT_TRUE(fs::exists("out/index.html"));
     EXPECT_EQ(std::string::npos, readFile("next/files.html").find("big.ma"));
 }
 
