@@ -10,9 +10,10 @@
 namespace host {
 
 // While it lives, worker threads read the scenes at paths ahead of their opens, in order: at
-// most jobs of them read or being read and not yet opened, and no new one started while the
-// scenes read and not yet opened hold budgetBytes (the next scene to open is read whatever
-// the budget). When openScene is asked for the next path of the list it takes that scene,
+// most jobs of them read or being read and not yet opened, and a new one started only while
+// its file's size fits in budgetBytes beside the scenes read and not yet opened (what they
+// hold) and those being read (their files' sizes); the next scene to open is read whatever
+// the budget. When openScene is asked for the next path of the list it takes that scene,
 // waiting for it if need be, and reports then what its reader said: messages and results are
 // those of reading it at its open. Any other open reads as without. The destructor waits for
 // the scenes being read and drops those not opened.

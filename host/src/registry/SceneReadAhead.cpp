@@ -4,6 +4,8 @@
 #include "Threads.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <system_error>
 #include <utility>
 
@@ -14,7 +16,10 @@ struct ScenesReadAhead::Queue {
         std::string path;
         bool ready = false;
         ParsedScene parsed;
+        // What the budget is charged for it: its file's size while it is read, then what the
+        // scene read holds.
         std::size_t bytes = 0;
+        bool sized = false;
     };
 
     Queue(std::vector<std::string> paths, unsigned mostAhead, std::size_t budget) : jobs(mostAhead), budgetBytes(budget) {
@@ -23,10 +28,19 @@ struct ScenesReadAhead::Queue {
     }
 
     // Whether a worker may start on the next scene: there is one, not too far ahead, and
-    // either the budget has room or it is the scene the next open waits for.
-    bool mayReadNext() const {
-        return nextToRead < entries.size() && nextToRead < nextToOpen + jobs &&
-               (bytesHeld < budgetBytes || nextToRead == nextToOpen);
+    // either the budget has room for its file's size beside the scenes read or being read, or
+    // it is the scene the next open waits for. Scenes being read count from their start, so
+    // that more workers never hold more than the budget.
+    bool mayReadNext() {
+        if (nextToRead >= entries.size() || nextToRead >= nextToOpen + jobs) return false;
+        Entry& next = entries[nextToRead];
+        if (!next.sized) {
+            std::error_code error;
+            const std::uintmax_t size = std::filesystem::file_size(std::filesystem::u8path(next.path), error);
+            next.bytes = error ? 0 : static_cast<std::size_t>(std::min<std::uintmax_t>(size, budgetBytes));
+            next.sized = true;
+        }
+        return nextToRead == nextToOpen || bytesHeld + next.bytes <= budgetBytes;
     }
 
     void work() {
@@ -35,14 +49,15 @@ struct ScenesReadAhead::Queue {
             while (!stopping && !mayReadNext()) changed.wait(mutex);
             if (stopping) return;
             Entry& entry = entries[nextToRead++];
+            bytesHeld += entry.bytes;
             mutex.unlock();
             ParsedScene parsed = parseSceneFile(entry.path);
             const std::size_t bytes = parsed.scene ? parsed.scene->memoryBytes() : 0;
             mutex.lock();
             entry.parsed = std::move(parsed);
+            bytesHeld = bytesHeld - entry.bytes + bytes;
             entry.bytes = bytes;
             entry.ready = true;
-            bytesHeld += bytes;
             changed.notifyAll();
         }
     }
