@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -47,6 +48,10 @@ struct Run {
     ScenePages pages;
     // Every scene path of the run, in command-line order.
     std::vector<ReportedScene> scenes;
+    // The report, written scene by scene, when the run asks for one.
+    std::optional<RunReport> report;
+    // The bytes of to-do notes the records keep for the to-do page.
+    std::size_t toDoBytes = 0;
     // How many of the log's failures have been shown.
     std::size_t failuresShown = 0;
 
@@ -110,20 +115,38 @@ bool documentSceneWithinMemory(const std::string& path, Run& run) {
     }
 }
 
+// The most bytes of to-do notes a run keeps for its to-do page.
+constexpr std::size_t kMostToDoBytesPerRun = std::size_t(1) << 30;
+
+// A scene documented: it goes into the report, and of its record only what the site's pages
+// still need is kept, so that a run holds little more per scene than its path and to-dos.
+bool finishScene(bool documented, Run& run) {
+    if (run.report) run.report->addScene(run.scenes.back());
+    if (!run.scenes.back().record) return documented;
+    SceneRecord& record = *sceneList.back();
+    const std::size_t toDoBytes = keepWhatTheSiteNeeds(record);
+    if (run.toDoBytes + toDoBytes <= kMostToDoBytesPerRun) {
+        run.toDoBytes += toDoBytes;
+        return documented;
+    }
+    dropToDos(record);
+    run.log.addFailure({FindingKind::PageNotWritten, record.scenePath, std::nullopt,
+                        "ERROR " + record.scenePath + ": the run keeps more than 1 GiB of to-do notes; this scene's are left off todo.html"});
+    return run.showNewFailures(false);
+}
+
 // Documents every scene of the run, then writes the site's pages and the report; false when
 // anything failed.
 bool documentRun(Run& run) {
     bool succeeded = true;
     for (const std::string& path : run.arguments.scenePaths) {
-        if (isSceneFileName(path)) succeeded &= documentSceneWithinMemory(path, run);
+        if (isSceneFileName(path)) succeeded &= finishScene(documentSceneWithinMemory(path, run), run);
     }
     run.log.currentScene = RunLog::kNoScene;
     succeeded &= run.showNewFailures(writeIndexPage(outputDirectory, run.log));
     succeeded &= run.showNewFailures(writeFilesPage(sceneList, outputDirectory, run.log));
     succeeded &= run.showNewFailures(writeTodoPage(sceneList, outputDirectory, run.log));
-    if (run.arguments.reportPath) {
-        succeeded &= run.showNewFailures(writeRunReport(*run.arguments.reportPath, run.scenes, run.log, outputDirectory, succeeded));
-    }
+    if (run.report) succeeded &= run.showNewFailures(run.report->finish(run.log, succeeded));
     MPxCommand::setResult(MString(runSummary(run.scenes, run.log, outputDirectory).c_str()));
     clearSceneList(sceneList);
     return succeeded;
@@ -154,8 +177,9 @@ MStatus SceneDocCommand::run(const MArgList& arguments) {
         showError(kArgumentError);
         return MStatus::kFailure;
     }
-    Run run{read, {}, {}, {}, 0};
+    Run run{read, {}, {}, {}, {}, 0, 0};
     prepareOutputDirectory(run.log);
+    if (read.reportPath) run.report.emplace(*read.reportPath, outputDirectory);
     try {
         return documentRun(run) ? MStatus::kSuccess : MStatus::kFailure;
     } catch (const std::bad_alloc&) {

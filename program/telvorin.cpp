@@ -149,6 +149,7 @@ void showUsage(std::FILE* stream) {
 
 int main(int argc, char** argv) {
     host::openClosedStandardStreams();
+    host::keepFreedMemoryForReuse();
     host::setProgramName("telvorin");
     const program::Options options = program::readOptions(host::programArguments(argc, argv));
     if (options.help) {

@@ -86,6 +86,13 @@ struct SceneRecord {
 // Ends in ".ma" or ".mb", in lower case exactly: the one rule for a scene file's name.
 bool isSceneFileName(const std::string& path);
 
+// Drops of a record whose pages and report entry are written all but what the run's site
+// pages need: its paths, and the name and to-do of each node that has one. Returns the bytes
+// of to-do notes it keeps.
+std::size_t keepWhatTheSiteNeeds(SceneRecord& record);
+// Drops the to-dos a record kept.
+void dropToDos(SceneRecord& record);
+
 // The records of one run, in command-line order.
 using SceneList = std::vector<std::unique_ptr<SceneRecord>>;
 

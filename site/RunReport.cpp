@@ -110,57 +110,6 @@ Json findingEntry(const Finding& finding) {
             {"message", finding.message}};
 }
 
-// Every finding in the order the run met them: scene by scene the findings on its files, then
-// the failures met while it was documented; last the failures of the site's own pages.
-// Returns how many there were.
-std::size_t writeFindings(JsonStream& json, const std::vector<ReportedScene>& scenes, const RunLog& log) {
-    std::size_t count = 0;
-    auto failure = log.failures.begin();
-    const auto writeFailuresUpTo = [&](std::size_t scene) {
-        for (; failure != log.failures.end() && failure->scene <= scene; ++failure, ++count) json.element(findingEntry(failure->finding));
-    };
-    json.beginArray("findings");
-    for (std::size_t scene = 0; scene < scenes.size(); ++scene) {
-        if (scenes[scene].record) {
-            for (const Finding& finding : checkSceneFiles(*scenes[scene].record)) {
-                json.element(findingEntry(finding));
-                ++count;
-            }
-        }
-        writeFailuresUpTo(scene);
-    }
-    writeFailuresUpTo(RunLog::kNoScene);
-    json.end();
-    return count;
-}
-
-// Where the report goes: a file replaced whole, or standard output, whose every write is
-// checked, so that a report lost to a full disk or a closed pipe fails the run.
-class ReportOutput {
-public:
-    explicit ReportOutput(const std::string& path) {
-        if (path == "-") return;
-        // The report's folder may be no page's: what a killed run left there goes too.
-        const std::size_t slash = path.find_last_of("/\\");
-        removeStaleTemporaryFiles(slash == std::string::npos ? "" : path.substr(0, slash + 1));
-        file_.emplace(path, LinkAtPath::Refused);
-    }
-    const std::string& failure() const { return file_ ? file_->failure() : reason_; }
-    void write(const std::string& text) {
-        if (file_) return file_->write(text);
-        if (reason_.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) reason_ = std::strerror(errno);
-    }
-    bool commit() {
-        if (file_) return file_->commit();
-        if (reason_.empty() && std::fflush(stdout) != 0) reason_ = std::strerror(errno);
-        return reason_.empty();
-    }
-
-private:
-    std::optional<ReplacingFile> file_;
-    std::string reason_;
-};
-
 struct RunCounts {
     std::size_t scenes = 0;
     std::size_t scenesNotOpened = 0;
@@ -168,11 +117,10 @@ struct RunCounts {
     std::size_t pagesFailed = 0;
 };
 
-RunCounts countRun(const std::vector<ReportedScene>& scenes, const RunLog& log) {
+RunCounts countRun(std::size_t scenes, std::size_t scenesNotOpened, const RunLog& log) {
     RunCounts counts;
-    counts.scenes = scenes.size();
-    counts.scenesNotOpened = static_cast<std::size_t>(
-        std::count_if(scenes.begin(), scenes.end(), [](const ReportedScene& scene) { return !scene.record; }));
+    counts.scenes = scenes;
+    counts.scenesNotOpened = scenesNotOpened;
     counts.pagesWritten = log.pagesWritten;
     counts.pagesFailed = static_cast<std::size_t>(std::count_if(log.failures.begin(), log.failures.end(), [](const RunLog::Failure& failure) {
         return failure.finding.kind == FindingKind::PageNotWritten;
@@ -190,33 +138,81 @@ Json countsEntry(const RunCounts& counts) {
 }  // namespace
 
 std::string runSummary(const std::vector<ReportedScene>& scenes, const RunLog& log, const std::string& outputDirectory) {
-    return Json{{"outputDirectory", outputDirectory}, {"counts", countsEntry(countRun(scenes, log))}}.dump(-1, ' ', false,
-                                                                                                         Json::error_handler_t::replace);
+    const auto notOpened = std::count_if(scenes.begin(), scenes.end(), [](const ReportedScene& scene) { return !scene.record; });
+    const RunCounts counts = countRun(scenes.size(), static_cast<std::size_t>(notOpened), log);
+    return Json{{"outputDirectory", outputDirectory}, {"counts", countsEntry(counts)}}.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-bool writeRunReport(const std::string& path, const std::vector<ReportedScene>& scenes, RunLog& log,
-                    const std::string& outputDirectory, bool succeeded) {
-    ReportOutput file(path);
-    JsonStream json([&](const std::string& piece) { file.write(piece); });
+// Where the report goes: a file replaced whole, or standard output, whose every write is
+// checked, so that a report lost to a full disk or a closed pipe fails the run.
+struct RunReport::Output {
+    explicit Output(const std::string& path) : json([this](const std::string& piece) { write(piece); }) {
+        if (path == "-") return;
+        // The report's folder may be no page's: what a killed run left there goes too.
+        const std::size_t slash = path.find_last_of("/\\");
+        removeStaleTemporaryFiles(slash == std::string::npos ? "" : path.substr(0, slash + 1));
+        file.emplace(path, LinkAtPath::Refused);
+    }
+    const std::string& failure() const { return file ? file->failure() : reason; }
+    void write(const std::string& text) {
+        if (file) return file->write(text);
+        if (reason.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) reason = std::strerror(errno);
+    }
+    bool commit() {
+        if (file) return file->commit();
+        if (reason.empty() && std::fflush(stdout) != 0) reason = std::strerror(errno);
+        return reason.empty();
+    }
+
+    std::optional<ReplacingFile> file;
+    std::string reason;
+    JsonStream json;
+};
+
+RunReport::RunReport(const std::string& path, const std::string& outputDirectory)
+    : path_(path), output_(std::make_unique<Output>(path)) {
+    JsonStream& json = output_->json;
     json.beginObject();
     json.value("schemaVersion", 1);
     json.value("tool", {{"name", "telvorin"}, {"version", TELVORIN_VERSION}});
     json.value("outputDirectory", outputDirectory);
     json.beginArray("scenes");
-    for (const ReportedScene& scene : scenes) {
-        if (!file.failure().empty()) break;
-        writeScene(json, scene);
-    }
+}
+
+RunReport::~RunReport() = default;
+
+void RunReport::addScene(const ReportedScene& scene) {
+    findings_.push_back(scene.record ? checkSceneFiles(*scene.record) : std::vector<Finding>{});
+    scenesNotOpened_ += scene.record ? 0 : 1;
+    if (output_->failure().empty()) writeScene(output_->json, scene);
+}
+
+bool RunReport::finish(RunLog& log, bool succeeded) {
+    JsonStream& json = output_->json;
     json.end();
-    const std::size_t findings = writeFindings(json, scenes, log);
-    Json counts = countsEntry(countRun(scenes, log));
-    counts["findings"] = findings;
+    // Every finding in the order the run met them: scene by scene the findings on its files,
+    // then the failures met while it was documented; last the failures of the site's own pages.
+    std::size_t count = 0;
+    auto failure = log.failures.begin();
+    const auto writeFailuresUpTo = [&](std::size_t scene) {
+        for (; failure != log.failures.end() && failure->scene <= scene; ++failure, ++count) json.element(findingEntry(failure->finding));
+    };
+    json.beginArray("findings");
+    for (std::size_t scene = 0; scene < findings_.size(); ++scene) {
+        for (const Finding& finding : findings_[scene]) json.element(findingEntry(finding));
+        count += findings_[scene].size();
+        writeFailuresUpTo(scene);
+    }
+    writeFailuresUpTo(RunLog::kNoScene);
+    json.end();
+    Json counts = countsEntry(countRun(findings_.size(), scenesNotOpened_, log));
+    counts["findings"] = count;
     json.value("counts", counts);
     json.value("status", succeeded ? "success" : "failure");
     json.end();
-    if (file.commit()) return true;
-    filePageFailure(log, {}, path == "-" ? "ERROR writing the report to standard output: " + file.failure()
-                                         : writingFailure(path, file.failure()));
+    if (output_->commit()) return true;
+    filePageFailure(log, {}, path_ == "-" ? "ERROR writing the report to standard output: " + output_->failure()
+                                          : writingFailure(path_, output_->failure()));
     return false;
 }
 

@@ -68,6 +68,11 @@ bool ScenePages::sharedWithOtherKind(Kind kind, const std::string& pagePath) {
 
 bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& directory, RunLog& log) {
     record.pagePath = directory + scenePageFileName(record.scenePath);
+    if (log.pagesWritten >= kMostPagesPerRun) {
+        filePageFailure(log, {record.scenePath, std::nullopt},
+                        "ERROR " + record.scenePath + ": " + std::to_string(kMostPagesPerRun) + " pages, a run's most; this scene gets none");
+        return false;
+    }
     bool written = true;
     const auto reportSceneAndNode = [&](const std::optional<std::string>& nodeName, const std::string& pagePath) {
         filePageFailure(log, {record.scenePath, nodeName}, "ERROR a scene and a node share the page " + pagePath);
@@ -102,7 +107,20 @@ bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& d
         if (!record.nodes.empty()) {
             page << "<h2>Scene Nodes</h2></br>\n";
             std::set<std::string> pageFiles;
+            std::size_t nodePages = 0;
             for (const NodeNotes& node : record.nodes) {
+                // Budgets: a scene of a thousand references to one large rig stops here, not at
+                // a full disk.
+                const bool sceneFull = nodePages == kMostNodePagesPerScene;
+                if (sceneFull || log.pagesWritten + 1 >= kMostPagesPerRun) {
+                    const std::string limit = sceneFull ? std::to_string(kMostNodePagesPerScene) + " node pages, a scene's most"
+                                                        : std::to_string(kMostPagesPerRun) + " pages, a run's most";
+                    filePageFailure(log, {record.scenePath, std::nullopt},
+                                    "ERROR " + record.scenePath + ": " + limit + "; its other nodes get no page or entry");
+                    written = false;
+                    break;
+                }
+                ++nodePages;
                 // Two names that map to one page file: the first keeps it. Only names that
                 // can share one are remembered, which most are not.
                 if (nodePageFileNameMayBeShared(node.name) && !pageFiles.insert(nodePageFileName("", node.name)).second) {

@@ -10,6 +10,7 @@
 
 #include <ostream>
 #include <string>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -44,6 +45,11 @@ private:
     std::unordered_map<std::string, Kind> eitherKind_;
 };
 
+// The most node pages one scene writes, and the most pages one run writes: past them a scene's
+// other nodes, and the run's other scenes, get none, and the run fails.
+constexpr std::size_t kMostNodePagesPerScene = 100000;
+constexpr std::size_t kMostPagesPerRun = 10000000;
+
 // Sets record.pagePath to directory + the scene's page file name, then writes the scene page
 // and, before each node's entry on it, that node's page. pages holds the scenes written
 // before this one in the run: a page that replaces the pages of an earlier scene under
@@ -77,14 +83,33 @@ struct ReportedScene {
     std::string error;
 };
 
-// Writes the run's report to path the way pages are written, scene by scene: every scene
-// given, in command-line order, with what the run learnt of it, then the findings, the
-// counts and the run's status. "-" is standard output. False, after filing "ERROR writing
-// PATH: REASON" (or "ERROR writing the report to standard output: REASON") in log, when it
-// could not be written; a path where anything but a regular file or nothing stands is not
-// written.
-bool writeRunReport(const std::string& path, const std::vector<ReportedScene>& scenes, RunLog& log,
-                    const std::string& outputDirectory, bool succeeded);
+// The run's report, written the way pages are, scene by scene as the run documents them, so
+// that no scene's records need be kept for it: every scene given, in command-line order,
+// with what the run learnt of it, then the findings, the counts and the run's status. "-" is
+// standard output. A path where anything but a regular file or nothing stands is not written.
+class RunReport {
+public:
+    RunReport(const std::string& path, const std::string& outputDirectory);
+    ~RunReport();
+    RunReport(const RunReport&) = delete;
+    RunReport& operator=(const RunReport&) = delete;
+
+    // The next scene of the run, as documented.
+    void addScene(const ReportedScene& scene);
+    // Ends the report: the findings (each scene's, then the failures log filed for it), the
+    // counts and the status. False, after filing "ERROR writing PATH: REASON" (or "ERROR
+    // writing the report to standard output: REASON") in log, when it could not be written.
+    bool finish(RunLog& log, bool succeeded);
+
+    struct Output;
+
+private:
+    std::string path_;
+    std::unique_ptr<Output> output_;
+    // Each scene's findings, kept for the end, and how many scenes were not opened.
+    std::vector<std::vector<Finding>> findings_;
+    std::size_t scenesNotOpened_ = 0;
+};
 
 // What the run did, as the report's "counts" give it, but for its findings, which take
 // every file to be looked up: {"outputDirectory": DIR, "counts": {"scenes",

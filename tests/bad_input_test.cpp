@@ -392,6 +392,22 @@ TEST(BadSurroundings, RunsEndedBySignalsLeaveNoTemporaryFiles) {
     }
 }
 
+// A thousand-node child referenced 101 times: its pages stop at the scene's budget, not at a
+// full disk, and the run says so.
+TEST(BadSurroundings, PagesStopAtTheScenesBudget) {
+    ScratchFolder folder;
+    MayaAsciiWriter child;
+    for (int i = 0; i < 1000; ++i) child.node("transform", "n" + std::to_string(i)).notes("\\brief kept");
+    writeFile("child.ma", child.text());
+    MayaAsciiWriter crowd;
+    for (int i = 0; i < 101; ++i) crowd.reference("child.ma", "c" + std::to_string(i), "c" + std::to_string(i) + "RN");
+    writeFile("crowd.ma", crowd.text());
+    const ProgramResult run = runProgram(SCENEHOST_PATH, {"--load", TELVORIN_PLUGIN_PATH, "telvorin", "-od", "out", "-f", "crowd.ma"});
+    EXPECT_EQ(1, run.exitStatus);
+    EXPECT_EQ("ERROR crowd.ma: 100000 node pages, a scene's most; its other nodes get no page or entry\n", run.standardError);
+    EXPECT_EQ(100000u + 1 + kSitePages.size(), filesIn("out").size());
+}
+
 TEST(BadSurroundings, TwoRunsAtOnceIntoOneFolderLeaveCompletePages) {
     ScratchFolder folder;
     writeFile("heavy.ma", pageHeavyScene());

@@ -15,6 +15,11 @@ std::vector<std::string> programArguments(int argc, char** argv);
 // that the first file the program opens does not become its standard error.
 void openClosedStandardStreams();
 
+// Keeps memory the run frees for the next scene to reuse: a run frees each scene's strings
+// (megabytes each) when its pages are written, and the C library would otherwise hand them
+// back to the system and fault them in again for the next.
+void keepFreedMemoryForReuse();
+
 // Whether standard error is a terminal, where a line can be redrawn in place.
 bool standardErrorIsTerminal();
 

@@ -22,6 +22,9 @@ std::string utf8(const wchar_t* wide) {
 // The C runtime gives every program its three standard streams; nothing to do.
 void openClosedStandardStreams() {}
 
+// The C runtime's heap keeps what is freed.
+void keepFreedMemoryForReuse() {}
+
 bool standardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
 std::vector<std::string> programArguments(int argc, char** argv) {

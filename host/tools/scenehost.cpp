@@ -67,6 +67,7 @@ int run(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
     host::openClosedStandardStreams();
+    host::keepFreedMemoryForReuse();
     host::setProgramName("scenehost");
     host::registerBuiltinReaders();
     const int status = run(host::programArguments(argc, argv));
