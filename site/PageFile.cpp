@@ -15,12 +15,6 @@
 #include <memory>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace telvorin {
 
 constexpr std::size_t kLongestTrackedPath = 4096;
@@ -101,13 +95,8 @@ TemporarySlot temporarySlots[kTrackedTemporaries];
 // Set once a signal ends the run: a file another thread makes meanwhile removes itself.
 std::atomic<bool> ending{false};
 
-void removeFile(const char* path) {
-#ifdef _WIN32
-    _unlink(path);
-#else
-    unlink(path);
-#endif
-}
+// std::remove of a file is the system's unlink, which a signal handler may call.
+void removeFile(const char* path) { std::remove(path); }
 
 extern "C" void removeTemporariesAndEnd(int signalNumber) {
     ending.store(true);
