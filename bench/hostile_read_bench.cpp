@@ -105,6 +105,18 @@ int main() {
         }
     }
 
+    // One edits value of 100 000 parent edits, each naming "|rig:a", over a child of 100 000
+    // root nodes named "a": each moves the next one, found through the index, not a scan.
+    MayaAsciiWriter many;
+    for (int i = 0; i < 100000; ++i) many.node("transform", "a");
+    writeText(folder / "many.ma", many.text());
+    scenewriter::ReferenceEditGroup moves{"rigRN", {}};
+    for (int i = 0; i < 100000; ++i) moves.edits.push_back({"0", "|rig:a", "|holder", "-s -r "});
+    MayaAsciiWriter editing;
+    editing.reference("many.ma", "rig", "rigRN").node("transform", "holder").referenceEdits("rigRN", {}, {moves});
+    writeText(folder / "edits.ma", editing.text());
+    printRow("100 000 parent edits over 100 000 nodes named a", folder / "edits.ma");
+
     // A child of 1 MiB of strings referenced 1000 times: what one open keeps is bounded by
     // the total, not by the number of references.
     MayaAsciiWriter child;

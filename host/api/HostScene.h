@@ -45,6 +45,8 @@ struct Node {
     // Adds an attribute unless one with either name exists; returns the one the node has.
     Attribute& addAttribute(const std::string& longName, const std::string& shortName,
                             AttributeKind kind);
+    // Removes the attribute with either name; false when the node has none.
+    bool removeAttribute(const std::string& attributeName);
 };
 
 // The one rule for node names every reader applies: letters, digits, '_' and ':' only,

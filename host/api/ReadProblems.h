@@ -42,6 +42,10 @@ enum class ReadProblem {
     ReferenceWithoutPath,
     InvalidNamespace,
     VariableNotSet,
+    // Reference edits.
+    EditsMalformed,
+    EditsPerOpenBudget,
+    EditsFailed,
     // Nodes, in either format.
     InvalidNodeName,
     UnknownParent,
@@ -114,6 +118,9 @@ inline constexpr ProblemWording kProblemWordings[] = {
     {ReadProblem::InvalidNamespace,
      "reference {0}: invalid namespace \"{1}\" (letters, digits, '_' and ':' only); not loaded"},
     {ReadProblem::VariableNotSet, "environment variable {0} is not set; paths that use it are looked for as written"},
+    {ReadProblem::EditsMalformed, "reference edits of {0} cannot be read: {1}; none of them applied"},
+    {ReadProblem::EditsPerOpenBudget, "scene records more than {0} reference edits; those of {1} not applied"},
+    {ReadProblem::EditsFailed, "{0} reference edits of {1} name nodes that are not loaded; skipped"},
     {ReadProblem::InvalidNodeName, "invalid node name \"{0}\" (letters, digits, '_' and ':' only); node not created"},
     {ReadProblem::UnknownParent, "unknown parent \"{0}\" of node \"{1}\""},
     {ReadProblem::NoCommand, "a statement must start with a command"},

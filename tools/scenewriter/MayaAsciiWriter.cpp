@@ -76,6 +76,27 @@ MayaAsciiWriter& MayaAsciiWriter::notes(const std::string& text) {
     return stringAttribute("notes", "nts").setString("nts", text);
 }
 
+bool isEditNumber(const std::string& word) {
+    return !word.empty() && word.find_first_not_of("0123456789") == std::string::npos;
+}
+
+MayaAsciiWriter& MayaAsciiWriter::referenceEdits(const std::string& referenceNode, const std::vector<ReferenceEditGroup>& unapplied,
+                                                 const std::vector<ReferenceEditGroup>& applied) {
+    out_ << "createNode reference -n " << quotedString(referenceNode) << ";\n\tsetAttr \".ed\" -type \"dataReferenceEdits\" \n\t\t"
+         << quotedString(referenceNode);
+    for (const auto* list : {&unapplied, &applied}) {
+        for (const ReferenceEditGroup& group : *list) {
+            out_ << "\n\t\t" << quotedString(group.referenceNode) << " " << group.edits.size();
+            for (const std::vector<std::string>& edit : group.edits) {
+                out_ << "\n\t\t";
+                for (std::size_t i = 0; i < edit.size(); ++i) out_ << (i ? " " : "") << (isEditNumber(edit[i]) ? edit[i] : quotedString(edit[i]));
+            }
+        }
+    }
+    out_ << ";\n";
+    return *this;
+}
+
 MayaAsciiWriter& MayaAsciiWriter::raw(const std::string& text) {
     out_ << text;
     return *this;

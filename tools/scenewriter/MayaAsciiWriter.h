@@ -5,6 +5,8 @@
 // the binary
 // writer, so that a test can write one scene in both formats.
 
+#include "ReferenceEditGroup.h"
+
 #include <cstdint>
 #include <ostream>
 #include <sstream>
@@ -39,6 +41,10 @@ public:
     MayaAsciiWriter& setBoolean(const std::string& attribute, bool value);
     // A "notes" string attribute (short name "nts") holding text.
     MayaAsciiWriter& notes(const std::string& text);
+    // "createNode reference" with its edits value: the root (the node's own name), then the
+    // groups of edits not applied when the file was saved, then those applied.
+    MayaAsciiWriter& referenceEdits(const std::string& referenceNode, const std::vector<ReferenceEditGroup>& unapplied,
+                                    const std::vector<ReferenceEditGroup>& applied);
     // Any other text, as it is.
     MayaAsciiWriter& raw(const std::string& text);
 

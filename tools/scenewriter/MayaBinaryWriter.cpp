@@ -125,6 +125,21 @@ MayaBinaryWriter& MayaBinaryWriter::pluginRequirement(const std::string& name, c
     return form("HEAD").chunk("PLUG", data).end();
 }
 
+MayaBinaryWriter& MayaBinaryWriter::referenceEdits(const std::string& referenceNode, const std::vector<ReferenceEditGroup>& unapplied,
+                                                   const std::vector<ReferenceEditGroup>& applied) {
+    std::string value = cString("ed") + " " + cString(referenceNode);
+    for (const auto* list : {&unapplied, &applied}) {
+        value += fourBytes(static_cast<std::uint32_t>(list->size()));
+        for (const ReferenceEditGroup& group : *list) {
+            value += cString(group.referenceNode) + fourBytes(static_cast<std::uint32_t>(group.edits.size()));
+            for (const std::vector<std::string>& edit : group.edits) {
+                for (const std::string& word : edit) value += isEditNumber(word) ? fourBytes(static_cast<std::uint32_t>(std::stoul(word))) : cString(word);
+            }
+        }
+    }
+    return node("REFN", referenceNode).chunk("REFE", value).end();
+}
+
 MayaBinaryWriter& MayaBinaryWriter::notes(const std::string& text) {
     return stringAttribute("notes", "nts").setString("nts", text);
 }

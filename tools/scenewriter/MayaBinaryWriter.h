@@ -4,6 +4,8 @@
 // the 64-bit header's spare word, node forms of a CREA chunk and attribute chunks, SLCT
 // forms, reference groups.
 
+#include "ReferenceEditGroup.h"
+
 #include <cstdint>
 #include <ostream>
 #include <sstream>
@@ -38,6 +40,11 @@ public:
     MayaBinaryWriter& setDouble(const std::string& attribute, double value);
     // A "notes" string attribute (short name "nts") holding text.
     MayaBinaryWriter& notes(const std::string& text);
+    // A reference node's form with its REFE chunk: the root (the node's own name), then the
+    // groups of edits not applied when the file was saved, then those applied, each list
+    // after its length.
+    MayaBinaryWriter& referenceEdits(const std::string& referenceNode, const std::vector<ReferenceEditGroup>& unapplied,
+                                     const std::vector<ReferenceEditGroup>& applied);
     // A FREF form with one FREF chunk: path, namespace, reference node.
     MayaBinaryWriter& reference(const std::string& path, const std::string& ns, const std::string& referenceNode);
 

@@ -10,6 +10,7 @@
 #include "FileInput.h"
 #include "HostScene.h"
 #include "ReadProblems.h"
+#include "ReferenceEdits.h"
 #include "SceneReader.h"
 
 #include <cstdint>
@@ -47,6 +48,12 @@ struct SceneOpen {
     bool fatal = false;
     // The unset environment variables warned about in this open.
     std::set<std::string> unsetVariables = {};
+    // Every reference node's edits, as each file recorded them, applied once the whole tree
+    // is loaded; the reference nodes (with their files' namespaces) whose references are not
+    // loaded; and how many edits the open holds.
+    std::vector<ReferenceEditValue> edits = {};
+    std::set<std::string> unloadedReferenceNodes = {};
+    std::size_t editCount = 0;
 };
 
 // One file being read: where it is, what its nodes are prefixed with, and the files that
@@ -106,12 +113,13 @@ public:
     FileReport& operator=(const FileReport&) = delete;
 
     void warn(std::uint64_t offset, const ReadMessage& message);
+    // The place of offset in the file, as messages give it.
+    Place at(std::uint64_t offset);
     // fatal: the error fails the whole open, even in a referenced file.
     void errorAt(std::uint64_t offset, const ReadMessage& message, bool fatal = false);
     void errorInFile(const ReadMessage& message);
 
 private:
-    Place at(std::uint64_t offset);
     void error(Place where, const ReadMessage& message, bool fatal);
     void add(Severity severity, Place where, const ReadMessage& message);
 
@@ -183,6 +191,8 @@ struct FileReference {
     std::string ns;
     bool unloaded = false;
     std::uint64_t offset = 0;
+    // The reference node the file names for it; empty when it names none.
+    std::string referenceNode;
 };
 
 enum class ReadResult { Read, Unreadable, Fatal };
@@ -199,6 +209,11 @@ struct FileReading {
     // path is made UTF-8 first.
     std::function<void(const FileReference&)> reference;
 };
+
+// Reads the edits value of reference node holder, at offset, and keeps it for the end of the
+// open: with a warning instead when it cannot be read, or would take the open past its
+// budget of edits. Only an open that loads references keeps the edits it read.
+void recordReferenceEdits(FileReading& read, std::size_t holder, EditFields& fields, bool listsCounted, std::uint64_t offset);
 
 // Reads the file of frame into scene with the reader of its format.
 ReadResult readFileInto(Scene& scene, const FileFrame& frame, SceneOpen& state);

@@ -26,7 +26,10 @@ bool readTopFile(const SceneSource& source, Format format, Scene& scene, Diagnos
                   {source.bytes ? source.path : fs::weakly_canonical(fs::u8path(source.path), ignored).u8string()}};
     top.bytes = source.bytes;
     try {
-        return readFileInto(scene, top, state) == ReadResult::Read;
+        if (readFileInto(scene, top, state) != ReadResult::Read) return false;
+        // The scene as the artist sees it: every file's edits, once the whole tree is loaded.
+        applyReferenceEdits(scene, state.edits, out);
+        return true;
     } catch (const std::bad_alloc&) {
         // What was read is dropped with the scene; the message needs no memory to speak of.
         out.push_back({Severity::Error, ReadProblem::OutOfMemory, Place::file(source.path), {}, {}});

@@ -7,19 +7,22 @@
 
 namespace host::files {
 
-void loadReference(const FileReference& reference, Scene& scene, const FileFrame& parent, SceneOpen& state,
-                   FileReport& report) {
+namespace {
+
+// Whether the referenced file was read (whole or in part).
+bool readReferencedFile(const FileReference& reference, Scene& scene, const FileFrame& parent, SceneOpen& state,
+                        FileReport& report) {
     namespace fs = std::filesystem;
     if (parent.depth == 0) scene.addReference(reference.path);
-    if (reference.unloaded || !state.loadReferences) return;
+    if (reference.unloaded || !state.loadReferences) return false;
     const std::string quoted = "\"" + reference.path + "\"";
     if (!reference.ns.empty() && !isValidNodeName(reference.ns)) {
         report.warn(reference.offset, problem<ReadProblem::InvalidNamespace>(quoted, reference.ns));
-        return;
+        return false;
     }
     if (parent.depth + 1 > state.limits.maxReferenceDepth) {
         report.warn(reference.offset, problem<ReadProblem::ReferenceTooDeep>(quoted, std::to_string(state.limits.maxReferenceDepth)));
-        return;
+        return false;
     }
     std::string expanded;
     std::vector<std::string> unset;
@@ -29,27 +32,27 @@ void loadReference(const FileReference& reference, Scene& scene, const FileFrame
     }
     if (!fits) {
         report.warn(reference.offset, problem<ReadProblem::ReferencePathTooLong>(quoted, describeBytes(state.limits.maxReferencePathBytes)));
-        return;
+        return false;
     }
     const LocatedFile located = locateFile(expanded, parent.path, state.projectFolder, NameTokens::Literal);
     const std::string& found = located.path;
     if (!located.exists) {
         report.warn(reference.offset, problem<ReadProblem::ReferenceNotFound>(quoted));
-        return;
+        return false;
     }
     std::error_code error;
     if (!fs::is_regular_file(fs::u8path(found), error)) {
         report.warn(reference.offset, problem<ReadProblem::ReferenceNotRegular>(quoted));
-        return;
+        return false;
     }
     const std::string identity = fs::weakly_canonical(fs::u8path(found), error).u8string();
     if (std::find(parent.chain.begin(), parent.chain.end(), identity) != parent.chain.end()) {
         report.warn(reference.offset, problem<ReadProblem::ReferenceCycle>(quoted));
-        return;
+        return false;
     }
     if (state.referenceFilesRead == state.limits.maxReferenceFiles) {
         report.warn(reference.offset, problem<ReadProblem::TooManyReferences>(std::to_string(state.limits.maxReferenceFiles), quoted));
-        return;
+        return false;
     }
     ++state.referenceFilesRead;
 
@@ -58,6 +61,40 @@ void loadReference(const FileReference& reference, Scene& scene, const FileFrame
     if (readFileInto(scene, child, state) == ReadResult::Unreadable) {
         report.warn(reference.offset, problem<ReadProblem::ReferenceIncomplete>(quoted));
     }
+    return true;
+}
+
+}  // namespace
+
+void loadReference(const FileReference& reference, Scene& scene, const FileFrame& parent, SceneOpen& state,
+                   FileReport& report) {
+    // The edits of a reference not loaded, for whatever reason, apply to nothing.
+    if (!readReferencedFile(reference, scene, parent, state, report) && !reference.referenceNode.empty()) {
+        state.unloadedReferenceNodes.insert(parent.prefix + reference.referenceNode);
+    }
+}
+
+void recordReferenceEdits(FileReading& read, std::size_t holder, EditFields& fields, bool listsCounted, std::uint64_t offset) {
+    ReferenceEditValue value;
+    value.holder = read.scene.node(holder).name;
+    value.prefix = read.frame.prefix;
+    value.depth = read.frame.depth;
+    value.place = read.report.at(offset);
+    const std::string quoted = "\"" + value.holder + "\"";
+    const std::string unreadable = readEditValue(fields, listsCounted, kMostEditsPerValue, value.edits);
+    if (!unreadable.empty()) {
+        read.report.warn(offset, problem<ReadProblem::EditsMalformed>(quoted, unreadable));
+        return;
+    }
+    if (read.state.editCount + value.edits.size() > kMostEditsPerOpen) {
+        read.report.warn(offset, problem<ReadProblem::EditsPerOpenBudget>(std::to_string(kMostEditsPerOpen), quoted));
+        return;
+    }
+    // Read from memory, references are only recorded: their edits apply to nothing.
+    if (!read.state.loadReferences) return;
+    read.state.editCount += value.edits.size();
+    value.unloaded = read.state.unloadedReferenceNodes.count(value.holder) != 0;
+    read.state.edits.push_back(std::move(value));
 }
 
 }  // namespace host::files

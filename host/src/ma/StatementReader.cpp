@@ -15,6 +15,8 @@ namespace {
 // may reach twice the string limit and some, room for one longest string and its flags.
 constexpr std::size_t kMaxTokensPerStatement = 10000;
 constexpr std::size_t kStatementSlackBytes = 64 << 10;
+// The most bytes of one reference node's edits value.
+constexpr std::size_t kMostEditValueBytes = std::size_t(256) << 20;
 
 // Flags by short name, with their values ("" for flags without one), and the other tokens;
 // values point into the statement's tokens.
@@ -253,6 +255,10 @@ void StatementReader::setAttr(std::vector<Token>& tokens) {
             return;
         }
     }
+    if (node != kNoNode && target.text.compare(dot, std::string::npos, ".ed") == 0 && scene_.typeName(node) == "reference") {
+        referenceEdits(node, target.offset);
+        return;
+    }
     Attribute* attribute = node == kNoNode ? nullptr : scene_.node(node).findAttribute(target.text.substr(dot + 1));
     if (!attribute) {
         lexer_.skipStatement();
@@ -260,6 +266,39 @@ void StatementReader::setAttr(std::vector<Token>& tokens) {
     }
     if (!readRest(tokens)) return;
     applyValue(node, *attribute, tokens, target.offset);
+}
+
+// A reference node's edits: -type "dataReferenceEdits" and the value's tokens, kept within a
+// budget of their own (a value holds tens of thousands of tokens), then read as edits.
+void StatementReader::referenceEdits(std::size_t node, std::uint64_t offset) {
+    std::vector<std::string> value;
+    std::size_t bytes = 0;
+    for (;;) {
+        Token token;
+        switch (lexer_.nextToken(token)) {
+            case Lexer::Result::Token:
+                bytes += token.text.size();
+                if (bytes > kMostEditValueBytes) {
+                    skipWithWarning(offset, files::problem<ReadProblem::EditsMalformed>("\"" + scene_.node(node).name + "\"",
+                                                                                       "it is longer than " + describeBytes(kMostEditValueBytes)));
+                    return;
+                }
+                value.push_back(std::move(token.text));
+                break;
+            case Lexer::Result::EndOfStatement: {
+                if (value.size() < 2 || value[0] != "-type" || value[1] != "dataReferenceEdits") return;
+                value.erase(value.begin(), value.begin() + 2);
+                files::TokenFields fields(value);
+                files::recordReferenceEdits(read_, node, fields, false, offset);
+                return;
+            }
+            case Lexer::Result::Malformed:
+                skipWithWarning(token.offset, lexer_.malformation());
+                return;
+            case Lexer::Result::Failed:
+                return;
+        }
+    }
 }
 
 // Adds token to the statement being kept; false, with the statement skipped, when that
@@ -335,6 +374,7 @@ void StatementReader::file(const std::vector<Token>& tokens) {
     reference.unloaded = recorded != read_.state.recordedReferences.end() ? recorded->second
                                                                           : unloadedReferenceNodes_.count(referenceNode) != 0;
     reference.prefix = read_.frame.prefix;
+    reference.referenceNode = referenceNode;
     const std::string ns = arguments.value("ns");
     const std::string renamingPrefix = arguments.value("rpr");
     if (!ns.empty() && ns != ":") {

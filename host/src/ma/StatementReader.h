@@ -29,6 +29,7 @@ private:
     void addAttr(const std::vector<Token>& tokens);
     // tokens: the statement read so far, its command word.
     void setAttr(std::vector<Token>& tokens);
+    void referenceEdits(std::size_t node, std::uint64_t offset);
     bool readSetAttrTarget(std::vector<Token>& tokens, Token& target);
     bool keep(std::vector<Token>& tokens, Token token);
     bool skipWithWarning(std::uint64_t offset, const files::ReadMessage& message);

@@ -18,6 +18,8 @@ constexpr std::uint32_t kPlugin = fourCC("PLUG");
 constexpr std::uint32_t kString = fourCC("STR ");
 constexpr std::uint32_t kDouble = fourCC("DBLE");
 constexpr std::uint32_t kAddAttribute = fourCC("ATTR");
+constexpr std::uint32_t kReferenceNode = fourCC("REFN");
+constexpr std::uint32_t kReferenceEdits = fourCC("REFE");
 // Forms that create no node: "parent -add" (instancing), one PRNT chunk.
 constexpr std::uint32_t kInstance = fourCC("PING");
 
@@ -177,6 +179,8 @@ bool FormReader::readReferenceGroup() {
         if (!takeField(data, at, path)) path = data;
         path = withoutControlBytes(path);
         if (takeField(data, at, ns)) ns = withoutControlBytes(ns);
+        std::string referenceNode;
+        if (takeField(data, at, referenceNode)) referenceNode = withoutControlBytes(referenceNode);
         if (path.empty()) {
             read_.report.warn(chunk.offset, files::problem<ReadProblem::ReferenceWithoutPath>());
             return true;
@@ -187,6 +191,7 @@ bool FormReader::readReferenceGroup() {
         reference.prefix = read_.frame.prefix + (inNamespace ? ns + ":" : "");
         if (inNamespace) reference.ns = ns;
         reference.offset = chunk.offset;
+        reference.referenceNode = referenceNode;
         read_.reference(reference);
         return !read_.state.fatal;
     });
@@ -209,6 +214,7 @@ bool FormReader::readNodeForm(const Chunk& form) {
         if (chunk.tag == kString) return setString(chunk);
         if (chunk.tag == kDouble) return setNumber(chunk);
         if (chunk.tag == kAddAttribute) return addAttribute(chunk);
+        if (chunk.tag == kReferenceEdits && form.groupType == kReferenceNode) return referenceEdits(chunk);
         return true;  // FLGS keeps the default; other values are nothing the scene keeps
     });
 }
@@ -246,6 +252,16 @@ bool FormReader::create(const Chunk& form, const Chunk& chunk) {
     const files::NodeRequest request{name, typeName, code, (flags & kShared) != 0, hasParent ? &parent : nullptr,
                                      chunk.offset};
     current_ = files::createNode(read_, request).node;
+    return !read_.state.fatal;
+}
+
+// A reference node's edits: the attribute "ed", its flag byte, then the value.
+bool FormReader::referenceEdits(const Chunk& chunk) {
+    std::string data;
+    if (!walker_.readRest(data)) return malformed(chunk);
+    if (data.size() < 4 || data.compare(0, 3, std::string("ed\0", 3)) != 0) return true;
+    files::ByteFields fields(data.data() + 4, data.size() - 4);
+    files::recordReferenceEdits(read_, current_, fields, true, chunk.offset);
     return !read_.state.fatal;
 }
 

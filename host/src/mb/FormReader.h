@@ -35,6 +35,7 @@ private:
     bool readNodeForm(const Chunk& form);
     bool create(const Chunk& form, const Chunk& chunk);
     bool select(const Chunk& chunk);
+    bool referenceEdits(const Chunk& chunk);
     bool setString(const Chunk& chunk);
     bool setNumber(const Chunk& chunk);
     bool addAttribute(const Chunk& chunk);

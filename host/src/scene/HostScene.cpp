@@ -60,6 +60,17 @@ Attribute& Node::addAttribute(const std::string& longName, const std::string& sh
     return attributes.back();
 }
 
+bool Node::removeAttribute(const std::string& attributeName) {
+    const Attribute* found = findAttribute(attributeName);
+    if (!found) return false;
+    attributes.erase(attributes.begin() + (found - attributes.data()));
+    if (attributeIndex) {
+        attributeIndex->clear();
+        for (std::size_t at = 0; at < attributes.size(); ++at) indexAttribute(*attributeIndex, attributes[at], at);
+    }
+    return true;
+}
+
 bool isValidNodeName(const std::string& name) {
     if (name.empty()) return false;
     for (unsigned char c : name) {
