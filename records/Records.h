@@ -27,6 +27,13 @@ struct NodeNotes {
 // Whether a file a scene names is on disk; Unchecked where the path cannot be looked up (it
 // is empty, or holds a token other than a tile or frame number).
 enum class Presence { Unchecked, Missing, Present };
+// What became of the edits a scene holds for one referenced file.
+struct ReferenceEdits {
+    std::size_t applied = 0;
+    std::size_t failed = 0;
+    std::size_t unloaded = 0;
+};
+
 struct FileLookup {
     // The absolute path looked at, tokens kept as written.
     std::string resolved;
@@ -66,6 +73,9 @@ struct SceneRecord {
     // Every file the scene's nodes load, textures of file nodes among them, in scene order.
     std::vector<DependencyFile> files;
     std::set<std::string> references;
+    // By reference path: what became of the edits the scene's file holds for it (summed over
+    // references to one file).
+    std::map<std::string, ReferenceEdits> referenceEdits;
     std::uint32_t meshCount = 0;
     std::uint32_t surfaceCount = 0;
     std::uint32_t materialCount = 0;

@@ -38,6 +38,7 @@ std::size_t keepWhatTheSiteNeeds(SceneRecord& record) {
     decltype(record.textures)().swap(record.textures);
     decltype(record.files)().swap(record.files);
     decltype(record.references)().swap(record.references);
+    decltype(record.referenceEdits)().swap(record.referenceEdits);
     decltype(record.nodesNamedTwice)().swap(record.nodesNamedTwice);
     decltype(record.fileLookups)().swap(record.fileLookups);
     return bytes;

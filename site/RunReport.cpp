@@ -93,7 +93,13 @@ void writeScene(JsonStream& json, const ReportedScene& scene) {
     }
     json.end();
     json.beginArray("references");
-    for (const std::string& path : record->references) json.element(lookupOf(*record, path, {{"path", path}}));
+    for (const std::string& path : record->references) {
+        const auto found = record->referenceEdits.find(path);
+        const ReferenceEdits edits = found == record->referenceEdits.end() ? ReferenceEdits{} : found->second;
+        Json entry = lookupOf(*record, path, {{"path", path}});
+        entry["edits"] = {{"applied", edits.applied}, {"failed", edits.failed}, {"unloaded", edits.unloaded}};
+        json.element(entry);
+    }
     json.end();
     // Nodes one by one: a scene of many documented nodes is never held as one value.
     json.beginArray("nodes");

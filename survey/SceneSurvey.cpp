@@ -68,7 +68,17 @@ SceneRecord surveyScene(const std::string& scenePath) {
     record.scenePath = scenePath;
     MStringArray references;
     MFileIO::getReferences(references);
-    for (unsigned i = 0; i < references.length(); ++i) record.insertReference(references[i].asChar());
+    for (unsigned i = 0; i < references.length(); ++i) {
+        record.insertReference(references[i].asChar());
+        unsigned applied = 0;
+        unsigned failed = 0;
+        unsigned unloaded = 0;
+        if (!MFileIO::getReferenceEdits(i, applied, failed, unloaded)) continue;
+        ReferenceEdits& edits = record.referenceEdits[references[i].asChar()];
+        edits.applied += applied;
+        edits.failed += failed;
+        edits.unloaded += unloaded;
+    }
 
     for (MItDependencyNodes it(0); !it.isDone(); it.next()) {
         collectNodeNotes(record, it.item());

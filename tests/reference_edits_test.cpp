@@ -6,6 +6,8 @@
 #include "MayaBinaryWriter.h"
 #include "SceneView.h"
 
+#include <maya/MFileIO.h>
+
 #include <functional>
 #include <map>
 #include <regex>
@@ -132,6 +134,17 @@ void expectEdited(const EditCase& row, const std::string& scene, const std::stri
         const std::size_t above = scenePointer->node(index).parent;
         EXPECT_EQ(parent, above == host::kNoNode ? "" : scenePointer->node(above).name) << node;
     }
+    // Every edit of the value is counted: failed when the message says so, else applied.
+    std::size_t edits = 0;
+    for (const auto* list : {&row.unapplied, &row.applied}) {
+        for (const ReferenceEditGroup& group : *list) edits += group.edits.size();
+    }
+    const unsigned failed = row.messages.empty() ? 0u : static_cast<unsigned>(std::stoul(row.messages.substr(row.messages.find("warning: ") + 9)));
+    unsigned applied = 0, failedCounted = 0, unloaded = 0;
+    ASSERT_TRUE(MFileIO::getReferenceEdits(0, applied, failedCounted, unloaded));
+    EXPECT_EQ(edits - failed, applied);
+    EXPECT_EQ(failed, failedCounted);
+    EXPECT_EQ(0u, unloaded);
     if (row.transformsOfItsOwn) {
         // Each of the two shapes went to its own place.
         std::set<std::string> places;
@@ -198,6 +211,9 @@ TEST_F(ReaderTest, EditsOfUnloadedReferencesAndTheFormsOfASCIIValues) {
     ASSERT_TRUE(open("off.ma"));
     EXPECT_EQ("", messages.joined());
     EXPECT_TRUE(SceneView::current().textures.empty());
+    unsigned applied = 0, failed = 0, unloaded = 0;
+    ASSERT_TRUE(MFileIO::getReferenceEdits(0, applied, failed, unloaded));
+    EXPECT_EQ((std::vector<unsigned>{0, 0, 1}), (std::vector<unsigned>{applied, failed, unloaded}));
     // So does one that cannot be found: its file's warning says it all.
     writeFile("gone.ma", MayaAsciiWriter()
                              .reference("nowhere/absent.ma", "rig", "rigRN")

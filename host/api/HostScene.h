@@ -87,6 +87,15 @@ public:
     void addDefaultNodes();
 
     void addReference(const std::string& path);
+    // What became of the edits the scene's file holds for its reference of that index (see
+    // references()): applied, failed (their nodes not loaded), not applied (unloaded).
+    struct ReferenceEditCounts {
+        std::size_t applied = 0;
+        std::size_t failed = 0;
+        std::size_t unloaded = 0;
+    };
+    const ReferenceEditCounts& referenceEdits(std::size_t index) const;
+    void addReferenceEdits(std::size_t index, const ReferenceEditCounts& counts);
     // The file the scene was opened from; empty for a scene not read from a file.
     const std::string& file() const { return file_; }
     void setFile(std::string path) { file_ = std::move(path); }
@@ -113,6 +122,7 @@ private:
     std::uint32_t lastType_ = 0;
     NameIndex names_;
     std::vector<std::string> references_;
+    std::vector<ReferenceEditCounts> referenceEdits_;
     std::string file_;
     mutable std::unordered_map<std::size_t, std::string> partialPaths_;
 };

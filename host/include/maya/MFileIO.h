@@ -14,4 +14,8 @@ public:
 
     // Replaces the contents of the array with the current scene's referenced file paths.
     static MStatus getReferences(MStringArray& references);
+    // What became of the edits the current scene's file holds for its reference of that index
+    // (in getReferences): applied, failed (they name nodes not loaded), and not applied
+    // because the reference is not loaded. Fails for an index out of range.
+    static MStatus getReferenceEdits(unsigned index, unsigned& applied, unsigned& failed, unsigned& unloaded);
 };

@@ -54,6 +54,9 @@ struct SceneOpen {
     std::vector<ReferenceEditValue> edits = {};
     std::set<std::string> unloadedReferenceNodes = {};
     std::size_t editCount = 0;
+    // The opened file's reference nodes, by name, and the index of their reference in the
+    // scene's list.
+    std::map<std::string, std::size_t> topReferenceNodes = {};
 };
 
 // One file being read: where it is, what its nodes are prefixed with, and the files that

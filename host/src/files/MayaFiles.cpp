@@ -28,7 +28,13 @@ bool readTopFile(const SceneSource& source, Format format, Scene& scene, Diagnos
     try {
         if (readFileInto(scene, top, state) != ReadResult::Read) return false;
         // The scene as the artist sees it: every file's edits, once the whole tree is loaded.
-        applyReferenceEdits(scene, state.edits, out);
+        const std::vector<EditCounts> counts = applyReferenceEdits(scene, state.edits, out);
+        // The opened file's own values, for the reference each belongs to.
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            const auto reference = state.topReferenceNodes.find(state.edits[i].holder);
+            if (state.edits[i].depth != 0 || reference == state.topReferenceNodes.end()) continue;
+            scene.addReferenceEdits(reference->second, {counts[i].applied, counts[i].failed, counts[i].unloaded});
+        }
         return true;
     } catch (const std::bad_alloc&) {
         // What was read is dropped with the scene; the message needs no memory to speak of.

@@ -13,7 +13,10 @@ namespace {
 bool readReferencedFile(const FileReference& reference, Scene& scene, const FileFrame& parent, SceneOpen& state,
                         FileReport& report) {
     namespace fs = std::filesystem;
-    if (parent.depth == 0) scene.addReference(reference.path);
+    if (parent.depth == 0) {
+        scene.addReference(reference.path);
+        if (!reference.referenceNode.empty()) state.topReferenceNodes[reference.referenceNode] = scene.references().size() - 1;
+    }
     if (reference.unloaded || !state.loadReferences) return false;
     const std::string quoted = "\"" + reference.path + "\"";
     if (!reference.ns.empty() && !isValidNodeName(reference.ns)) {

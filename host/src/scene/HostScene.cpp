@@ -147,7 +147,19 @@ bool Scene::isDagNode(std::size_t index) const {
     return types_[entry.type].dag || entry.parent != kNoNode;
 }
 
-void Scene::addReference(const std::string& path) { references_.push_back(path); }
+void Scene::addReference(const std::string& path) {
+    references_.push_back(path);
+    referenceEdits_.emplace_back();
+}
+
+const Scene::ReferenceEditCounts& Scene::referenceEdits(std::size_t index) const { return referenceEdits_.at(index); }
+
+void Scene::addReferenceEdits(std::size_t index, const ReferenceEditCounts& counts) {
+    ReferenceEditCounts& total = referenceEdits_.at(index);
+    total.applied += counts.applied;
+    total.failed += counts.failed;
+    total.unloaded += counts.unloaded;
+}
 
 const std::vector<std::string>& Scene::references() const { return references_; }
 
