@@ -100,6 +100,8 @@ const std::vector<EditCase>& editCases() {
         {"SkipsEditsOfNodesNotLoaded", {}, {{"rigRN", {{"2", "|rig:nobody", "io", " 1"}, {"2", "rig:gone", "notes", stringValue("x")},
                                                         {"2", "rig:tex", "ftn", stringValue("kept.png")}}}},
          4, kRigNotes, {{"rig:tex", "kept.png"}}, "FILE: warning: 2 reference edits of \"rigRN\" name nodes that are not loaded; skipped\n"},
+        {"FirstListOfTwoGroups", {{"rigRN", {{"2", "|rig:grp|rig:bodyShape", "io", " 1"}}}, {"rig:staleRN", {}}},
+         {{"rigRN", {{"2", "rig:tex", "ftn", stringValue("first.png")}}}}, 3, kRigNotes, {{"rig:tex", "first.png"}}, ""},
         {"AppliesBothLists", {{"rigRN", {{"2", "|rig:grp|rig:propShape", "intermediateObject", " 1"}}}},
          {{"rigRN", {{"2", "rig:tex", "fileTextureName", stringValue("both.png")}}}}, 3, kRigNotes, {{"rig:tex", "both.png"}}, ""},
         {"IgnoresWhatTheSceneDoesNotKeep", {}, {{"rigRN", {{"2", "|rig:grp", "translate", " -type \"double3\" 0 5 0"},
@@ -261,6 +263,35 @@ TEST_F(ReaderTest, MalformedEditValuesAreReportedAndNotApplied) {
     EXPECT_EQ(0u, messages.joined().find("bad.mb: offset "));
     EXPECT_NE(std::string::npos, messages.joined().find("warning: reference edits of \"rigRN\" cannot be read: the value ends inside an edit"));
     EXPECT_EQ(kRigTextures, SceneView::current().textures);
+}
+
+}  // namespace
+
+namespace {
+
+// The real files of the samples that carry edits: every edit is read and counted, none fails
+// where its reference loads, and none changes a counted fact (as reasoned from the files).
+TEST_F(SampleReaderTest, RealEditsAreAppliedAndCounted) {
+    struct Sample {
+        const char* file;
+        int meshes;
+        std::vector<std::vector<unsigned>> edits;  // per reference: applied, failed, not loaded
+    };
+    const std::vector<Sample> samples{
+        {"mrv/ma/ref2re.ma", 44, {{4, 0, 0}, {22, 0, 0}}},
+        {"mrv/ma/refbase.ma", 18, {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 0, 0}}},
+        {"Autodesk__maya-usd__anim_001.ma", 0, {{0, 0, 182}}},
+    };
+    for (const Sample& sample : samples) {
+        SCOPED_TRACE(sample.file);
+        ASSERT_TRUE(open(kSampleScenes / sample.file));
+        const SceneView view = SceneView::current();
+        EXPECT_EQ(sample.meshes, view.count("mesh") - view.intermediateShapes);
+        std::vector<std::vector<unsigned>> edits;
+        unsigned applied = 0, failed = 0, unloaded = 0;
+        for (unsigned i = 0; MFileIO::getReferenceEdits(i, applied, failed, unloaded); ++i) edits.push_back({applied, failed, unloaded});
+        EXPECT_EQ(sample.edits, edits);
+    }
 }
 
 }  // namespace
