@@ -252,6 +252,16 @@ TEST_F(ReaderTest, MalformedEditValuesAreReportedAndNotApplied) {
         EXPECT_EQ("bad.ma:4: warning: reference edits of \"rigRN\" cannot be read: " + reason + "; none of them applied\n", messages.joined());
         EXPECT_EQ(kRigTextures, SceneView::current().textures);
     }
+    // Budgets: edits in one value, and bytes in one edit.
+    ReferenceEditGroup many{"rigRN", std::vector<std::vector<std::string>>(200001, {"8", "|rig:grp", "tx"})};
+    ReferenceEditGroup long_{"rigRN", {{"2", "rig:tex", std::string(9u << 20, 'a'), std::string(9u << 20, 'b')}}};
+    for (const auto& [group, message] : std::vector<std::pair<ReferenceEditGroup, std::string>>{
+             {many, "reference edits of \"rigRN\" are more than 200000; none of them applied"},
+             {long_, "an edit of \"rigRN\" is longer than 16 MiB; none of its reference node's edits applied"}}) {
+        writeFile("big.ma", MayaAsciiWriter().reference("rig.ma", "rig", "rigRN").referenceEdits("rigRN", {}, {group}).text());
+        ASSERT_TRUE(open("big.ma"));
+        EXPECT_EQ("big.ma:4: warning: " + message + "\n", messages.joined());
+    }
     // A binary value whose group claims more edits than its chunk holds.
     MayaBinaryWriter binary(MayaBinaryWriter::Variant::Iff64);
     binary.reference("rig.ma", "rig", "rigRN");

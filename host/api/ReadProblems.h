@@ -44,6 +44,8 @@ enum class ReadProblem {
     VariableNotSet,
     // Reference edits.
     EditsMalformed,
+    EditsPerValueBudget,
+    EditBytesBudget,
     EditsPerOpenBudget,
     EditsFailed,
     // Nodes, in either format.
@@ -119,6 +121,8 @@ inline constexpr ProblemWording kProblemWordings[] = {
      "reference {0}: invalid namespace \"{1}\" (letters, digits, '_' and ':' only); not loaded"},
     {ReadProblem::VariableNotSet, "environment variable {0} is not set; paths that use it are looked for as written"},
     {ReadProblem::EditsMalformed, "reference edits of {0} cannot be read: {1}; none of them applied"},
+    {ReadProblem::EditsPerValueBudget, "reference edits of {0} are more than {1}; none of them applied"},
+    {ReadProblem::EditBytesBudget, "an edit of {0} is longer than {1}; none of its reference node's edits applied"},
     {ReadProblem::EditsPerOpenBudget, "scene records more than {0} reference edits; those of {1} not applied"},
     {ReadProblem::EditsFailed, "{0} reference edits of {1} name nodes that are not loaded; skipped"},
     {ReadProblem::InvalidNodeName, "invalid node name \"{0}\" (letters, digits, '_' and ':' only); node not created"},

@@ -74,10 +74,11 @@ bool ByteFields::number(std::uint32_t& out) {
     return true;
 }
 
-std::string readEditValue(EditFields& fields, bool listsCounted, std::size_t mostEdits, std::vector<ReferenceEdit>& edits) {
+EditValueProblem readEditValue(EditFields& fields, bool listsCounted, std::size_t mostEdits, std::vector<ReferenceEdit>& edits) {
     edits.clear();
+    EditValueProblem::Kind budget = EditValueProblem::Malformed;
     std::string root;
-    if (!fields.text(root)) return "it has no root";
+    if (!fields.text(root)) return {EditValueProblem::Malformed, "it has no root"};
     const auto readEdit = [&](const std::string& group) -> std::string {
         ReferenceEdit edit;
         if (!fields.number(edit.kind)) return "group \"" + group + "\" ends before its count of edits";
@@ -108,7 +109,10 @@ std::string readEditValue(EditFields& fields, bool listsCounted, std::size_t mos
         } else if (!take(count)) {
             return "the value ends inside an edit";
         }
-        if (bytes > kMostEditBytes) return "an edit is longer than " + describeBytes(kMostEditBytes);
+        if (bytes > kMostEditBytes) {
+            budget = EditValueProblem::EditTooLong;
+            return "an edit is too long";
+        }
         edits.push_back(std::move(edit));
         return "";
     };
@@ -118,7 +122,10 @@ std::string readEditValue(EditFields& fields, bool listsCounted, std::size_t mos
         if (!fields.text(name)) return "a group has no name";
         if (!fields.number(count)) return "group \"" + name + "\" has no count of edits";
         for (std::uint32_t i = 0; i < count; ++i) {
-            if (edits.size() == mostEdits) return "it holds more than " + std::to_string(mostEdits) + " edits";
+            if (edits.size() == mostEdits) {
+                budget = EditValueProblem::TooManyEdits;
+                return "it holds too many edits";
+            }
             if (std::string problem = readEdit(name); !problem.empty()) return problem;
         }
         return "";
@@ -135,8 +142,9 @@ std::string readEditValue(EditFields& fields, bool listsCounted, std::size_t mos
     } else {
         while (problem.empty() && !fields.atEnd()) problem = readGroup();
     }
-    if (!problem.empty()) edits.clear();
-    return problem;
+    if (problem.empty()) return {};
+    edits.clear();
+    return {budget, problem};
 }
 
 namespace {

@@ -41,12 +41,18 @@ public:
     virtual bool atEnd() const = 0;
 };
 
+// Why a value was not read: it is malformed (reason says how), or past a budget.
+struct EditValueProblem {
+    enum Kind { None, Malformed, TooManyEdits, EditTooLong } kind = None;
+    std::string reason;
+};
+
 // Reads a whole value: the root, then groups of a name, a count and that many edits, each a
 // kind (and for kind 5 a sub-kind) and the fields the kind table gives it. A binary value
 // writes how many groups each of its two lists holds (listsCounted); an ASCII value writes
-// its groups one after the other. Empty when it was read whole, else why not ("unknown edit
-// kind 6", "the value ends inside an edit"); edits then holds nothing.
-std::string readEditValue(EditFields& fields, bool listsCounted, std::size_t mostEdits, std::vector<ReferenceEdit>& edits);
+// its groups one after the other. Kind None when it was read whole; else edits holds nothing,
+// and a malformed value's reason says why ("unknown edit kind 6").
+EditValueProblem readEditValue(EditFields& fields, bool listsCounted, std::size_t mostEdits, std::vector<ReferenceEdit>& edits);
 
 // The ASCII value's tokens (after -type "dataReferenceEdits"), and the binary chunk's value
 // (after the attribute name and its flag byte), as EditFields.

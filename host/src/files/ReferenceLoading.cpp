@@ -84,10 +84,14 @@ void recordReferenceEdits(FileReading& read, std::size_t holder, EditFields& fie
     value.depth = read.frame.depth;
     value.place = read.report.at(offset);
     const std::string quoted = "\"" + value.holder + "\"";
-    const std::string unreadable = readEditValue(fields, listsCounted, kMostEditsPerValue, value.edits);
-    if (!unreadable.empty()) {
-        read.report.warn(offset, problem<ReadProblem::EditsMalformed>(quoted, unreadable));
-        return;
+    const EditValueProblem unreadable = readEditValue(fields, listsCounted, kMostEditsPerValue, value.edits);
+    switch (unreadable.kind) {
+        case EditValueProblem::None: break;
+        case EditValueProblem::Malformed: return read.report.warn(offset, problem<ReadProblem::EditsMalformed>(quoted, unreadable.reason));
+        case EditValueProblem::TooManyEdits:
+            return read.report.warn(offset, problem<ReadProblem::EditsPerValueBudget>(quoted, std::to_string(kMostEditsPerValue)));
+        case EditValueProblem::EditTooLong:
+            return read.report.warn(offset, problem<ReadProblem::EditBytesBudget>(quoted, describeBytes(kMostEditBytes)));
     }
     if (read.state.editCount + value.edits.size() > kMostEditsPerOpen) {
         read.report.warn(offset, problem<ReadProblem::EditsPerOpenBudget>(std::to_string(kMostEditsPerOpen), quoted));
