@@ -43,13 +43,18 @@ struct ScenesReadAhead::Queue {
         return nextToRead == nextToOpen || bytesHeld + next.bytes <= budgetBytes;
     }
 
+    // Each hand-over wakes the one thread it concerns: a worker when there is room to read
+    // one more scene, the opening thread when the scene it waits for is read.
     void work() {
         Locked locked(mutex);
         for (;;) {
-            while (!stopping && !mayReadNext()) changed.wait(mutex);
+            while (!stopping && !mayReadNext()) roomToRead.wait(mutex);
             if (stopping) return;
-            Entry& entry = entries[nextToRead++];
+            const std::size_t index = nextToRead++;
+            Entry& entry = entries[index];
             bytesHeld += entry.bytes;
+            // Room for more than this one (the start, or a budget freed at once): pass it on.
+            if (mayReadNext()) roomToRead.notifyOne();
             mutex.unlock();
             ParsedScene parsed = parseSceneFile(entry.path);
             const std::size_t bytes = parsed.scene ? parsed.scene->memoryBytes() : 0;
@@ -58,7 +63,7 @@ struct ScenesReadAhead::Queue {
             bytesHeld = bytesHeld - entry.bytes + bytes;
             entry.bytes = bytes;
             entry.ready = true;
-            changed.notifyAll();
+            if (index == nextToOpen) sceneRead.notifyAll();
         }
     }
 
@@ -66,18 +71,19 @@ struct ScenesReadAhead::Queue {
         Locked locked(mutex);
         if (nextToOpen == entries.size() || entries[nextToOpen].path != path) return false;
         Entry& entry = entries[nextToOpen];
-        while (!entry.ready) changed.wait(mutex);
+        while (!entry.ready) sceneRead.wait(mutex);
         parsed = std::move(entry.parsed);
         bytesHeld -= entry.bytes;
         ++nextToOpen;
-        changed.notifyAll();
+        roomToRead.notifyOne();
         return true;
     }
 
     void stop() {
         Locked locked(mutex);
         stopping = true;
-        changed.notifyAll();
+        roomToRead.notifyAll();
+        sceneRead.notifyAll();
     }
 
     std::vector<Entry> entries;
@@ -88,7 +94,8 @@ struct ScenesReadAhead::Queue {
     std::size_t bytesHeld = 0;
     bool stopping = false;
     Mutex mutex;
-    Condition changed;
+    Condition roomToRead;
+    Condition sceneRead;
     std::vector<std::unique_ptr<Thread>> workers;
 };
 

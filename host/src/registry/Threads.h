@@ -45,6 +45,7 @@ public:
     // wait in a loop on what they wait for.
     void wait(Mutex& held);
     void notifyAll();
+    void notifyOne();
 
 private:
     struct Native;

@@ -26,6 +26,7 @@ void Condition::wait(Mutex& held) {
     lock.release();
 }
 void Condition::notifyAll() { native_->condition.notify_all(); }
+void Condition::notifyOne() { native_->condition.notify_one(); }
 
 struct Thread::Native {
     std::thread thread;

@@ -21,6 +21,7 @@ Condition::Condition() : native_(std::make_unique<Native>()) {}
 Condition::~Condition() = default;
 void Condition::wait(Mutex& held) { SleepConditionVariableSRW(&native_->condition, &held.native_->lock, INFINITE, 0); }
 void Condition::notifyAll() { WakeAllConditionVariable(&native_->condition); }
+void Condition::notifyOne() { WakeConditionVariable(&native_->condition); }
 
 struct Thread::Native {
     std::function<void()> work;
