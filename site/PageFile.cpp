@@ -109,22 +109,32 @@ extern "C" void removeTemporariesAndEnd(int signalNumber) {
 }
 
 // Signals that end a run remove its temporary files first, but only where nothing else
-// (a host application) handles them already.
-void handleEndingSignals() {
-    static const bool installed = [] {
-#ifdef _WIN32
-        const int signals[] = {SIGINT, SIGTERM};
-#else
-        const int signals[] = {SIGINT, SIGTERM, SIGHUP};
-#endif
-        for (const int signalNumber : signals) {
+// (a host application) handles them already. The handler lives in this module: unloaded, the
+// module gives each signal back its default action.
+class EndingSignals {
+public:
+    EndingSignals() {
+        for (const int signalNumber : kSignals) {
             const auto previous = std::signal(signalNumber, removeTemporariesAndEnd);
             if (previous != SIG_DFL && previous != SIG_ERR) std::signal(signalNumber, previous);
         }
-        return true;
-    }();
-    (void)installed;
-}
+    }
+    ~EndingSignals() {
+        for (const int signalNumber : kSignals) {
+            const auto current = std::signal(signalNumber, SIG_DFL);
+            if (current != removeTemporariesAndEnd && current != SIG_ERR) std::signal(signalNumber, current);
+        }
+    }
+
+private:
+#ifdef _WIN32
+    static constexpr int kSignals[] = {SIGINT, SIGTERM};
+#else
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+#endif
+};
+
+void handleEndingSignals() { static const EndingSignals handled; }
 
 // The slot that tracks path, or nullptr when all are taken or the path is too long.
 TemporarySlot* track(const std::string& path) {

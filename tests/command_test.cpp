@@ -4,6 +4,7 @@
 #include "HostPlugins.h"
 #include "TestSupport.h"
 
+#include <csignal>
 #include <regex>
 
 namespace {
@@ -110,6 +111,19 @@ TEST_F(CommandRun, OutputFolderOfAFailedArgumentPassStays) {
     EXPECT_FALSE(fs::exists("out"));
     ASSERT_TRUE(runTelvorin({}));
     EXPECT_EQ(kSitePages, filesIn("out"));
+}
+
+// While loaded, the plug-in handles the signals that end a run (to remove its temporary
+// files); unloaded, it gives them back, so that no signal jumps into the unloaded module.
+TEST_F(CommandRun, UnloadingGivesTheEndingSignalsBack) {
+    {
+        LoadedPlugin plugin;
+        ASSERT_TRUE(runTelvorin({"-od", "out"}));
+        const auto handler = std::signal(SIGTERM, SIG_DFL);
+        EXPECT_NE(SIG_DFL, handler);
+        std::signal(SIGTERM, handler);
+    }
+    EXPECT_EQ(SIG_DFL, std::signal(SIGTERM, SIG_DFL));
 }
 
 TEST_F(CommandRun, UnloadingReleasesTheOutputFolder) {
