@@ -77,6 +77,8 @@ bool ByteFields::number(std::uint32_t& out) {
 EditValueProblem readEditValue(EditFields& fields, bool listsCounted, std::size_t mostEdits, std::vector<ReferenceEdit>& edits) {
     edits.clear();
     EditValueProblem::Kind budget = EditValueProblem::Malformed;
+    std::size_t fieldCount = 0;
+    const std::string tooManyFields = "it holds more than " + std::to_string(kMostFieldsPerValue) + " fields";
     std::string root;
     if (!fields.text(root)) return {EditValueProblem::Malformed, "it has no root"};
     const auto readEdit = [&](const std::string& group) -> std::string {
@@ -92,6 +94,7 @@ EditValueProblem readEditValue(EditFields& fields, bool listsCounted, std::size_
         std::size_t bytes = 0;
         const auto take = [&](std::size_t many) {
             for (std::size_t i = 0; i < many; ++i) {
+                if (++fieldCount > kMostFieldsPerValue) return false;
                 edit.fields.emplace_back();
                 if (!fields.text(edit.fields.back())) return false;
                 bytes += edit.fields.back().size();
@@ -104,10 +107,10 @@ EditValueProblem readEditValue(EditFields& fields, bool listsCounted, std::size_
             for (int list = 0; list < 2; ++list) {
                 std::uint32_t length = 0;
                 if (!fields.number(length)) return "a named edit lacks the length of a list";
-                if (!take(length)) return "the value ends inside an edit";
+                if (!take(length)) return fieldCount > kMostFieldsPerValue ? tooManyFields : "the value ends inside an edit";
             }
         } else if (!take(count)) {
-            return "the value ends inside an edit";
+            return fieldCount > kMostFieldsPerValue ? tooManyFields : "the value ends inside an edit";
         }
         if (bytes > kMostEditBytes) {
             budget = EditValueProblem::EditTooLong;

@@ -29,6 +29,9 @@ struct ReferenceEdit {
 constexpr std::size_t kMostEditsPerValue = 200000;
 constexpr std::size_t kMostEditBytes = std::size_t(16) << 20;
 constexpr std::size_t kMostEditsPerOpen = 2000000;
+// The most fields of one value, all edits together: a field costs more to keep than its
+// bytes in the file, so an empty string's three bytes must not stand for unbounded memory.
+constexpr std::size_t kMostFieldsPerValue = 4000000;
 
 // Where a value's fields come from, after the format's own decoding: the ASCII value's
 // tokens, or the binary chunk's strings and big-endian numbers.

@@ -278,9 +278,10 @@ void StatementReader::referenceEdits(std::size_t node, std::uint64_t offset) {
         switch (lexer_.nextToken(token)) {
             case Lexer::Result::Token:
                 bytes += token.text.size();
-                if (bytes > kMostEditValueBytes) {
-                    skipWithWarning(offset, files::problem<ReadProblem::EditsMalformed>("\"" + scene_.node(node).name + "\"",
-                                                                                       "it is longer than " + describeBytes(kMostEditValueBytes)));
+                if (bytes > kMostEditValueBytes || value.size() == files::kMostFieldsPerValue + 2) {
+                    const std::string reason = bytes > kMostEditValueBytes ? "it is longer than " + describeBytes(kMostEditValueBytes)
+                                                                           : "it holds more than " + std::to_string(files::kMostFieldsPerValue) + " fields";
+                    skipWithWarning(offset, files::problem<ReadProblem::EditsMalformed>("\"" + scene_.node(node).name + "\"", reason));
                     return;
                 }
                 value.push_back(std::move(token.text));
