@@ -91,10 +91,4 @@ std::vector<std::string> sceneFilesOf(const std::vector<Options::Operand>& opera
     return scenes;
 }
 
-bool namesASceneFile(const std::string& path) {
-    if (path.size() < 3 || path[path.size() - 3] != '.' || std::tolower(static_cast<unsigned char>(path[path.size() - 2])) != 'm') return false;
-    const char last = static_cast<char>(std::tolower(static_cast<unsigned char>(path.back())));
-    return last == 'a' || last == 'b';
-}
-
 }  // namespace program

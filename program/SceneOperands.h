@@ -17,7 +17,4 @@ namespace program {
 // exists nowhere and is no scene name is an error, and sets failed.
 std::vector<std::string> sceneFilesOf(const std::vector<Options::Operand>& operands, bool& failed);
 
-// Whether path ends in ".ma" or ".mb", in any case: a path no output may be written to.
-bool namesASceneFile(const std::string& path);
-
 }  // namespace program

@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
         host::report(host::Severity::Error, "", "--project '" + *options.projectFolder + "' is no folder");
         return host::kExitUsage;
     }
-    if (options.reportPath && program::namesASceneFile(*options.reportPath)) {
+    if (options.reportPath && host::namesASceneFile(*options.reportPath)) {
         // "--json shots/*.ma" would take the first scene for the report's path and replace it.
         host::report(host::Severity::Error, "",
                      "--json '" + *options.reportPath + "' names a scene file; give the report a path of its own, such as report.json");

@@ -154,12 +154,13 @@ void untrack(TemporarySlot* slot) {
     if (slot) slot->used.store(false);
 }
 
+
+}  // namespace
+
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
-
-}  // namespace
 
 ReplacingFile::ReplacingFile(std::string path, LinkAtPath link) : path_(std::move(path)) {
     std::error_code error;

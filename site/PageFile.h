@@ -46,6 +46,9 @@ private:
     struct TemporarySlot* tracked_ = nullptr;
 };
 
+// The folder part of path, with its final separator; empty for a path in the current folder.
+std::string folderOf(const std::string& path);
+
 // The scene and node a page belongs to, which a page not written is filed under.
 struct PageOwner {
     std::optional<std::string> scene;

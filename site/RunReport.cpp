@@ -155,8 +155,7 @@ struct RunReport::Output {
     explicit Output(const std::string& path) : json([this](const std::string& piece) { write(piece); }) {
         if (path == "-") return;
         // The report's folder may be no page's: what a killed run left there goes too.
-        const std::size_t slash = path.find_last_of("/\\");
-        removeStaleTemporaryFiles(slash == std::string::npos ? "" : path.substr(0, slash + 1));
+        removeStaleTemporaryFiles(folderOf(path));
         file.emplace(path, LinkAtPath::Refused);
     }
     const std::string& failure() const { return file ? file->failure() : reason; }

@@ -20,6 +20,9 @@ bool readMayaBinary(const SceneSource& source, Scene& scene, Diagnostics& out);
 // Registers both readers, for ".ma" and ".mb".
 void registerBuiltinReaders();
 
+// Whether path ends in ".ma" or ".mb", in any case: a scene file of either format.
+bool namesASceneFile(const std::string& path);
+
 // A directory mapping: a path that starts with from, at a boundary of its parts, is looked
 // for with to in its place ("S:/show" to "/mnt/show").
 struct DirectoryMapping {

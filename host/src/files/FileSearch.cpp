@@ -233,9 +233,7 @@ std::vector<LocatedFile::Step> searchSteps(const std::string& asWritten, const s
     if (!parts.empty()) {
         const std::string& name = parts.back();
         add(folder / fs::u8path(name), FoundBy::FileName);
-        const auto lower = [&](std::size_t fromEnd) { return std::tolower(static_cast<unsigned char>(name[name.size() - fromEnd])); };
-        const bool sceneFile = name.size() > 3 && name[name.size() - 3] == '.' && lower(2) == 'm' && (lower(1) == 'a' || lower(1) == 'b');
-        if (!projectFolder.empty() && !sceneFile) {
+        if (!projectFolder.empty() && !namesASceneFile(name)) {
             add(fs::u8path(projectFolder) / fs::u8path(sourceImagesRuleOf(projectFolder)) / fs::u8path(name), FoundBy::SourceImages);
         }
     }

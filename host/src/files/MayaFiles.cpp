@@ -5,6 +5,7 @@
 #include "ReaderRegistry.h"
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -43,14 +44,16 @@ bool readTopFile(const SceneSource& source, Format format, Scene& scene, Diagnos
     }
 }
 
+// Whether path ends in ".m" and one of lastLetters, in any case.
+bool endsInSceneExtension(const std::string& path, const char* lastLetters) {
+    const auto lower = [&](std::size_t fromEnd) { return static_cast<char>(std::tolower(static_cast<unsigned char>(path[path.size() - fromEnd]))); };
+    return path.size() >= 3 && path[path.size() - 3] == '.' && lower(2) == 'm' && lower(1) != '\0' &&
+           std::strchr(lastLetters, lower(1)) != nullptr;
+}
+
 }  // namespace
 
-Format formatOf(const std::string& path) {
-    const bool binary = path.size() >= 3 && path[path.size() - 3] == '.' &&
-                        std::tolower(static_cast<unsigned char>(path[path.size() - 2])) == 'm' &&
-                        std::tolower(static_cast<unsigned char>(path[path.size() - 1])) == 'b';
-    return binary ? Format::Binary : Format::Ascii;
-}
+Format formatOf(const std::string& path) { return endsInSceneExtension(path, "b") ? Format::Binary : Format::Ascii; }
 
 ReadResult readFileInto(Scene& scene, const FileFrame& frame, SceneOpen& state) {
     FileReport report(frame, state);
@@ -95,5 +98,11 @@ void registerBuiltinReaders() {
     registerReader(".ma", readMayaAscii);
     registerReader(".mb", readMayaBinary);
 }
+
+}  // namespace host
+
+namespace host {
+
+bool namesASceneFile(const std::string& path) { return files::endsInSceneExtension(path, "ab"); }
 
 }  // namespace host
