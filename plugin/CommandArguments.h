@@ -1,10 +1,11 @@
 #pragma once
-// The command's argument pass: "-f PATH" (repeatable), "-od DIR" and "-json PATH" (last one
-// wins), and "-check". Reading arguments has no effect of its own; the run applies what was
-// read.
+// The command's argument pass: "-f PATH" (repeatable), "-od DIR", "-json PATH", "-shard K/N"
+// and "-list COUNT:DIGEST" (last one wins), "-check" and "-merge". Reading arguments has no
+// effect of its own; the run applies what was read.
 
 #include <maya/MArgList.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,13 +20,23 @@ struct CommandArguments {
     // Where the run's report goes, when it asks for one.
     std::optional<std::string> reportPath;
     bool check = false;
+    // The shard of the scene list this run documents, from 1, and the number of shards.
+    std::size_t shard = 0;
+    std::size_t shards = 0;
+    // The whole scene list's number of scenes and digest, as the program gives them.
+    std::optional<std::size_t> listScenes;
+    std::string listDigest;
+    // Merges the shard reports in the output directory into the site's pages and the report.
+    bool merge = false;
 };
 
-// Whether the command's flag takes the argument after it as its value: "-f", "-od", "-json".
+// Whether the command's flag takes the argument after it as its value: "-f", "-od", "-json",
+// "-shard", "-list".
 bool takesValue(const std::string& flag);
 
-// Reads arguments into read; false when a flag has no value, with what came before it
-// read. Anything else is skipped, one argument at a time.
+// Reads arguments into read; false when a flag has no value or "-shard" or "-list" a value
+// not of its form, with what came before it read. Anything else is skipped, one argument at a
+// time.
 bool readArguments(const MArgList& arguments, CommandArguments& read);
 
 }  // namespace telvorin

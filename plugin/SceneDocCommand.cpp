@@ -1,7 +1,8 @@
 #include "SceneDocCommand.h"
 
-#include "CommandArguments.h"
+#include "CommandRun.h"
 
+#include "RunScenes.h"
 #include "Site.h"
 #include "Survey.h"
 
@@ -17,139 +18,137 @@
 #include <vector>
 
 namespace telvorin {
+
+void showError(const std::string& message) { MPxCommand::displayError(MString(message.c_str())); }
+
+bool CommandRun::showNewFailures(bool result) {
+    // A failure names files as the scene or the command line gave them: control bytes in a
+    // name are shown as \xHH, so that a file cannot drive the terminal.
+    for (; failuresShown < log.failures.size(); ++failuresShown) {
+        showError(controlBytesShown(log.failures[failuresShown].finding.message) + "\n");
+        failed = true;
+    }
+    return result;
+}
+
+void CommandRun::showFindings(const SceneRecord& record) {
+    if (!arguments.check) return;
+    for (const Finding& finding : checkSceneFiles(record)) {
+        MPxCommand::displayWarning(MString((finding.message + "\n").c_str()));
+        findings |= failsTheRun(finding.kind);
+    }
+}
+
+void CommandRun::setSummary() const {
+    MPxCommand::setResult(MString(runSummary(scenes, scenesNotOpened, log, outputDirectory, status()).c_str()));
+}
+
 namespace {
 
 constexpr const char kArgumentError[] = "ERROR specifying arguments\n";
 
-// The records of the current run, in command-line order; empty between runs.
-SceneList sceneList;
-// Where pages go: empty (the current directory) or ending in "/". Kept between runs, so that
-// a run without -od writes where the last one did.
+// Where pages go. Kept between runs, so that a run without -od writes where the last one did.
 std::string outputDirectory;
 
-void showError(const std::string& message) { MPxCommand::displayError(MString(message.c_str())); }
-
-// Pages go into outputDirectory, which is made when missing; when that fails, its reason
+// Pages go into the output directory, which is made when missing; when that fails, its reason
 // ("Read-only file system") is filed in log, before each page reports its own. What a killed
 // run left there is cleared away.
-void prepareOutputDirectory(RunLog& log) {
-    if (!outputDirectory.empty()) {
+void prepareOutputDirectory(CommandRun& run) {
+    if (!run.outputDirectory.empty()) {
         std::error_code error;
-        std::filesystem::create_directories(std::filesystem::u8path(outputDirectory), error);
-        if (error) log.addFailure({FindingKind::PageNotWritten, std::nullopt, std::nullopt, writingFailure(outputDirectory, error.message())});
+        std::filesystem::create_directories(std::filesystem::u8path(run.outputDirectory), error);
+        if (error) {
+            run.log.addFailure({FindingKind::PageNotWritten, std::nullopt, std::nullopt, writingFailure(run.outputDirectory, error.message())});
+        }
     }
-    removeStaleTemporaryFiles(outputDirectory);
+    removeStaleTemporaryFiles(run.outputDirectory);
 }
 
-// One run: what it was asked, and what it learns besides the records.
-struct Run {
-    const CommandArguments& arguments;
-    RunLog log;
-    ScenePages pages;
-    // Every scene path of the run, in command-line order.
-    std::vector<ReportedScene> scenes;
-    // The report, written scene by scene, when the run asks for one.
-    std::optional<RunReport> report;
-    // The bytes of to-do notes the records keep for the to-do page.
-    std::size_t toDoBytes = 0;
-    // How many of the log's failures have been shown.
-    std::size_t failuresShown = 0;
-
-    // Shows each failure the log gained since the last call, in the order they were filed.
-    // Returns what it is given, so that a step's result passes through.
-    bool showNewFailures(bool result) {
-        // A failure names files as the scene or the command line gave them: control bytes in
-        // a name are shown as \xHH, so that a file cannot drive the terminal.
-        for (; failuresShown < log.failures.size(); ++failuresShown) {
-            showError(controlBytesShown(log.failures[failuresShown].finding.message) + "\n");
-        }
-        return result;
-    }
+// A run over scenes: the scene list, the names of its pages, and where each scene goes.
+struct SceneRun {
+    CommandRun& run;
+    const std::vector<std::string>& scenePaths;
+    const ScenePageNames names;
+    std::optional<SiteLists> lists;
+    std::optional<ShardReport> shardReport;
 };
 
-// The files a scene names are looked up, for the report and the check, before its pages are
-// written; -check shows what is missing. False when it found anything.
-bool checkScene(SceneRecord& record, Run& run) {
-    lookUpSceneFiles(record);
-    if (!run.arguments.check) return true;
-    bool clean = true;
-    for (const Finding& finding : checkSceneFiles(record)) {
-        MPxCommand::displayWarning(MString((finding.message + "\n").c_str()));
-        clean &= !failsTheRun(finding.kind);
-    }
-    return clean;
-}
-
-// Opens the scene, surveys it and writes its pages before the next scene is opened; false
-// when the host could not open it (it gets no record, so that no other scene is documented
-// under its name), a page could not be written, or -check found something.
-bool documentScene(const std::string& path, Run& run) {
-    run.log.currentScene = run.scenes.size();
+// Opens the scene, surveys it and writes its pages before the next scene is opened. A scene
+// the host could not open gets no record, so that no other scene is documented under its name.
+std::unique_ptr<SceneRecord> documentScene(std::size_t scene, SceneRun& sceneRun, std::string& error) {
+    CommandRun& run = sceneRun.run;
+    const std::string& path = sceneRun.scenePaths[scene];
     const MStatus opened = MFileIO::open(MString(path.c_str()));
     if (!opened) {
         run.log.addFailure({FindingKind::SceneNotOpened, path, std::nullopt, "ERROR opening scene file " + path});
-        run.scenes.push_back({path, nullptr, opened.errorString().asChar()});
-        return run.showNewFailures(false);
+        error = opened.errorString().asChar();
+        return nullptr;
     }
-    sceneList.push_back(std::make_unique<SceneRecord>(surveyScene(path)));
-    SceneRecord& record = *sceneList.back();
-    run.scenes.push_back({path, &record, ""});
-    // A run that asks for neither the check nor the report looks nothing up.
-    const bool clean = run.arguments.check || run.arguments.reportPath ? checkScene(record, run) : true;
-    return run.showNewFailures(writeScenePage(record, run.pages, outputDirectory, run.log)) && clean;
+    auto record = std::make_unique<SceneRecord>(surveyScene(path));
+    claimScenePage(*record, sceneRun.names, scene, sceneRun.scenePaths, run.outputDirectory, run.log);
+    // The files a scene names are looked up, for the report, the check and a merge, before its
+    // pages are written; a run that asks for none of them looks nothing up.
+    if (run.arguments.check || run.report || sceneRun.shardReport) {
+        lookUpSceneFiles(*record);
+        run.showFindings(*record);
+    }
+    run.showNewFailures(true);
+    writeScenePage(*record, run.pages, run.outputDirectory, run.log);
+    return record;
 }
 
-// documentScene, but running out of memory fails this scene only: what it held is dropped,
-// it is named, and the run goes on with the next.
-bool documentSceneWithinMemory(const std::string& path, Run& run) {
-    const std::size_t scenesBefore = run.scenes.size();
-    const std::size_t recordsBefore = sceneList.size();
+// documentScene, then the scene goes into the report and the site's lists, and its record is
+// dropped. Running out of memory fails this scene only: what it held is dropped, it is named,
+// and the run goes on with the next.
+void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
+    CommandRun& run = sceneRun.run;
+    const std::string& path = sceneRun.scenePaths[scene];
+    run.log.currentScene = scene;
+    const std::size_t failuresBefore = run.log.failures.size();
+    std::string error;
+    std::unique_ptr<SceneRecord> record;
     try {
-        return documentScene(path, run);
+        record = documentScene(scene, sceneRun, error);
     } catch (const std::bad_alloc&) {
-        run.scenes.resize(scenesBefore);
-        sceneList.resize(recordsBefore);
+        record.reset();
         run.log.addFailure({FindingKind::SceneNotOpened, path, std::nullopt, "ERROR out of memory while documenting " + path});
-        run.scenes.push_back({path, nullptr, "out of memory"});
-        return run.showNewFailures(false);
+        error = "out of memory";
+    }
+    run.showNewFailures(true);
+    ++run.scenes;
+    run.scenesNotOpened += record ? 0 : 1;
+    const ReportedScene reported{path, record.get(), error};
+    if (run.report) run.report->addScene(reported);
+    if (sceneRun.lists && record) sceneRun.lists->addScene(*record);
+    if (sceneRun.shardReport) {
+        std::vector<Finding> failures;
+        for (std::size_t i = failuresBefore; i < run.log.failures.size(); ++i) failures.push_back(run.log.failures[i].finding);
+        sceneRun.shardReport->addScene(reported, failures);
     }
 }
 
-// The most bytes of to-do notes a run keeps for its to-do page.
-constexpr std::size_t kMostToDoBytesPerRun = std::size_t(1) << 30;
-
-// A scene documented: it goes into the report, and of its record only what the site's pages
-// still need is kept, so that a run holds little more per scene than its path and to-dos.
-bool finishScene(bool documented, Run& run) {
-    if (run.report) run.report->addScene(run.scenes.back());
-    if (!run.scenes.back().record) return documented;
-    SceneRecord& record = *sceneList.back();
-    const std::size_t toDoBytes = keepWhatTheSiteNeeds(record);
-    if (run.toDoBytes + toDoBytes <= kMostToDoBytesPerRun) {
-        run.toDoBytes += toDoBytes;
-        return documented;
+// Documents the run's scenes (a shard's block of them), then writes the site's list pages and
+// the report, or the shard's report.
+void documentRun(CommandRun& run) {
+    const RunScenes scenes = runScenesOf(run.arguments.scenePaths);
+    for (const std::string& path : scenes.givenAgain) {
+        MPxCommand::displayWarning(MString((controlBytesShown(path) + ": warning: given again; the scene is documented once\n").c_str()));
     }
-    dropToDos(record);
-    run.log.addFailure({FindingKind::PageNotWritten, record.scenePath, std::nullopt,
-                        "ERROR " + record.scenePath + ": the run keeps more than 1 GiB of to-do notes; this scene's are left off todo.html"});
-    return run.showNewFailures(false);
-}
-
-// Documents every scene of the run, then writes the site's pages and the report; false when
-// anything failed.
-bool documentRun(Run& run) {
-    bool succeeded = true;
-    for (const std::string& path : run.arguments.scenePaths) {
-        if (isSceneFileName(path)) succeeded &= finishScene(documentSceneWithinMemory(path, run), run);
+    SceneRun sceneRun{run, scenes.paths, ScenePageNames(scenes.paths), {}, {}};
+    ShardBlock block{0, scenes.paths.size()};
+    if (run.arguments.shards > 0) {
+        block = shardBlock(scenes.paths.size(), run.arguments.shard, run.arguments.shards);
+        sceneRun.shardReport.emplace(run.outputDirectory,
+                                     ShardOf{run.arguments.shard, run.arguments.shards, scenes.paths.size(), run.arguments.listDigest});
+    } else {
+        sceneRun.lists.emplace(run.outputDirectory);
     }
+    for (std::size_t scene = block.begin; scene < block.end; ++scene) documentSceneWithinMemory(scene, sceneRun);
     run.log.currentScene = RunLog::kNoScene;
-    succeeded &= run.showNewFailures(writeIndexPage(outputDirectory, run.log));
-    succeeded &= run.showNewFailures(writeFilesPage(sceneList, outputDirectory, run.log));
-    succeeded &= run.showNewFailures(writeTodoPage(sceneList, outputDirectory, run.log));
-    if (run.report) succeeded &= run.showNewFailures(run.report->finish(run.log, succeeded));
-    MPxCommand::setResult(MString(runSummary(run.scenes, run.log, outputDirectory).c_str()));
-    clearSceneList(sceneList);
-    return succeeded;
+    if (sceneRun.lists) run.showNewFailures(sceneRun.lists->finish(run.log));
+    if (run.report) run.showNewFailures(run.report->finish(run.log, run.status() == RunStatus::Success));
+    if (sceneRun.shardReport) run.showNewFailures(sceneRun.shardReport->finish(run.log, run.status()));
+    run.setSummary();
 }
 
 }  // namespace
@@ -163,7 +162,6 @@ MStatus SceneDocCommand::execute(const MArgList& arguments) {
     try {
         return run(arguments);
     } catch (const std::bad_alloc&) {
-        clearSceneList(sceneList);
         showError("ERROR out of memory\n");
         return MStatus::kFailure;
     }
@@ -173,20 +171,26 @@ MStatus SceneDocCommand::run(const MArgList& arguments) {
     CommandArguments read;
     const bool complete = readArguments(arguments, read);
     if (read.hasOutputDirectory) outputDirectory = read.outputDirectory;
-    if (!complete) {
+    // A shard writes its own report, which the merge makes the run's report from.
+    if (!complete || (read.shards > 0 && (read.reportPath || read.merge))) {
         showError(kArgumentError);
         return MStatus::kFailure;
     }
-    Run run{read, {}, {}, {}, {}, 0, 0};
-    prepareOutputDirectory(run.log);
-    if (read.reportPath) run.report.emplace(*read.reportPath, outputDirectory);
+    CommandRun run(read, outputDirectory);
+    prepareOutputDirectory(run);
     try {
-        return documentRun(run) ? MStatus::kSuccess : MStatus::kFailure;
+        if (read.shards == 0 && read.reportPath) run.report.emplace(*read.reportPath, outputDirectory);
+        if (read.merge) {
+            mergeShards(run);
+        } else {
+            documentRun(run);
+        }
     } catch (const std::bad_alloc&) {
         // What the log holds is shown before the run ends on it.
         run.showNewFailures(false);
         throw;
     }
+    return run.status() == RunStatus::Success ? MStatus::kSuccess : MStatus::kFailure;
 }
 
 }  // namespace telvorin

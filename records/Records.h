@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -95,19 +94,6 @@ struct SceneRecord {
 
 // Ends in ".ma" or ".mb", in lower case exactly: the one rule for a scene file's name.
 bool isSceneFileName(const std::string& path);
-
-// Drops of a record whose pages and report entry are written all but what the run's site
-// pages need: its paths, and the name and to-do of each node that has one. Returns the bytes
-// of to-do notes it keeps.
-std::size_t keepWhatTheSiteNeeds(SceneRecord& record);
-// Drops the to-dos a record kept.
-void dropToDos(SceneRecord& record);
-
-// The records of one run, in command-line order.
-using SceneList = std::vector<std::unique_ptr<SceneRecord>>;
-
-// Destroys every record front to back and leaves list empty, with no storage kept.
-void clearSceneList(SceneList& list);
 
 // The words of a "requires" section that name a file: after trailing ',' ';' ')' '.' are cut,
 // an ending after the last '.' of 2 to 5 letters or digits, one a letter at least. Each once,

@@ -13,7 +13,7 @@ void appendSection(std::string& page, const char* heading, const std::string& te
 }  // namespace
 
 bool writeNodePage(const NodeNotes& node, const std::string& pagePath, const std::string& scenePath, RunLog& log) {
-    const std::string scenePage = scenePageFileName(scenePath);
+    const std::string scenePage = sceneFileName(pagePath);
     const std::string path = pagePath + nodePageFileName("", node.name);
     // A node name comes from the scene file: it must not lead the page out of the folder.
     const PageOwner owner{scenePath, node.name};

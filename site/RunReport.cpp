@@ -1,5 +1,6 @@
 #include "JsonStream.h"
 #include "PageFile.h"
+#include "RecordJson.h"
 #include "Site.h"
 #include "TelvorinVersion.h"
 
@@ -11,8 +12,6 @@
 
 namespace telvorin {
 namespace {
-
-Json orNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
 Json presence(Presence found) {
     if (found == Presence::Unchecked) return nullptr;
@@ -109,13 +108,6 @@ void writeScene(JsonStream& json, const ReportedScene& scene) {
     json.end();
 }
 
-Json findingEntry(const Finding& finding) {
-    return {{"kind", findingKindName(finding.kind)},
-            {"scene", orNull(finding.scene)},
-            {"node", orNull(finding.node)},
-            {"message", finding.message}};
-}
-
 struct RunCounts {
     std::size_t scenes = 0;
     std::size_t scenesNotOpened = 0;
@@ -143,10 +135,11 @@ Json countsEntry(const RunCounts& counts) {
 
 }  // namespace
 
-std::string runSummary(const std::vector<ReportedScene>& scenes, const RunLog& log, const std::string& outputDirectory) {
-    const auto notOpened = std::count_if(scenes.begin(), scenes.end(), [](const ReportedScene& scene) { return !scene.record; });
-    const RunCounts counts = countRun(scenes.size(), static_cast<std::size_t>(notOpened), log);
-    return Json{{"outputDirectory", outputDirectory}, {"counts", countsEntry(counts)}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+std::string runSummary(std::size_t scenes, std::size_t scenesNotOpened, const RunLog& log, const std::string& outputDirectory,
+                       RunStatus status) {
+    const RunCounts counts = countRun(scenes, scenesNotOpened, log);
+    return Json{{"outputDirectory", outputDirectory}, {"counts", countsEntry(counts)}, {"status", statusName(status)}}.dump(
+        -1, ' ', false, Json::error_handler_t::replace);
 }
 
 // Where the report goes: a file replaced whole, or standard output, whose every write is
@@ -200,11 +193,11 @@ bool RunReport::finish(RunLog& log, bool succeeded) {
     std::size_t count = 0;
     auto failure = log.failures.begin();
     const auto writeFailuresUpTo = [&](std::size_t scene) {
-        for (; failure != log.failures.end() && failure->scene <= scene; ++failure, ++count) json.element(findingEntry(failure->finding));
+        for (; failure != log.failures.end() && failure->scene <= scene; ++failure, ++count) json.element(findingJson(failure->finding));
     };
     json.beginArray("findings");
     for (std::size_t scene = 0; scene < findings_.size(); ++scene) {
-        for (const Finding& finding : findings_[scene]) json.element(findingEntry(finding));
+        for (const Finding& finding : findings_[scene]) json.element(findingJson(finding));
         count += findings_[scene].size();
         writeFailuresUpTo(scene);
     }

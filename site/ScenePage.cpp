@@ -47,10 +47,14 @@ void writeReferences(std::ostream& page, const SceneRecord& record) {
 
 }  // namespace
 
-bool ScenePages::replacesAnother(const std::string& scenePath, const std::string& pagePath) {
-    const bool givenAgain = !scenePaths_.insert(scenePath).second;
-    const bool pageTaken = !pagePaths_.insert(pagePath).second;
-    return !givenAgain && pageTaken;
+bool claimScenePage(SceneRecord& record, const ScenePageNames& names, std::size_t scene, const std::vector<std::string>& scenePaths,
+                    const std::string& directory, RunLog& log) {
+    record.pagePath = directory + names.fileOf(scene);
+    const std::optional<std::size_t> earlier = names.earlierWithPage(scene);
+    if (!earlier) return true;
+    filePageFailure(log, {record.scenePath, std::nullopt},
+                    "ERROR two scenes share the page " + record.pagePath + ": " + scenePaths[*earlier] + " and " + record.scenePath);
+    return false;
 }
 
 bool ScenePages::sharedWithOtherKind(Kind kind, const std::string& pagePath) {
@@ -67,7 +71,6 @@ bool ScenePages::sharedWithOtherKind(Kind kind, const std::string& pagePath) {
 }
 
 bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& directory, RunLog& log) {
-    record.pagePath = directory + scenePageFileName(record.scenePath);
     if (log.pagesWritten >= kMostPagesPerRun) {
         filePageFailure(log, {record.scenePath, std::nullopt},
                         "ERROR " + record.scenePath + ": " + std::to_string(kMostPagesPerRun) + " pages, a run's most; this scene gets none");
@@ -78,12 +81,8 @@ bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& d
         filePageFailure(log, {record.scenePath, nodeName}, "ERROR a scene and a node share the page " + pagePath);
         written = false;
     };
-    if (pages.replacesAnother(record.scenePath, record.pagePath)) {
-        filePageFailure(log, {record.scenePath, std::nullopt}, "ERROR two scenes share the page " + record.pagePath);
-        written = false;
-    }
     if (pages.sharedWithOtherKind(ScenePages::Kind::Scene, record.pagePath)) reportSceneAndNode(std::nullopt, record.pagePath);
-    const std::string scenePage = scenePageFileName(record.scenePath);
+    const std::string scenePage = sceneFileName(record.pagePath);
     const auto reportSharedPage = [&](const std::string& nodeName) {
         filePageFailure(log, {record.scenePath, nodeName},
                         "ERROR two nodes share the page " + record.pagePath + nodePageFileName("", nodeName));

@@ -8,11 +8,13 @@
 #include "Records.h"
 #include "RunLog.h"
 
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
-#include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace telvorin {
@@ -21,18 +23,62 @@ namespace telvorin {
 // younger one may belong to a run still going).
 void removeStaleTemporaryFiles(const std::string& directory);
 
-// "index.html", "files.html" and "todo.html", the last two from every record of run.
+// "index.html".
 bool writeIndexPage(const std::string& directory, RunLog& log);
-bool writeFilesPage(const SceneList& run, const std::string& directory, RunLog& log);
-bool writeTodoPage(const SceneList& run, const std::string& directory, RunLog& log);
 
-// The scene paths a run has documented and the scene pages they were given, so that a scene
-// whose page is an earlier scene's under another path is found at once, however long the run.
+// The site's pages that list the run's scenes, "files.html" and "todo.html", written scene by
+// scene as the run documents them, so that no record need be kept for them. Each is written
+// into its temporary file as scenes are added; finish writes "index.html" and renames the two
+// over their pages, in that order.
+class SiteLists {
+public:
+    explicit SiteLists(const std::string& directory);
+    ~SiteLists();
+    SiteLists(const SiteLists&) = delete;
+    SiteLists& operator=(const SiteLists&) = delete;
+
+    // The next scene of the run: its path, its page and its nodes' to-dos.
+    void addScene(const SceneRecord& record);
+    // False, after filing "ERROR writing PATH: REASON" in log, for each page not written.
+    bool finish(RunLog& log);
+
+    struct ListPage;
+
+private:
+    std::string directory_;
+    std::unique_ptr<ListPage> files_;
+    std::unique_ptr<ListPage> todo_;
+};
+
+// The page file names of a run's scenes, computed over its whole scene list (runScenesOf), so
+// that every shard of the run names every scene alike. A scene keeps scenePageFileName when no
+// other scene of the list has its file name; scenes that share one are each named by the
+// shortest trailing part of their normalScenePath that no other of them has, its parts joined
+// with "." ("chair.model.model.ma.html").
+class ScenePageNames {
+public:
+    explicit ScenePageNames(const std::vector<std::string>& scenePaths);
+    const std::string& fileOf(std::size_t scene) const { return files_[scene]; }
+    // The first scene of the list whose page file name is scene's, when that is an earlier
+    // one: only a hostile name ("a.b.ma" beside "a/b.ma" and another "b.ma") gets one.
+    std::optional<std::size_t> earlierWithPage(std::size_t scene) const;
+
+private:
+    std::vector<std::string> files_;
+    // By scene: the first scene with its page file name (itself for almost every one).
+    std::vector<std::size_t> firstWithPage_;
+};
+
+// Sets record.pagePath to directory + the page file name names gives the scene-th scene of
+// the list; false, after filing "ERROR two scenes share the page PAGE: EARLIER and SCENE", when
+// an earlier scene has that page, which this one then replaces.
+bool claimScenePage(SceneRecord& record, const ScenePageNames& names, std::size_t scene, const std::vector<std::string>& scenePaths,
+                    const std::string& directory, RunLog& log);
+
+// The pages of the run that could be either a scene's or a node's, so that such a page claimed
+// by both kinds is found at once, however long the run.
 class ScenePages {
 public:
-    // Files the scene's page; true when an earlier scene under another path has that page.
-    // A scene given again was reported the first time.
-    bool replacesAnother(const std::string& scenePath, const std::string& pagePath);
     // Files a page of kind at pagePath; true when a page of the other kind has that path
     // ("x.ma.html_a.ma.html" is node "a|ma" of x.ma and the page of scene "x.ma.html_a.ma").
     // Only names that can be both are kept, which almost none are.
@@ -40,8 +86,6 @@ public:
     bool sharedWithOtherKind(Kind kind, const std::string& pagePath);
 
 private:
-    std::unordered_set<std::string> scenePaths_;
-    std::unordered_set<std::string> pagePaths_;
     std::unordered_map<std::string, Kind> eitherKind_;
 };
 
@@ -50,19 +94,20 @@ private:
 constexpr std::size_t kMostNodePagesPerScene = 100000;
 constexpr std::size_t kMostPagesPerRun = 10000000;
 
-// Sets record.pagePath to directory + the scene's page file name, then writes the scene page
-// and, before each node's entry on it, that node's page. pages holds the scenes written
-// before this one in the run: a page that replaces the pages of an earlier scene under
-// another path is reported. No node page is written when the scene page cannot be.
+// Writes the scene page at record.pagePath (claimScenePage) and, before each node's entry on
+// it, that node's page. pages holds the pages written before in the run. No node page is
+// written when the scene page cannot be.
 bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& directory, RunLog& log);
 // One node's entry on the scene page whose file name is scenePageFile.
 void writeNodeEntry(std::ostream& page, const NodeNotes& node, const std::string& scenePageFile);
-// The node's own page, at pagePath + "_" + the node's file name part + ".html".
+// The node's own page, at pagePath + "_" + the node's file name part + ".html", linked back to
+// the scene page at pagePath.
 bool writeNodePage(const NodeNotes& node, const std::string& pagePath, const std::string& scenePath, RunLog& log);
 
 // The bytes of scenePath after its last "/" or "\\"; all of it when it has neither.
 std::string sceneFileName(const std::string& scenePath);
-// The file name of a scene's page, which pages link to: sceneFileName + ".html".
+// The file name of a scene's page when no other scene of the run has its file name:
+// sceneFileName + ".html".
 std::string scenePageFileName(const std::string& scenePath);
 // The link from a page in directory to the scene file: its path relative to directory
 // (both made absolute against the current directory and normalised, links not followed),
@@ -111,9 +156,72 @@ private:
     std::size_t scenesNotOpened_ = 0;
 };
 
+// How a run ended: everything done; done, but --check found what fails it; or a step failed.
+enum class RunStatus { Success, Findings, Failure };
+
+// One shard of a run, and the run's whole scene list it is a part of: its number of scenes
+// and the digest the telvorin program gives it (empty when none was given).
+struct ShardOf {
+    std::size_t shard = 0;
+    std::size_t shards = 0;
+    std::size_t listScenes = 0;
+    std::string listDigest;
+};
+// "DIR.telvorin/shard-K-of-N.json".
+std::string shardReportPath(const std::string& outputDirectory, std::size_t shard, std::size_t shards);
+
+// A shard's report, from which a merge makes the site's list pages and the run's report as a
+// run of the whole list would: the shard, then each of its scenes as documented, with its whole
+// record and the failures met while documenting it, then the shard's other failures, the pages
+// it wrote and its status. Written scene by scene into a temporary file, which finish renames
+// into place: a shard report that exists is complete.
+class ShardReport {
+public:
+    ShardReport(const std::string& outputDirectory, const ShardOf& shard);
+    ~ShardReport();
+    ShardReport(const ShardReport&) = delete;
+    ShardReport& operator=(const ShardReport&) = delete;
+
+    void addScene(const ReportedScene& scene, const std::vector<Finding>& failures);
+    // The shard's other failures are those of log filed under no scene. False, after filing
+    // "ERROR writing PATH: REASON" in log, when the report could not be written.
+    bool finish(RunLog& log, RunStatus status);
+
+    struct Output;
+
+private:
+    std::string path_;
+    std::unique_ptr<Output> output_;
+};
+
+// A scene of a shard report, as read back.
+struct ShardScene {
+    std::string path;
+    std::optional<SceneRecord> record;
+    std::string error;
+    std::vector<Finding> failures;
+};
+struct ShardEnd {
+    std::vector<Finding> failures;
+    std::size_t pagesWritten = 0;
+    RunStatus status = RunStatus::Failure;
+    std::string outputDirectory;
+};
+// Reads the shard report at path, one scene at a time, so that a shard of any size is never
+// held whole: shard first, then onScene for each scene, then end. With onScene null only shard
+// is read. False, with error set ("missing", or what is wrong and where), when it cannot be read.
+bool readShard(const std::string& path, ShardOf& shard, const std::function<void(ShardScene&)>* onScene, ShardEnd* end,
+               std::string& error);
+
 // What the run did, as the report's "counts" give it, but for its findings, which take
-// every file to be looked up: {"outputDirectory": DIR, "counts": {"scenes",
-// "scenesNotOpened", "pagesWritten", "pagesFailed"}}, as one line of JSON.
-std::string runSummary(const std::vector<ReportedScene>& scenes, const RunLog& log, const std::string& outputDirectory);
+// every file to be looked up, and how it ended: {"outputDirectory": DIR, "counts": {"scenes",
+// "scenesNotOpened", "pagesWritten", "pagesFailed"}, "status": "success", "findings" or
+// "failure"}, as one line of JSON.
+std::string runSummary(std::size_t scenes, std::size_t scenesNotOpened, const RunLog& log, const std::string& outputDirectory,
+                       RunStatus status);
+
+// "success", "findings" or "failure"; statusNamed throws std::out_of_range for any other name.
+const char* statusName(RunStatus status);
+RunStatus statusNamed(const std::string& name);
 
 }  // namespace telvorin

@@ -2,24 +2,28 @@
 #include "PagePieces.h"
 #include "Site.h"
 
-#include <functional>
 #include <ostream>
+#include <sstream>
 
 namespace telvorin {
 namespace {
 
 void writeSiteBar(std::ostream& page) { page << kBarStart << kBarLinks << "</PRE>\n"; }
 
-// A page of the site that lists something: its title, the bar, its heading, the list, the bar.
-bool writeListPage(const std::string& directory, RunLog& log, const char* fileName, const char* title,
-                   const char* heading, const std::function<void(std::ostream&)>& writeList) {
-    return writePageFile(directory + fileName, {}, log, [&](std::ostream& page) {
-        page << pageStart(title);
-        writeSiteBar(page);
-        page << "<h1><center><font COLOR=\"#880011\">" << heading << "</font></center></h1>\n";
-        writeList(page);
-        writeSiteBar(page);
-    });
+// The start of a page of the site that lists something: its title, the bar and its heading;
+// the list follows, then the bar again.
+std::string listPageStart(const char* title, const char* heading) {
+    std::ostringstream page;
+    page << pageStart(title);
+    writeSiteBar(page);
+    page << "<h1><center><font COLOR=\"#880011\">" << heading << "</font></center></h1>\n";
+    return page.str();
+}
+
+std::string listPageEnd() {
+    std::ostringstream page;
+    writeSiteBar(page);
+    return page.str();
 }
 
 }  // namespace
@@ -33,32 +37,55 @@ bool writeIndexPage(const std::string& directory, RunLog& log) {
     });
 }
 
-bool writeFilesPage(const SceneList& run, const std::string& directory, RunLog& log) {
-    return writeListPage(directory, log, "files.html", "FileList", "Scene File List", [&](std::ostream& page) {
-        // "</h2></center>" closes its tags out of order, as the page always has: links and
-        // saved copies of the page depend on its bytes, and browsers show it right.
-        for (const auto& record : run) {
-            page << "<h2><center><a href=\"" << encodeLink(scenePageFileName(record->scenePath)) << "\">"
-                 << escapeText(record->scenePath) << "</a>" << "</h2></center><br><br>\n";
-        }
-    });
+// A list page being written: its file, made at once, takes each scene's piece as it comes.
+struct SiteLists::ListPage {
+    ListPage(const std::string& pagePath, const char* title, const char* heading) : path(pagePath), file(pagePath, LinkAtPath::Replaced) {
+        file.write(listPageStart(title, heading));
+    }
+    std::string path;
+    ReplacingFile file;
+};
+
+SiteLists::SiteLists(const std::string& directory)
+    : directory_(directory),
+      files_(std::make_unique<ListPage>(directory + "files.html", "FileList", "Scene File List")),
+      todo_(std::make_unique<ListPage>(directory + "todo.html", "To Do List", "To Do List")) {}
+
+SiteLists::~SiteLists() = default;
+
+void SiteLists::addScene(const SceneRecord& record) {
+    const std::string scenePage = sceneFileName(record.pagePath);
+    std::ostringstream files;
+    // "</h2></center>" closes its tags out of order, as the page always has: links and saved
+    // copies of the page depend on its bytes, and browsers show it right.
+    files << "<h2><center><a href=\"" << encodeLink(scenePage) << "\">" << escapeText(record.scenePath) << "</a>"
+          << "</h2></center><br><br>\n";
+    files_->file.write(files.str());
+    std::ostringstream todo;
+    todo << "<h2><a href=\"" << encodeLink(scenePage) << "\">" << escapeText(record.scenePath) << "</a></h2><PRE>\n";
+    // Each to-do's "<i>" is left open, as the page always had it; the "</PRE>" after the
+    // scene's list ends it in every browser.
+    for (const NodeNotes& node : record.nodes) {
+        if (node.todo.empty()) continue;
+        todo << "    <b><a href=\"" << encodeLink(nodePageFileName(scenePage, node.name)) << "\">" << escapeText(node.name) << "</a>"
+             << "</b><br>        <i>" << allowlistedNotes(node.todo) << "\n";
+    }
+    todo << "</PRE>\n";
+    todo_->file.write(todo.str());
 }
 
-bool writeTodoPage(const SceneList& run, const std::string& directory, RunLog& log) {
-    return writeListPage(directory, log, "todo.html", "To Do List", "To Do List", [&](std::ostream& page) {
-        for (const auto& record : run) {
-            const std::string scenePage = scenePageFileName(record->scenePath);
-            page << "<h2><a href=\"" << encodeLink(scenePage) << "\">" << escapeText(record->scenePath) << "</a></h2><PRE>\n";
-            // Each to-do's "<i>" is left open, as the page always had it; the "</PRE>"
-            // after the scene's list ends it in every browser.
-            for (const NodeNotes& node : record->nodes) {
-                if (node.todo.empty()) continue;
-                page << "    <b><a href=\"" << encodeLink(nodePageFileName(scenePage, node.name)) << "\">"
-                     << escapeText(node.name) << "</a>" << "</b><br>        <i>" << allowlistedNotes(node.todo) << "\n";
-            }
-            page << "</PRE>\n";
+bool SiteLists::finish(RunLog& log) {
+    bool written = writeIndexPage(directory_, log);
+    for (ListPage* page : {files_.get(), todo_.get()}) {
+        page->file.write(listPageEnd());
+        if (page->file.commit()) {
+            ++log.pagesWritten;
+        } else {
+            filePageFailure(log, {}, writingFailure(page->path, page->file.failure()));
+            written = false;
         }
-    });
+    }
+    return written;
 }
 
 }  // namespace telvorin

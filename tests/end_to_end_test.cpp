@@ -73,13 +73,26 @@ TEST_F(EndToEnd, ScenePageThatCannotBeWrittenIsReportedAndTheRestIsWritten) {
     EXPECT_NE(std::string::npos, readFile("site/todo.html").find("<a href=\"ship.ma.html_ship.html\">ship</a>"));
 }
 
-TEST_F(EndToEnd, TwoScenesWithOneFileNameAreReported) {
-    writeFile("a/shot.ma", MayaAsciiWriter().text());
-    writeFile("b/shot.ma", MayaAsciiWriter().text());
-    const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-od", "site", "-f", "a/shot.ma", "-f", "b/shot.ma", "-f", "b/shot.ma"});
+// Scenes that share a file name each get a page of their own, named by their folders; one
+// given twice is documented once; a name left shared by a hostile path is reported with both.
+TEST_F(EndToEnd, ScenesThatShareAFileNameGetAPageEach) {
+    for (const char* path : {"assets/chair/model/model.ma", "assets/table/model/model.ma", "lib/a.b.ma", "lib/a/b.ma", "other/b.ma"}) {
+        writeFile(path, MayaAsciiWriter().node("transform", "n").notes("\\todo check").text());
+    }
+    const ProgramResult run =
+        runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-od", "site", "assets", "assets/chair/model/../model/model.ma", "lib", "other"});
     EXPECT_EQ(1, run.exitStatus);
-    EXPECT_EQ("ERROR two scenes share the page site/shot.ma.html\n", run.standardError);
-    EXPECT_NE(std::string::npos, readFile("site/shot.ma.html").find("<title>b/shot.ma</title>"));
+    EXPECT_EQ("assets/chair/model/../model/model.ma: warning: given again; the scene is documented once\n"
+              "ERROR two scenes share the page site/a.b.ma.html: lib/a.b.ma and lib/a/b.ma\n",
+              run.standardError);
+    EXPECT_EQ((std::vector<std::string>{"a.b.ma.html", "a.b.ma.html_n.html", "chair.model.model.ma.html", "chair.model.model.ma.html_n.html",
+                                        "files.html", "index.html", "other.b.ma.html", "other.b.ma.html_n.html",
+                                        "table.model.model.ma.html", "table.model.model.ma.html_n.html", "todo.html"}),
+              filesIn("site"));
+    EXPECT_NE(std::string::npos, readFile("site/files.html").find("<a href=\"chair.model.model.ma.html\">assets/chair/model/model.ma</a>"));
+    EXPECT_NE(std::string::npos, readFile("site/todo.html").find("<a href=\"table.model.model.ma.html_n.html\">n</a>"));
+    EXPECT_NE(std::string::npos, readFile("site/chair.model.model.ma.html").find("<a href=\"chair.model.model.ma.html_n.html\">n</a>"));
+    EXPECT_NE(std::string::npos, readFile("site/chair.model.model.ma.html_n.html").find("<a HREF=\"chair.model.model.ma.html\">"));
 }
 
 TEST_F(EndToEnd, UnreadableScenesAreNotDocumentedUnderTheirName) {

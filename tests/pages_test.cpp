@@ -41,6 +41,7 @@ protected:
     // Writes the record's pages into out/ as the run would, as the next scene of the run.
     SceneRecord& write(SceneRecord record, bool pagesWritten = true) {
         records.push_back(std::move(record));
+        if (records.back().pagePath.empty()) records.back().pagePath = "out/" + scenePageFileName(records.back().scenePath);
         EXPECT_EQ(pagesWritten, writeScenePage(records.back(), pages, "out/", log)) << failures();
         return records.back();
     }
@@ -117,13 +118,46 @@ TEST_F(Pages, ASceneAndANodeWithOnePageAreReported) {
     EXPECT_EQ("ERROR a scene and a node share the page out/y.ma.html_b.ma.html\n", failures());
 }
 
-TEST_F(Pages, TwoScenesWithOnePageAreReported) {
-    write(fullRecord("a/shot.ma"));
-    write(fullRecord("a/shot.ma"));
-    EXPECT_EQ("", failures());
-    write(fullRecord("b/shot.ma"), false);
-    EXPECT_EQ("ERROR two scenes share the page out/shot.ma.html\n", failures());
-    EXPECT_NE(std::string::npos, readFile("out/shot.ma.html").find("<title>b/shot.ma</title>"));
+// Page names over a run's whole scene list: a file name of one scene keeps its page name;
+// scenes sharing one get the shortest trailing part of their path that no other has.
+TEST(ScenePageNames, ShortestTrailingPartThatNoOtherSceneShares) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> scenes;
+        std::vector<std::string> pages;
+    };
+    const std::vector<Case> cases{
+        {"unique names", {"a/ship.ma", "b/crate.mb", "dock.ma"}, {"ship.ma.html", "crate.mb.html", "dock.ma.html"}},
+        {"two folders", {"/lib/chair/model/model.ma", "/lib/table/model/model.ma"},
+         {"chair.model.model.ma.html", "table.model.model.ma.html"}},
+        {"three, one deeper", {"/l/a/rig.ma", "/l/b/rig.ma", "/l/x/a/rig.ma", "/l/c/rig.mb"},
+         {"l.a.rig.ma.html", "b.rig.ma.html", "x.a.rig.ma.html", "rig.mb.html"}},
+        {"backslashes and a drive", {"C:\\show\\a\\s.ma", "C:\\show\\b\\s.ma"}, {"a.s.ma.html", "b.s.ma.html"}},
+        {"dots and dot-dots", {"/x/./a/../b/s.ma", "/x/c/s.ma"}, {"b.s.ma.html", "c.s.ma.html"}},
+    };
+    for (const Case& row : cases) {
+        const ScenePageNames names(row.scenes);
+        std::vector<std::string> pages;
+        for (std::size_t scene = 0; scene < row.scenes.size(); ++scene) {
+            pages.push_back(names.fileOf(scene));
+            EXPECT_FALSE(names.earlierWithPage(scene)) << row.name << ": " << row.scenes[scene];
+        }
+        EXPECT_EQ(row.pages, pages) << row.name;
+    }
+}
+
+TEST_F(Pages, AHostileNameLeftSharedIsReportedWithBothScenes) {
+    const std::vector<std::string> scenes{"/l/a.b.ma", "/l/a/b.ma", "/m/b.ma"};
+    const ScenePageNames names(scenes);
+    EXPECT_EQ(std::optional<std::size_t>(0), names.earlierWithPage(1));
+    for (std::size_t scene = 0; scene < scenes.size(); ++scene) {
+        SceneRecord record = fullRecord(scenes[scene]);
+        EXPECT_EQ(scene != 1, claimScenePage(record, names, scene, scenes, "out/", log));
+        write(std::move(record));
+    }
+    EXPECT_EQ("ERROR two scenes share the page out/a.b.ma.html: /l/a.b.ma and /l/a/b.ma\n", failures());
+    EXPECT_NE(std::string::npos, readFile("out/a.b.ma.html").find("<title>/l/a/b.ma</title>"));
+    EXPECT_NE(std::string::npos, readFile("out/m.b.ma.html").find("<title>/m/b.ma</title>"));
 }
 
 // Texts from the scene file and the command line, each in every place a page shows it:

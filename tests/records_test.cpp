@@ -54,17 +54,6 @@ TEST(SceneRecord, TexturesKeepTheirFirstFileNameAndReferencesCollapse) {
     EXPECT_EQ((std::set<std::string>{"A/ref.ma", "z/ref.ma"}), record.references);
 }
 
-TEST(SceneList, ClearDestroysEveryRecordAndLeavesItEmpty) {
-    SceneList list;
-    clearSceneList(list);
-    EXPECT_TRUE(list.empty());
-    list.push_back(std::make_unique<SceneRecord>());
-    list.push_back(std::make_unique<SceneRecord>());
-    clearSceneList(list);
-    EXPECT_TRUE(list.empty());
-    EXPECT_EQ(0u, list.capacity());
-}
-
 // The plug-in cannot call the host's code, so it shows control bytes in its own messages
 // itself: both must show every text alike, or a scene could drive a terminal through one.
 TEST(ControlBytes, ShownAsTheHostShowsThem) {

@@ -7,6 +7,8 @@
 
 #include <maya/MItDependencyNodes.h>
 
+#include <deque>
+
 namespace telvorin {
 namespace {
 
@@ -100,15 +102,15 @@ TEST(TypeCodes, EveryCodeIsTheHostsCodeForItsType) {
 class Survey : public ::testing::Test {
 protected:
     Survey() { fs::create_directories("out"); }
-    ~Survey() override { clearSceneList(run); }
     // Surveys the scene and writes its pages into out/ as the run would, as the last record
     // of the run.
     SceneRecord& survey(std::shared_ptr<host::Scene> scene, const std::string& scenePath, bool pagesWritten = true) {
         CurrentScene current(std::move(scene));
-        run.push_back(std::make_unique<SceneRecord>(surveyScene(scenePath)));
-        EXPECT_EQ(scenePath, run.back()->scenePath);
-        EXPECT_EQ(pagesWritten, writeScenePage(*run.back(), pages, "out/", log)) << failures();
-        return *run.back();
+        run.push_back(surveyScene(scenePath));
+        EXPECT_EQ(scenePath, run.back().scenePath);
+        run.back().pagePath = "out/" + scenePageFileName(scenePath);
+        EXPECT_EQ(pagesWritten, writeScenePage(run.back(), pages, "out/", log)) << failures();
+        return run.back();
     }
     // The failures the page writers filed, a line each.
     std::string failures() const {
@@ -118,7 +120,7 @@ protected:
     }
     ScratchFolder folder;
     CapturedMessages messages;
-    SceneList run;
+    std::deque<SceneRecord> run;
     RunLog log;
     ScenePages pages;
 };

@@ -1,0 +1,52 @@
+#pragma once
+// One run of the command: what it was asked, what it learns besides the records, and how it
+// shows what went wrong; shared by the run over scenes and the merge of shard reports.
+
+#include "CommandArguments.h"
+
+#include "Site.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace telvorin {
+
+struct CommandRun {
+    explicit CommandRun(const CommandArguments& asked, const std::string& directory) : arguments(asked), outputDirectory(directory) {}
+
+    const CommandArguments& arguments;
+    // Where pages go: empty (the current directory) or ending in "/".
+    const std::string outputDirectory;
+    RunLog log;
+    ScenePages pages;
+    std::optional<RunReport> report;
+    std::size_t scenes = 0;
+    std::size_t scenesNotOpened = 0;
+    // -check found what fails the run.
+    bool findings = false;
+    // A step failed: a scene not opened, a page or report not written.
+    bool failed = false;
+    // How many of the log's failures have been shown.
+    std::size_t failuresShown = 0;
+
+    // Shows each failure the log gained since the last call, in the order they were filed,
+    // and counts the run failed when there was one. Returns what it is given, so that a
+    // step's result passes through.
+    bool showNewFailures(bool result);
+    // Shows each finding on the files record names, with -check, as a warning.
+    void showFindings(const SceneRecord& record);
+    RunStatus status() const { return failed ? RunStatus::Failure : findings ? RunStatus::Findings : RunStatus::Success; }
+    // Hands the run's summary back to the caller as the command's result.
+    void setSummary() const;
+};
+
+// Shows message (ending in a line feed) as the command's error.
+void showError(const std::string& message);
+
+// The merge of the shard reports in the output directory: the site's list pages and the
+// run's report, as one run over the whole list would write them; nothing when a shard report
+// is missing, of another list, or cannot be read.
+void mergeShards(CommandRun& run);
+
+}  // namespace telvorin

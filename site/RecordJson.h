@@ -1,0 +1,19 @@
+#pragma once
+// A scene's record as JSON and back, every field kept, so that pages and reports made from a
+// record read back are byte for byte those of the record itself.
+
+#include "JsonStream.h"
+#include "Records.h"
+#include "RunLog.h"
+
+namespace telvorin {
+
+Json recordJson(const SceneRecord& record);
+// Throws nlohmann's exceptions where json is no record.
+SceneRecord recordOf(const Json& json);
+
+Json findingJson(const Finding& finding);
+// Throws where json is no finding of a known kind.
+Finding findingOf(const Json& json);
+
+}  // namespace telvorin
