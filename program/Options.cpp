@@ -21,6 +21,26 @@ std::string setJobs(Options& options, const std::string& name, const std::string
     return "";
 }
 
+constexpr std::size_t kMostShards = 100000;
+
+// The value of --shard: K/N in decimal digits, 1 <= K <= N <= kMostShards.
+std::string setShard(Options& options, const std::string& name, const std::string& value) {
+    const std::size_t slash = value.find('/');
+    const auto number = [](const std::string& digits, std::size_t& result) {
+        if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+        result = static_cast<std::size_t>(std::stoul(digits));
+        return result >= 1 && result <= kMostShards;
+    };
+    std::size_t shard = 0;
+    std::size_t shards = 0;
+    if (slash == std::string::npos || !number(value.substr(0, slash), shard) || !number(value.substr(slash + 1), shards) || shard > shards) {
+        return "'" + name + "' takes K/N, shard K of N (1 <= K <= N <= " + std::to_string(kMostShards) + "), not '" + value + "'";
+    }
+    options.shard = shard;
+    options.shards = shards;
+    return "";
+}
+
 std::string addMapping(Options& options, const std::string& name, const std::string& value) {
     std::pair<std::string, std::string> mapping;
     if (!readMapping(value, mapping)) return "'" + name + "' takes FROM=TO, not '" + value + "'";
@@ -59,6 +79,12 @@ const std::vector<OptionRow>& optionRows() {
     static const std::vector<OptionRow> rows{
         {{"-f"}, "SCENE", "document SCENE as it is named, without expanding it (repeatable)", "-f",
          [](O& o, S, S value) { o.operands.push_back({value, true}); return std::string(); }},
+        {{"--files-from"}, "FILE",
+         "document the scene paths FILE lists, one a line (blank lines skipped),\n"
+         "taken as -f takes them; \"-\" reads standard input (repeatable)",
+         "-f", [](O& o, S, S value) { o.sceneLists.push_back(value); return std::string(); }},
+        {{"--null"}, nullptr, "the lists of --files-from are NUL-separated, as find -print0 writes", nullptr,
+         [](O& o, S, S) { o.nulSeparated = true; return std::string(); }},
         {{"-o", "--output", "-od"}, "DIR",
          "write the pages into DIR, made when missing (default: the current\n"
          "directory)",
@@ -76,6 +102,16 @@ const std::vector<OptionRow>& optionRows() {
          "folder's files) and every file a \\requires note names; show each\n"
          "one missing as \"SCENE: warning: ...\" and fail the run",
          nullptr, [](O& o, S, S) { o.check = true; return std::string(); }},
+        {{"--shard"}, "K/N",
+         "document only the K-th of N contiguous blocks of the scene list (page\n"
+         "names still come from the whole list) and write its report to\n"
+         "DIR/.telvorin/shard-K-of-N.json instead of the site's list pages",
+         "-f", setShard},
+        {{"--merge"}, nullptr,
+         "write index.html, files.html, todo.html and the --json report from the\n"
+         "shard reports in DIR/.telvorin (of the scene list given, if any): as\n"
+         "one run over the whole list writes them; nothing when one is missing",
+         nullptr, [](O& o, S, S) { o.merge = true; return std::string(); }},
         {{"--project"}, "DIR",
          "resolve relative texture and reference paths against DIR first\n"
          "(default: the nearest folder at or above each scene's that holds a\n"

@@ -4,6 +4,7 @@
 // suggestions for a mistyped option and the --help text all come. Reading has no effect of
 // its own.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,6 +21,13 @@ struct Options {
         bool literal = false;  // given with -f: neither a folder nor a pattern is expanded
     };
     std::vector<Operand> operands;
+    // The scene lists --files-from names, read once the options are: --null changes how.
+    std::vector<std::string> sceneLists;
+    bool nulSeparated = false;
+    // The shard of the scene list this run documents (from 1) and the number of shards.
+    std::size_t shard = 0;
+    std::size_t shards = 0;
+    bool merge = false;
     std::optional<std::string> outputDirectory;
     std::optional<std::string> reportPath;  // "-" for standard output
     std::optional<std::string> projectFolder;

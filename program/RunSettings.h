@@ -23,8 +23,9 @@ struct RunSettings {
 RunSettings settingsOf(const Options& options, bool terminal);
 
 // The words of the command the run hands its scenes to: the output folder, the report (at
-// reportPath, when not empty), the check, each scene, and a flag given without its value.
-std::vector<std::string> commandWords(const Options& options, const std::string& reportPath,
+// reportPath, when not empty), the check, the shard or the merge with the scene list's count and
+// digest (list, "COUNT:DIGEST", when not empty), each scene, and a flag given without its value.
+std::vector<std::string> commandWords(const Options& options, const std::string& reportPath, const std::string& list,
                                       const std::vector<std::string>& scenes);
 
 }  // namespace program

@@ -8,9 +8,12 @@
 #include "Options.h"
 #include "ProgramStart.h"
 #include "ReaderRegistry.h"
+#include "ListDigest.h"
 #include "Records.h"
 #include "RunProgress.h"
+#include "RunScenes.h"
 #include "RunSettings.h"
+#include "SceneLists.h"
 #include "SceneOperands.h"
 #include "SceneReadAhead.h"
 #include "TelvorinVersion.h"
@@ -31,8 +34,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Nothing failed, but --check found what fails the run.
+constexpr int kExitFindings = 3;
+
 constexpr const char kUsageHead[] =
     "usage: telvorin [OPTIONS] [SCENE | FOLDER]...\n"
+    "       telvorin --merge -o DIR [--json REPORT] [--check] [SCENE | FOLDER]...\n"
     "       telvorin --help | --version\n"
     "\n"
     "Writes a static HTML documentation site for scene files: one page per scene (counts\n"
@@ -53,17 +60,23 @@ constexpr const char kUsageFoot[] =
     "then by file name in the scene's folder; $NAME and ${NAME} are taken from the\n"
     "environment. A run ends with one summary line on standard error, unless --quiet.\n"
     "\n"
-    "Scene files are read headless; nothing in them is run. A scene whose file name is\n"
-    "that of another scene of the run replaces that scene's pages (reported). Each page\n"
-    "is replaced whole, through a temporary file renamed over it; pages of scenes no\n"
-    "longer in the run stay.\n"
+    "Scene files are read headless; nothing in them is run. A scene file given twice is\n"
+    "documented once. A scene's page is NAME.html when no other scene of the run has its\n"
+    "file name NAME; scenes that share one are each named by the shortest trailing part\n"
+    "of their absolute path that no other has, folders joined with \".\" (a/model/x.ma\n"
+    "and b/model/x.ma give a.model.x.ma.html and b.model.x.ma.html). Each page is\n"
+    "replaced whole, through a temporary file renamed over it; pages of scenes no longer\n"
+    "in the run stay.\n"
     "\n"
-    "Exit status: 0 when everything was done; 1 when an option lacks its value, a scene\n"
-    "could not be opened, a page or the report could not be written, two scenes, two nodes,\n"
-    "or a scene and a node share a page, --check found a missing file, or the run ran out\n"
-    "of memory (each is reported on standard error; the other scenes and pages are still\n"
-    "done); 2 for a usage error (an unknown option, no scene, folder or -f at all; a report\n"
-    "path ending in .ma or .mb) or a plug-in that cannot be loaded.\n";
+    "Exit status: 0 when everything was done; 1 when the run failed: no scene file to\n"
+    "document among the paths given, an option without its value, a scene that could not\n"
+    "be opened, a page or a report that could not be written, two scenes, two nodes, or a\n"
+    "scene and a node that share a page, a shard report missing or of another list, or\n"
+    "memory run out (each is reported on standard error; the other scenes and pages are\n"
+    "still done); 2 for a usage error (an unknown option or a bad value, no scene, folder,\n"
+    "list or --merge at all, a list that cannot be read, a report path ending in .ma or\n"
+    ".mb) or a plug-in that cannot be loaded; 3 when nothing failed but --check found a\n"
+    "missing file.\n";
 
 std::string plural(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -107,12 +120,35 @@ std::string pluginPath(const program::Options& options) {
     return "";
 }
 
+// The exit status of a run, from how the command says it ended.
+int exitStatusOf(const std::string& commandResult, int commandStatus) {
+    const nlohmann::json summary = nlohmann::json::parse(commandResult, nullptr, false);
+    if (summary.is_discarded() || !summary.contains("status")) return commandStatus;
+    const std::string status = summary.value("status", std::string());
+    if (status == "success") return host::kExitSucceeded;
+    return status == "findings" ? kExitFindings : host::kExitCommandFailed;
+}
+
 int run(const program::Options& options, const std::vector<std::pair<std::string, std::string>>& mappings) {
     const auto started = std::chrono::steady_clock::now();
     const program::RunSettings settings = program::settingsOf(options, host::standardErrorIsTerminal());
     program::RunProgress progress(settings.progressShown, settings.progressInPlace);
     bool operandsFailed = false;
-    const std::vector<std::string> scenes = program::sceneFilesOf(options.operands, operandsFailed);
+    const std::vector<std::string> named = program::sceneFilesOf(options.operands, operandsFailed);
+    // The scenes the command documents, as it reckons them; a shard reads its block of them.
+    const telvorin::RunScenes scenes = telvorin::runScenesOf(named);
+    if ((!options.operands.empty() || !options.sceneLists.empty()) && scenes.paths.empty()) {
+        // A mistyped pattern or an unmounted share must not rewrite a published site empty.
+        host::reportAsGiven(host::Severity::Error, "ERROR no scene files to document\n");
+        return host::kExitCommandFailed;
+    }
+    telvorin::ShardBlock block{0, scenes.paths.size()};
+    if (options.shards > 0) block = telvorin::shardBlock(scenes.paths.size(), options.shard, options.shards);
+    const std::vector<std::string> readFirst(scenes.paths.begin() + static_cast<std::ptrdiff_t>(block.begin),
+                                             scenes.paths.begin() + static_cast<std::ptrdiff_t>(block.end));
+    const std::string list = options.shards > 0 || (options.merge && (!options.operands.empty() || !options.sceneLists.empty()))
+                                 ? std::to_string(scenes.paths.size()) + ":" + program::listDigest(scenes.paths)
+                                 : "";
     const std::string plugin = pluginPath(options);
     if (plugin.empty()) return host::kExitUsage;
     const MStatus loaded = host::loadPlugin(plugin);
@@ -123,12 +159,13 @@ int run(const program::Options& options, const std::vector<std::pair<std::string
     if (options.projectFolder) host::setProjectFolder(*options.projectFolder);
     for (const auto& [from, to] : mappings) host::addDirectoryMapping({from, to});
 
-    const std::vector<std::string> words = program::commandWords(options, options.reportPath.value_or(""), scenes);
-    progress.expect(static_cast<std::size_t>(std::count_if(scenes.begin(), scenes.end(), telvorin::isSceneFileName)));
+    const std::vector<std::string> words = program::commandWords(options, options.reportPath.value_or(""), list,
+                                                                  options.merge ? std::vector<std::string>() : named);
+    progress.expect(options.merge ? 0 : readFirst.size());
     host::setOpenObserver([&](const std::string& path) { progress.opening(path); });
     // The scenes after the one being documented are read on other threads meanwhile.
     std::optional<host::ScenesReadAhead> readAhead;
-    if (settings.readAhead) readAhead.emplace(scenes, settings.jobs);
+    if (settings.readAhead && !options.merge) readAhead.emplace(readFirst, settings.jobs);
     const int status = host::runCommandLine(words, "telvorin");
     readAhead.reset();
     host::setOpenObserver(nullptr);
@@ -136,7 +173,8 @@ int run(const program::Options& options, const std::vector<std::pair<std::string
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (settings.summary) showSummary(host::lastCommandResult(), progress.warningsShown(), seconds);
     host::unloadAllPlugins();
-    return operandsFailed && status == host::kExitSucceeded ? host::kExitCommandFailed : status;
+    const int exitStatus = exitStatusOf(host::lastCommandResult(), status);
+    return operandsFailed && exitStatus != host::kExitCommandFailed ? host::kExitCommandFailed : exitStatus;
 }
 
 void showUsage(std::FILE* stream) {
@@ -164,9 +202,15 @@ int main(int argc, char** argv) {
         host::report(host::Severity::Error, "", options.usageError);
         return host::kExitUsage;
     }
-    if (options.operands.empty() && !options.flagWithoutValue) {
+    if (options.operands.empty() && options.sceneLists.empty() && !options.merge && !options.flagWithoutValue) {
         // A bare run would write the site's pages into the current folder.
         showUsage(stderr);
+        return host::kExitUsage;
+    }
+    if (options.shards > 0 && (options.merge || options.reportPath)) {
+        host::report(host::Severity::Error, "",
+                     std::string(options.merge ? "--shard and --merge are separate runs" : "--json is written by --merge") +
+                         ": a shard writes its report into the output folder's .telvorin/");
         return host::kExitUsage;
     }
     // What the options name on disk is checked before anything is read or written.
@@ -181,10 +225,14 @@ int main(int argc, char** argv) {
                      "--json '" + *options.reportPath + "' names a scene file; give the report a path of its own, such as report.json");
         return host::kExitUsage;
     }
+    program::Options withLists = options;
+    for (const std::string& list : options.sceneLists) {
+        if (!program::readSceneList(list, options.nulSeparated, withLists.operands)) return host::kExitUsage;
+    }
     std::vector<std::pair<std::string, std::string>> mappings = options.mappings;
     for (const std::string& file : options.mappingFiles) {
         if (!program::readMappingFile(file, mappings)) return host::kExitUsage;
     }
     host::registerBuiltinReaders();
-    return run(options, mappings);
+    return run(withLists, mappings);
 }

@@ -254,18 +254,50 @@ const std::vector<CommandLineCase>& commandLineCases() {
          {"out"}},
         {"MissingOtherPath", [] { writeScene("s.ma"); }, {"-o", "out", "s.ma", "notes.txt"}, 1,
          "notes.txt: error: no such file or folder\n" + kSummaryOfOne, {"out", "s.ma"}},
-        {"SkippedPathsOnly", [] { writeFile("SHOT.MA", "x"); }, {"-o", "out", "SHOT.MA", "-f", "SHOT.MA"}, 0,
+        // Nothing to document among the paths given fails the run, and writes nothing over a
+        // published site.
+        {"SkippedPathsOnly", [] { writeFile("SHOT.MA", "x"); }, {"-o", "out", "SHOT.MA", "-f", "SHOT.MA"}, 1,
          "SHOT.MA: warning: skipped: the name does not end in \".ma\" or \".mb\" (in lower case)\n"
          "SHOT.MA: warning: skipped: the name does not end in \".ma\" or \".mb\" (in lower case)\n"
-         "telvorin: 0 scenes documented, 3 pages in out/, 2 warnings (T s)\n",
-         {"SHOT.MA", "out"}},
-        {"EmptyFolder", [] { fs::create_directory("empty"); }, {"-o", "out", "empty"}, 0,
-         "empty: warning: no \".ma\" or \".mb\" scene file in this folder\n"
-         "telvorin: 0 scenes documented, 3 pages in out/, 1 warning (T s)\n",
-         {"empty", "out"}},
-        {"PatternMatchingNothing", [] {}, {"-o", "out", "*.ma"}, 0,
-         "*.ma: warning: no file matches this pattern\ntelvorin: 0 scenes documented, 3 pages in out/, 1 warning (T s)\n",
-         {"out"}},
+         "ERROR no scene files to document\n",
+         {"SHOT.MA"}},
+        {"EmptyFolder", [] { fs::create_directory("empty"); }, {"-o", "out", "empty"}, 1,
+         "empty: warning: no \".ma\" or \".mb\" scene file in this folder\nERROR no scene files to document\n", {"empty"}},
+        {"PatternMatchingNothingOverASite",
+         [] {
+             fs::create_directory("out");
+             writeFile("out/files.html", "published");
+         },
+         {"-o", "out", "lib/*.mx"}, 1, "lib/*.mx: warning: no file matches this pattern\nERROR no scene files to document\n", {"out"}},
+        {"EmptyList", [] { writeFile("list.txt", "\n\n"); }, {"-o", "out", "--files-from", "list.txt"}, 1,
+         "ERROR no scene files to document\n", {"list.txt"}},
+        {"ListWithBlankLines",
+         [] {
+             writeScene("a b.ma");
+             writeScene("lib/c.ma");
+             writeFile("list.txt", "a b.ma\n\nlib/c.ma\r\n\n");
+         },
+         {"-o", "out", "--files-from", "list.txt"}, 0, "telvorin: 2 scenes documented, 7 pages in out/, 0 warnings (T s)\n",
+         {"a b.ma", "lib", "list.txt", "out"}},
+        {"NulSeparatedList",
+         [] {
+             writeScene("line\nbreak.ma");
+             writeScene("s.ma");
+             writeFile("list", std::string("line\nbreak.ma\0s.ma\0", 19));
+         },
+         {"-o", "out", "--null", "--files-from", "list", "s.ma"}, 0,
+         "s.ma: warning: given again; the scene is documented once\ntelvorin: 2 scenes documented, 7 pages in out/, 1 warning (T s)\n",
+         {"line\nbreak.ma", "list", "out", "s.ma"}},
+        {"ListThatCannotBeRead", [] {}, {"-o", "out", "--files-from", "none.txt"}, 2,
+         "none.txt: error: cannot read the scene list: No such file or directory\n", {}},
+        {"ListThatIsAFolder", [] { fs::create_directory("lists"); }, {"-o", "out", "--files-from", "lists"}, 2,
+         "lists: error: cannot read the scene list: it is a folder\n", {"lists"}},
+        {"ShardNotKOfN", [] { writeScene("s.ma"); }, {"-o", "out", "--shard", "3/2", "s.ma"}, 2,
+         "telvorin: error: '--shard' takes K/N, shard K of N (1 <= K <= N <= 100000), not '3/2'\n", {"s.ma"}},
+        {"ShardWithAReport", [] { writeScene("s.ma"); }, {"-o", "out", "--shard", "1/2", "--json", "r.json", "s.ma"}, 2,
+         "telvorin: error: --json is written by --merge: a shard writes its report into the output folder's .telvorin/\n", {"s.ma"}},
+        {"MergeWithNoShards", [] {}, {"-o", "out", "--merge"}, 1,
+         "ERROR no shard report in out/.telvorin\ntelvorin: 0 scenes documented, 0 pages in out/, 0 warnings (T s)\n", {"out"}},
         {"CheckFindingNothing", [] { writeScene("s.ma"); }, {"--check", "-o", "out", "s.ma", "--project", "."}, 0, kSummaryOfOne,
          {"out", "s.ma"}},
         {"CheckWithFindings",
@@ -273,7 +305,7 @@ const std::vector<CommandLineCase>& commandLineCases() {
              fs::copy_file(fs::path(TELVORIN_SOURCE_DIR) / "tests" / "data" / "findings" / "pier.ma", "pier.ma");
              fs::create_directory("proj");
          },
-         {"--check", "-o", "out", "pier.ma", "--project", "proj"}, 1,
+         {"--check", "-o", "out", "pier.ma", "--project", "proj"}, 3,
          "pier.ma: warning: texture \"sourceimages/pier_wood.png\" of node \"pier_wood\" not found (looked for ROOT/proj/"
          "sourceimages/pier_wood.png, ROOT/sourceimages/pier_wood.png, ROOT/proj/pier_wood.png, ROOT/pier_wood.png)\n"
          "pier.ma: warning: file \"rigs/mooring_rope.mb\" required by node \"pier\" is no reference or texture of the scene and "

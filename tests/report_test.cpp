@@ -128,7 +128,7 @@ TEST_F(Report, EveryKindOfFileANodeLoadsIsListedAndChecked) {
     }
     writeFile("s.ma", scene.text());
     const ProgramResult run = telvorin({"-od", "site/", "-check", "-json", "report.json", "-f", "s.ma"});
-    EXPECT_EQ(1, run.exitStatus);
+    EXPECT_EQ(3, run.exitStatus);
     EXPECT_EQ(warnings, rootShown(run.standardError, folder.path()));
     EXPECT_NE(std::string::npos, readFile("site/s.ma.html").find(otherFiles + "</PRE>\n")) << readFile("site/s.ma.html");
     const nlohmann::json report = nlohmann::json::parse(readFile("report.json"));
@@ -168,7 +168,7 @@ TEST_F(Report, EveryKindOfFileAPluginNodeLoadsInABinaryFile) {
     }
     writeFile("s.mb", scene.bytes());
     const ProgramResult run = telvorin({"-od", "site/", "-check", "-json", "report.json", "-f", "s.mb"});
-    EXPECT_EQ(1, run.exitStatus);
+    EXPECT_EQ(3, run.exitStatus);
     EXPECT_EQ(warnings, rootShown(run.standardError, folder.path()));
     const nlohmann::json files = nlohmann::json::parse(readFile("report.json"))["scenes"][0]["files"];
     ASSERT_EQ(kinds.size(), files.size());
@@ -178,7 +178,7 @@ TEST_F(Report, EveryKindOfFileAPluginNodeLoadsInABinaryFile) {
 TEST_F(Report, CheckFailsTheRunOnEachFindingAndShowsIt) {
     fs::copy(fs::path(TELVORIN_SOURCE_DIR) / "tests" / "data" / "findings", "findings");
     const ProgramResult checked = telvorin({"-od", "site/", "-check", "-f", "findings/pier.ma"});
-    EXPECT_EQ(1, checked.exitStatus);
+    EXPECT_EQ(3, checked.exitStatus);
     EXPECT_EQ("findings/pier.ma: warning: texture \"sourceimages/pier_wood.png\" of node \"pier_wood\" not found "
               "(looked for ROOT/findings/sourceimages/pier_wood.png, ROOT/findings/pier_wood.png)\n"
               "findings/pier.ma: warning: file \"rigs/mooring_rope.mb\" required by node \"pier\" is no reference or "
@@ -364,7 +364,7 @@ TEST_P(Check, FindsWhatIsMissingAndNothingElse) {
     // Only the check's own warnings of files not found fail the run; those of files found
     // elsewhere and the host's reader warnings never do.
     const bool found = row.warnings.find("(looked for") != std::string::npos;
-    EXPECT_EQ(found ? 1 : 0, checked.exitStatus);
+    EXPECT_EQ(found ? 3 : 0, checked.exitStatus);
 
     // Without -check, only the host's own warnings, and the status is the run's as ever.
     const ProgramResult unchecked = run({"-od", "site/", "-f", row.scenePath});
