@@ -1,6 +1,6 @@
 # Install rules and packages. The tree is relocatable: programs find the host libraries
 # through an $ORIGIN-relative run path and the plug-in relative to themselves.
-#   Linux:   bin/{telvorin,scenehost}, lib/telvorin/{libFoundation,libOpenMaya}.so,
+#   Linux:   bin/{telvorin,scenehost,telvorin-slurm}, lib/telvorin/{libFoundation,libOpenMaya}.so,
 #            lib/telvorin/plugins/telvorin.so, share/man/man1/, share/doc/telvorin/
 #   Windows: bin/ (programs and DLLs), plugins/telvorin.mll, and the documents in doc/
 if(WIN32)
@@ -18,7 +18,7 @@ else()
 
   # Manual pages and the changelog are installed compressed, as Debian has them.
   set(compressed)
-  foreach(source docs/telvorin.1 docs/scenehost.1 packaging/changelog)
+  foreach(source docs/telvorin.1 docs/scenehost.1 docs/telvorin-slurm.1 packaging/changelog)
     get_filename_component(name ${source} NAME)
     set(output ${CMAKE_BINARY_DIR}/compressed/${name}.gz)
     add_custom_command(OUTPUT ${output}
@@ -29,7 +29,9 @@ else()
   endforeach()
   add_custom_target(compressed_documents ALL DEPENDS ${compressed})
   install(FILES ${CMAKE_BINARY_DIR}/compressed/telvorin.1.gz ${CMAKE_BINARY_DIR}/compressed/scenehost.1.gz
-          DESTINATION share/man/man1)
+          ${CMAKE_BINARY_DIR}/compressed/telvorin-slurm.1.gz DESTINATION share/man/man1)
+  # The Slurm job array's driver: a script beside the program, which it runs.
+  install(PROGRAMS program/telvorin-slurm DESTINATION bin)
   install(FILES ${CMAKE_BINARY_DIR}/compressed/changelog.gz packaging/copyright DESTINATION ${TELVORIN_DOC_INSTALL_DIR})
 endif()
 install(TARGETS scenehost telvorin-program RUNTIME DESTINATION bin)

@@ -112,6 +112,11 @@ const std::vector<OptionRow>& optionRows() {
          "shard reports in DIR/.telvorin (of the scene list given, if any): as\n"
          "one run over the whole list writes them; nothing when one is missing",
          nullptr, [](O& o, S, S) { o.merge = true; return std::string(); }},
+        {{"--list-scenes"}, nullptr,
+         "print the scene files the run would document, one a line (each ended\n"
+         "by a NUL with --null), and write nothing: the list a sharded run's\n"
+         "shards and merge share",
+         nullptr, [](O& o, S, S) { o.listScenes = true; return std::string(); }},
         {{"--project"}, "DIR",
          "resolve relative texture and reference paths against DIR first\n"
          "(default: the nearest folder at or above each scene's that holds a\n"

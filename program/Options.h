@@ -28,6 +28,8 @@ struct Options {
     std::size_t shard = 0;
     std::size_t shards = 0;
     bool merge = false;
+    // Prints the scene list instead of documenting it.
+    bool listScenes = false;
     std::optional<std::string> outputDirectory;
     std::optional<std::string> reportPath;  // "-" for standard output
     std::optional<std::string> projectFolder;

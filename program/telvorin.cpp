@@ -21,7 +21,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -129,6 +131,23 @@ int exitStatusOf(const std::string& commandResult, int commandStatus) {
     return status == "findings" ? kExitFindings : host::kExitCommandFailed;
 }
 
+// The scene list on standard output, each path ended by a line feed or a NUL, in the form
+// --files-from reads back.
+int printSceneList(const std::vector<std::string>& paths, bool nulSeparated) {
+    const char end = nulSeparated ? '\0' : '\n';
+    for (const std::string& path : paths) {
+        if (!nulSeparated && path.find('\n') != std::string::npos) {
+            host::reportAsGiven(host::Severity::Error, "ERROR " + host::withControlBytesShown(path) + " holds a line feed: list with --null\n");
+            return host::kExitCommandFailed;
+        }
+        std::fwrite(path.data(), 1, path.size(), stdout);
+        std::fputc(end, stdout);
+    }
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return host::kExitSucceeded;
+    host::report(host::Severity::Error, "", std::string("cannot write the scene list: ") + std::strerror(errno));
+    return host::kExitCommandFailed;
+}
+
 int run(const program::Options& options, const std::vector<std::pair<std::string, std::string>>& mappings) {
     const auto started = std::chrono::steady_clock::now();
     const program::RunSettings settings = program::settingsOf(options, host::standardErrorIsTerminal());
@@ -142,6 +161,7 @@ int run(const program::Options& options, const std::vector<std::pair<std::string
         host::reportAsGiven(host::Severity::Error, "ERROR no scene files to document\n");
         return host::kExitCommandFailed;
     }
+    if (options.listScenes) return printSceneList(scenes.paths, options.nulSeparated);
     telvorin::ShardBlock block{0, scenes.paths.size()};
     if (options.shards > 0) block = telvorin::shardBlock(scenes.paths.size(), options.shard, options.shards);
     const std::vector<std::string> readFirst(scenes.paths.begin() + static_cast<std::ptrdiff_t>(block.begin),

@@ -196,6 +196,25 @@ TEST(OptionRows, AreTheHelpTheManualPageAndTheReadme) {
     EXPECT_EQ(rowNames, readmeOptionNames());
 }
 
+// The Slurm driver tells telvorin's options that take a value from those that do not, and
+// from the scenes: its list is the option table's.
+TEST(OptionRows, AreTheSlurmDriversOptionsWithAValue) {
+    const std::string script = readFile(fs::path(TELVORIN_SOURCE_DIR) / "program/telvorin-slurm");
+    const std::string start = "valued_options=\" ";
+    const std::size_t at = script.find(start);
+    ASSERT_NE(std::string::npos, at);
+    std::istringstream words(script.substr(at + start.size(), script.find('"', at + start.size()) - at - start.size()));
+    std::set<std::string> inScript;
+    for (std::string word; words >> word;) inScript.insert(word);
+    std::set<std::string> withValue;
+    for (const program::OptionRow& row : program::optionRows()) {
+        for (const char* name : row.names) {
+            if (name && row.valueName) withValue.insert(name);
+        }
+    }
+    EXPECT_EQ(withValue, inScript);
+}
+
 // One telvorin command line: what the scratch folder holds before, the arguments, and what
 // comes out.
 struct CommandLineCase {

@@ -68,7 +68,8 @@ TEST(Scripts, EachInstallsExactlyItsPackagesOfTheListOrStopsNamingThem) {
         {"scripts/test.sh", {"asan"}, {"demo", "tests"}},
         {"scripts/test.sh", {"clang"}, {"demo", "tests", "clang"}},
         {"scripts/package.sh", {}, {"demo", "package"}},
-        {".ci/run", {}, {"demo", "tests", "clang", "package", "ci"}},
+        {"scripts/slurm-test.sh", {}, {"demo", "slurm"}},
+        {".ci/run", {}, {"demo", "tests", "clang", "package", "ci", "slurm"}},
     };
     for (const Case& row : cases) {
         for (const bool withAptGet : {true, false}) {
