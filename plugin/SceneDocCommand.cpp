@@ -85,7 +85,7 @@ std::unique_ptr<SceneRecord> documentScene(std::size_t scene, SceneRun& sceneRun
         return nullptr;
     }
     auto record = std::make_unique<SceneRecord>(surveyScene(path));
-    claimScenePage(*record, sceneRun.names, scene, sceneRun.scenePaths, run.outputDirectory, run.log);
+    claimScenePage(*record, sceneRun.names, scene, run.outputDirectory, run.log);
     // The files a scene names are looked up, for the report, the check and a merge, before its
     // pages are written; a run that asks for none of them looks nothing up.
     if (run.arguments.check || run.report || sceneRun.shardReport) {
@@ -129,8 +129,8 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
 
 // Documents the run's scenes (a shard's block of them), then writes the site's list pages and
 // the report, or the shard's report.
-void documentRun(CommandRun& run) {
-    const RunScenes scenes = runScenesOf(run.arguments.scenePaths);
+void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
+    const RunScenes scenes = runScenesOf(std::move(scenePaths));
     for (const std::string& path : scenes.givenAgain) {
         MPxCommand::displayWarning(MString((controlBytesShown(path) + ": warning: given again; the scene is documented once\n").c_str()));
     }
@@ -176,6 +176,8 @@ MStatus SceneDocCommand::run(const MArgList& arguments) {
         showError(kArgumentError);
         return MStatus::kFailure;
     }
+    // The scene paths are moved on, not copied: a library's list is held as few times as it can be.
+    std::vector<std::string> scenePaths = std::move(read.scenePaths);
     CommandRun run(read, outputDirectory);
     prepareOutputDirectory(run);
     try {
@@ -183,7 +185,7 @@ MStatus SceneDocCommand::run(const MArgList& arguments) {
         if (read.merge) {
             mergeShards(run);
         } else {
-            documentRun(run);
+            documentRun(run, std::move(scenePaths));
         }
     } catch (const std::bad_alloc&) {
         // What the log holds is shown before the run ends on it.

@@ -18,7 +18,7 @@ RunSettings settingsOf(const Options& options, bool terminal) {
 }
 
 std::vector<std::string> commandWords(const Options& options, const std::string& reportPath, const std::string& list,
-                                      const std::vector<std::string>& scenes) {
+                                      std::vector<std::string> scenes) {
     std::vector<std::string> words{"telvorin"};
     if (options.outputDirectory) words.insert(words.end(), {"-od", *options.outputDirectory});
     if (!reportPath.empty()) words.insert(words.end(), {"-json", reportPath});
@@ -26,7 +26,11 @@ std::vector<std::string> commandWords(const Options& options, const std::string&
     if (options.shards > 0) words.insert(words.end(), {"-shard", std::to_string(options.shard) + "/" + std::to_string(options.shards)});
     if (options.merge) words.push_back("-merge");
     if (!list.empty()) words.insert(words.end(), {"-list", list});
-    for (const std::string& scene : scenes) words.insert(words.end(), {"-f", scene});
+    words.reserve(words.size() + 2 * scenes.size() + 1);
+    for (std::string& scene : scenes) {
+        words.emplace_back("-f");
+        words.push_back(std::move(scene));
+    }
     if (options.flagWithoutValue) words.push_back(*options.flagWithoutValue);
     return words;
 }

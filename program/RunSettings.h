@@ -26,6 +26,6 @@ RunSettings settingsOf(const Options& options, bool terminal);
 // reportPath, when not empty), the check, the shard or the merge with the scene list's count and
 // digest (list, "COUNT:DIGEST", when not empty), each scene, and a flag given without its value.
 std::vector<std::string> commandWords(const Options& options, const std::string& reportPath, const std::string& list,
-                                      const std::vector<std::string>& scenes);
+                                      std::vector<std::string> scenes);
 
 }  // namespace program

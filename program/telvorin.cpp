@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -153,9 +154,9 @@ int run(const program::Options& options, const std::vector<std::pair<std::string
     const program::RunSettings settings = program::settingsOf(options, host::standardErrorIsTerminal());
     program::RunProgress progress(settings.progressShown, settings.progressInPlace);
     bool operandsFailed = false;
-    const std::vector<std::string> named = program::sceneFilesOf(options.operands, operandsFailed);
+    std::vector<std::string> named = program::sceneFilesOf(options.operands, operandsFailed);
     // The scenes the command documents, as it reckons them; a shard reads its block of them.
-    const telvorin::RunScenes scenes = telvorin::runScenesOf(named);
+    telvorin::RunScenes scenes = telvorin::runScenesOf(named);
     if ((!options.operands.empty() || !options.sceneLists.empty()) && scenes.paths.empty()) {
         // A mistyped pattern or an unmounted share must not rewrite a published site empty.
         host::reportAsGiven(host::Severity::Error, "ERROR no scene files to document\n");
@@ -164,11 +165,14 @@ int run(const program::Options& options, const std::vector<std::pair<std::string
     if (options.listScenes) return printSceneList(scenes.paths, options.nulSeparated);
     telvorin::ShardBlock block{0, scenes.paths.size()};
     if (options.shards > 0) block = telvorin::shardBlock(scenes.paths.size(), options.shard, options.shards);
-    const std::vector<std::string> readFirst(scenes.paths.begin() + static_cast<std::ptrdiff_t>(block.begin),
-                                             scenes.paths.begin() + static_cast<std::ptrdiff_t>(block.end));
     const std::string list = options.shards > 0 || (options.merge && (!options.operands.empty() || !options.sceneLists.empty()))
                                  ? std::to_string(scenes.paths.size()) + ":" + program::listDigest(scenes.paths)
                                  : "";
+    // Each path is held as few times as it can be: a library of a million scenes is a list
+    // of a million paths in every step that takes it.
+    std::vector<std::string> readFirst(std::make_move_iterator(scenes.paths.begin() + static_cast<std::ptrdiff_t>(block.begin)),
+                                       std::make_move_iterator(scenes.paths.begin() + static_cast<std::ptrdiff_t>(block.end)));
+    scenes = {};
     const std::string plugin = pluginPath(options);
     if (plugin.empty()) return host::kExitUsage;
     const MStatus loaded = host::loadPlugin(plugin);
@@ -179,14 +183,15 @@ int run(const program::Options& options, const std::vector<std::pair<std::string
     if (options.projectFolder) host::setProjectFolder(*options.projectFolder);
     for (const auto& [from, to] : mappings) host::addDirectoryMapping({from, to});
 
-    const std::vector<std::string> words = program::commandWords(options, options.reportPath.value_or(""), list,
-                                                                  options.merge ? std::vector<std::string>() : named);
+    if (options.merge) named.clear();
+    std::vector<std::string> words = program::commandWords(options, options.reportPath.value_or(""), list, std::move(named));
     progress.expect(options.merge ? 0 : readFirst.size());
     host::setOpenObserver([&](const std::string& path) { progress.opening(path); });
     // The scenes after the one being documented are read on other threads meanwhile.
     std::optional<host::ScenesReadAhead> readAhead;
-    if (settings.readAhead && !options.merge) readAhead.emplace(readFirst, settings.jobs);
-    const int status = host::runCommandLine(words, "telvorin");
+    if (settings.readAhead && !options.merge) readAhead.emplace(std::move(readFirst), settings.jobs);
+    readFirst = {};
+    const int status = host::runCommandLine(std::move(words), "telvorin");
     readAhead.reset();
     host::setOpenObserver(nullptr);
     progress.finish();

@@ -2,34 +2,48 @@
 
 #include "Records.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <system_error>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace telvorin {
 
-std::string normalScenePath(const std::string& path) {
+std::string normalScenePath(const std::string& path, const std::string& currentFolder) {
     namespace fs = std::filesystem;
-    std::error_code error;
     const fs::path given = fs::u8path(path);
-    const fs::path absolute = fs::absolute(given, error);
-    return (error ? given : absolute).lexically_normal().generic_u8string();
+    const fs::path absolute = given.is_absolute() || currentFolder.empty() ? given : fs::u8path(currentFolder) / given;
+    return absolute.lexically_normal().generic_u8string();
 }
 
-RunScenes runScenesOf(const std::vector<std::string>& paths) {
+std::string currentFolder() {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::string() : folder.u8string();
+}
+
+RunScenes runScenesOf(std::vector<std::string> paths) {
     RunScenes scenes;
-    std::unordered_set<std::string> seen;
-    for (const std::string& path : paths) {
+    const std::string folder = currentFolder();
+    // Each scene kept, by the hash of its normal path: hashes that clash are told apart by
+    // the paths, so that only a word per scene is held beside its path.
+    std::unordered_multimap<std::size_t, std::size_t> kept;
+    for (std::string& path : paths) {
         if (!isSceneFileName(path)) continue;
-        if (seen.insert(normalScenePath(path)).second) {
-            scenes.paths.push_back(path);
+        const std::string normal = normalScenePath(path, folder);
+        const std::size_t hash = std::hash<std::string>()(normal);
+        const auto [first, last] = kept.equal_range(hash);
+        const bool again = std::any_of(first, last, [&](const auto& entry) { return normalScenePath(scenes.paths[entry.second], folder) == normal; });
+        if (again) {
+            scenes.givenAgain.push_back(std::move(path));
         } else {
-            scenes.givenAgain.push_back(path);
+            kept.emplace(hash, scenes.paths.size());
+            scenes.paths.push_back(std::move(path));
         }
     }
     return scenes;
 }
-
 ShardBlock shardBlock(std::size_t count, std::size_t shard, std::size_t shards) {
     const std::size_t size = count / shards;
     const std::size_t larger = count % shards;

@@ -9,10 +9,12 @@
 
 namespace telvorin {
 
-// The path made absolute against the current directory and lexically normal, with "/"
-// between its parts: what tells whether two paths name one scene file, and what scenes that
-// share a file name are told apart by.
-std::string normalScenePath(const std::string& path);
+// The path made absolute against currentFolder (the current directory's absolute path) and
+// lexically normal, with "/" between its parts: what tells whether two paths name one scene
+// file, and what scenes that share a file name are told apart by.
+std::string normalScenePath(const std::string& path, const std::string& currentFolder);
+// The current directory's absolute path; empty when it cannot be told.
+std::string currentFolder();
 
 struct RunScenes {
     // The paths that are scene file names, each scene file once, where it was first given.
@@ -20,7 +22,7 @@ struct RunScenes {
     // The later paths that name a scene file already given, in the order given.
     std::vector<std::string> givenAgain;
 };
-RunScenes runScenesOf(const std::vector<std::string>& paths);
+RunScenes runScenesOf(std::vector<std::string> paths);
 
 // The part of a run's scenes one shard documents: the shard-th (from 1) of shards contiguous
 // blocks of count scenes, whose sizes differ by one at most (the first ones are the larger),

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <unordered_map>
 
 namespace telvorin {
@@ -20,9 +22,15 @@ std::string scenePageFileName(const std::string& scenePath) {
 
 namespace {
 
+// The bytes of scenePath after its last "/" or "\\", without a copy.
+std::string_view fileNameOf(const std::string& scenePath) {
+    const std::size_t separator = scenePath.find_last_of("/\\");
+    return std::string_view(scenePath).substr(separator == std::string::npos ? 0 : separator + 1);
+}
+
 // The parts of a scene's normal path, root left out, "/" and "\\" alike between them.
-std::vector<std::string> pathParts(const std::string& scenePath) {
-    const std::string path = normalScenePath(scenePath);
+std::vector<std::string> pathParts(const std::string& scenePath, const std::string& folder) {
+    const std::string path = normalScenePath(scenePath, folder);
     std::vector<std::string> parts;
     std::size_t start = 0;
     for (;;) {
@@ -44,11 +52,12 @@ std::string trailingPart(const std::vector<std::string>& parts, std::size_t coun
 // The page file names of scenes that share one file name: each the shortest trailing part no
 // other of them has, or its whole path when every part of it is another's too.
 void nameSharedFileName(const std::vector<std::string>& scenePaths, const std::vector<std::size_t>& sharing,
-                        std::vector<std::string>& files) {
+                        std::unordered_map<std::size_t, std::string>& names) {
+    const std::string folder = currentFolder();
     std::vector<std::vector<std::string>> parts;
     std::size_t deepest = 0;
     for (const std::size_t scene : sharing) {
-        parts.push_back(pathParts(scenePaths[scene]));
+        parts.push_back(pathParts(scenePaths[scene], folder));
         deepest = std::max(deepest, parts.back().size());
     }
     std::vector<bool> named(sharing.size(), false);
@@ -61,7 +70,7 @@ void nameSharedFileName(const std::vector<std::string>& scenePaths, const std::v
             if (named[i] || parts[i].size() < count) continue;
             const std::string part = trailingPart(parts[i], count);
             if (holders[part] > 1 && count < parts[i].size()) continue;
-            files[sharing[i]] = part + ".html";
+            names[sharing[i]] = part + ".html";
             named[i] = true;
         }
     }
@@ -69,24 +78,55 @@ void nameSharedFileName(const std::vector<std::string>& scenePaths, const std::v
 
 }  // namespace
 
-ScenePageNames::ScenePageNames(const std::vector<std::string>& scenePaths) : files_(scenePaths.size()) {
-    std::unordered_map<std::string, std::vector<std::size_t>> byFileName;
-    for (std::size_t scene = 0; scene < scenePaths.size(); ++scene) byFileName[sceneFileName(scenePaths[scene])].push_back(scene);
-    for (const auto& [fileName, scenes] : byFileName) {
-        if (scenes.size() == 1) {
-            files_[scenes.front()] = fileName + ".html";
-        } else {
-            nameSharedFileName(scenePaths, scenes, files_);
+ScenePageNames::ScenePageNames(const std::vector<std::string>& scenePaths) : paths_(scenePaths) {
+    // Scenes by file name, so that those that share one stand together.
+    std::vector<std::size_t> byFileName(scenePaths.size());
+    for (std::size_t scene = 0; scene < byFileName.size(); ++scene) byFileName[scene] = scene;
+    const auto fileNameLess = [&](std::size_t left, std::size_t right) {
+        const std::string_view a = fileNameOf(scenePaths[left]);
+        const std::string_view b = fileNameOf(scenePaths[right]);
+        return a < b || (a == b && left < right);
+    };
+    std::sort(byFileName.begin(), byFileName.end(), fileNameLess);
+    for (std::size_t start = 0; start < byFileName.size();) {
+        std::size_t end = start + 1;
+        while (end < byFileName.size() && fileNameOf(scenePaths[byFileName[end]]) == fileNameOf(scenePaths[byFileName[start]])) ++end;
+        if (end - start > 1) nameSharedFileName(scenePaths, std::vector<std::size_t>(byFileName.begin() + start, byFileName.begin() + end), sharedNames_);
+        start = end;
+    }
+    // A name made from folders may still be another scene's: its own file name, or the name
+    // made for another. Each such page goes to the first scene of the list that has it.
+    std::unordered_map<std::string, std::vector<std::size_t>> holders;
+    const auto claim = [&](const std::string& page, std::size_t scene) { holders[page].push_back(scene); };
+    for (const auto& [scene, page] : sharedNames_) {
+        const std::string_view fileName = std::string_view(page).substr(0, page.size() - 5);
+        const auto plain = std::equal_range(byFileName.begin(), byFileName.end(), fileName, [&](const auto& left, const auto& right) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(left)>, std::size_t>) {
+                return fileNameOf(scenePaths[left]) < right;
+            } else {
+                return left < fileNameOf(scenePaths[right]);
+            }
+        });
+        if (plain.second - plain.first == 1) claim(page, *plain.first);
+        claim(page, scene);
+    }
+    for (const auto& [page, scenes] : holders) {
+        const std::size_t firstScene = *std::min_element(scenes.begin(), scenes.end());
+        for (const std::size_t scene : scenes) {
+            if (scene != firstScene) earlier_[scene] = firstScene;
         }
     }
-    firstWithPage_.resize(files_.size());
-    std::unordered_map<std::string, std::size_t> first;
-    for (std::size_t scene = 0; scene < files_.size(); ++scene) firstWithPage_[scene] = first.try_emplace(files_[scene], scene).first->second;
+}
+
+std::string ScenePageNames::fileOf(std::size_t scene) const {
+    const auto shared = sharedNames_.find(scene);
+    return shared != sharedNames_.end() ? shared->second : std::string(fileNameOf(paths_[scene])) + ".html";
 }
 
 std::optional<std::size_t> ScenePageNames::earlierWithPage(std::size_t scene) const {
-    if (firstWithPage_[scene] == scene) return std::nullopt;
-    return firstWithPage_[scene];
+    const auto earlier = earlier_.find(scene);
+    if (earlier == earlier_.end()) return std::nullopt;
+    return earlier->second;
 }
 
 std::string sceneFileLink(const std::string& scenePath, const std::string& directory) {

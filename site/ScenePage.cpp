@@ -47,13 +47,12 @@ void writeReferences(std::ostream& page, const SceneRecord& record) {
 
 }  // namespace
 
-bool claimScenePage(SceneRecord& record, const ScenePageNames& names, std::size_t scene, const std::vector<std::string>& scenePaths,
-                    const std::string& directory, RunLog& log) {
+bool claimScenePage(SceneRecord& record, const ScenePageNames& names, std::size_t scene, const std::string& directory, RunLog& log) {
     record.pagePath = directory + names.fileOf(scene);
     const std::optional<std::size_t> earlier = names.earlierWithPage(scene);
     if (!earlier) return true;
     filePageFailure(log, {record.scenePath, std::nullopt},
-                    "ERROR two scenes share the page " + record.pagePath + ": " + scenePaths[*earlier] + " and " + record.scenePath);
+                    "ERROR two scenes share the page " + record.pagePath + ": " + names.pathOf(*earlier) + " and " + record.scenePath);
     return false;
 }
 

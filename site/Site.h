@@ -57,23 +57,26 @@ private:
 // with "." ("chair.model.model.ma.html").
 class ScenePageNames {
 public:
+    // Keeps scenePaths, which must outlive it.
     explicit ScenePageNames(const std::vector<std::string>& scenePaths);
-    const std::string& fileOf(std::size_t scene) const { return files_[scene]; }
+    std::string fileOf(std::size_t scene) const;
+    const std::string& pathOf(std::size_t scene) const { return paths_[scene]; }
     // The first scene of the list whose page file name is scene's, when that is an earlier
     // one: only a hostile name ("a.b.ma" beside "a/b.ma" and another "b.ma") gets one.
     std::optional<std::size_t> earlierWithPage(std::size_t scene) const;
 
 private:
-    std::vector<std::string> files_;
-    // By scene: the first scene with its page file name (itself for almost every one).
-    std::vector<std::size_t> firstWithPage_;
+    const std::vector<std::string>& paths_;
+    // The names of the scenes that share a file name, by scene; every other scene's page
+    // is scenePageFileName, so that a run holds a name only for the few that need one.
+    std::unordered_map<std::size_t, std::string> sharedNames_;
+    std::unordered_map<std::size_t, std::size_t> earlier_;
 };
 
 // Sets record.pagePath to directory + the page file name names gives the scene-th scene of
 // the list; false, after filing "ERROR two scenes share the page PAGE: EARLIER and SCENE", when
 // an earlier scene has that page, which this one then replaces.
-bool claimScenePage(SceneRecord& record, const ScenePageNames& names, std::size_t scene, const std::vector<std::string>& scenePaths,
-                    const std::string& directory, RunLog& log);
+bool claimScenePage(SceneRecord& record, const ScenePageNames& names, std::size_t scene, const std::string& directory, RunLog& log);
 
 // The pages of the run that could be either a scene's or a node's, so that such a page claimed
 // by both kinds is found at once, however long the run.

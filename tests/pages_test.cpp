@@ -152,7 +152,7 @@ TEST_F(Pages, AHostileNameLeftSharedIsReportedWithBothScenes) {
     EXPECT_EQ(std::optional<std::size_t>(0), names.earlierWithPage(1));
     for (std::size_t scene = 0; scene < scenes.size(); ++scene) {
         SceneRecord record = fullRecord(scenes[scene]);
-        EXPECT_EQ(scene != 1, claimScenePage(record, names, scene, scenes, "out/", log));
+        EXPECT_EQ(scene != 1, claimScenePage(record, names, scene, "out/", log));
         write(std::move(record));
     }
     EXPECT_EQ("ERROR two scenes share the page out/a.b.ma.html: /l/a.b.ma and /l/a/b.ma\n", failures());

@@ -26,7 +26,7 @@ std::vector<std::string> pluginPlacesBesideProgram(const std::string& name);
 
 bool isCommand(const std::string& name);
 // Runs a registered command once with a fresh command object.
-MStatus runCommand(const std::string& name, const std::vector<std::string>& arguments);
+MStatus runCommand(const std::string& name, std::vector<std::string> arguments);
 // What the last command run set as its result; empty when it set none.
 const std::string& lastCommandResult();
 void setCommandResult(std::string result);

@@ -113,13 +113,15 @@ bool splitCommandLine(const std::string& line, std::vector<std::string>& words, 
     return true;
 }
 
-ExitStatus runCommandLine(const std::vector<std::string>& words, const std::string& where) {
+ExitStatus runCommandLine(std::vector<std::string> words, const std::string& where) {
     if (!isCommand(words[0])) {
         report(Severity::Error, where, "unknown command \"" + words[0] + "\"");
         return kExitUsage;
     }
-    const std::vector<std::string> arguments(words.begin() + 1, words.end());
-    return runCommand(words[0], arguments) ? kExitSucceeded : kExitCommandFailed;
+    // The words are moved on, not copied: a run's list of a million scenes is held once.
+    const std::string name = std::move(words[0]);
+    words.erase(words.begin());
+    return runCommand(name, std::move(words)) ? kExitSucceeded : kExitCommandFailed;
 }
 
 ExitStatus runScript(const std::string& scriptPath) {

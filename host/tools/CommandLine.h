@@ -16,7 +16,7 @@ bool splitCommandLine(const std::string& line, std::vector<std::string>& words, 
 
 // Runs one command: kExitUsage when no such command is registered (reported, with where
 // prefixed), kExitCommandFailed when it returns failure, kExitSucceeded otherwise.
-ExitStatus runCommandLine(const std::vector<std::string>& words, const std::string& where);
+ExitStatus runCommandLine(std::vector<std::string> words, const std::string& where);
 
 // Runs each line of the script: plug-in commands and the built-ins "loadPlugin PATH" and
 // "unloadPlugin NAME". Stops at the first line that cannot be run (kExitUsage); otherwise

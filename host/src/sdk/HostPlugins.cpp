@@ -127,7 +127,7 @@ void setCommandResult(std::string result) { commandResult() = std::move(result);
 
 bool isCommand(const std::string& name) { return commandTable().count(name) != 0; }
 
-MStatus runCommand(const std::string& name, const std::vector<std::string>& arguments) {
+MStatus runCommand(const std::string& name, std::vector<std::string> arguments) {
     auto entry = commandTable().find(name);
     if (entry == commandTable().end()) return failedStatus("unknown command \"" + name + "\"");
     std::unique_ptr<MPxCommand> command(entry->second.creator());
@@ -139,7 +139,7 @@ MStatus runCommand(const std::string& name, const std::vector<std::string>& argu
         ~LeftOutReported() { reportWarningsLeftOut(); }
     } leftOutReported;
     try {
-        return command->execute(argumentList(arguments));
+        return command->execute(HostAccess::argList(std::move(arguments)));
     } catch (const std::exception& error) {
         return failedStatus("command \"" + name + "\" failed: " + error.what());
     } catch (...) {
