@@ -1,9 +1,11 @@
 // A whole library in one run: 100, 1000, 5000 and 20 000 small scenes (about 20 KB each, five
 // documented nodes, a texture and a reference), documented by bin/telvorin from their folder,
 // best of three runs each. Prints the time and peak memory per run and the time per scene,
-// which should stay flat as the library grows.
+// which should stay flat as the library grows. With --memory: 20 000 and 200 000 tiny scenes
+// without documented nodes, each its folder's model.ma (so that every page is named from its
+// folders), and the memory the run holds per scene beyond a run of one.
 //
-//   library_bench [--quick]      (--quick: 100 and 1000 scenes)
+//   library_bench [--quick | --memory]      (--quick: 100 and 1000 scenes)
 //
 // Libraries go to library-bench/ in the current folder and are kept for the next run.
 
@@ -58,9 +60,45 @@ fs::path library(const fs::path& work, unsigned scenes) {
     return folder / "scenes";
 }
 
+// A library of tiny scenes, each the model.ma of a folder of its own.
+fs::path tinyLibrary(const fs::path& work, unsigned scenes) {
+    const fs::path folder = work / ("tiny-" + std::to_string(scenes));
+    if (fs::exists(folder / "written")) return folder / "scenes";
+    std::printf("writing %u tiny scenes ...\n", scenes);
+    std::fflush(stdout);
+    fs::remove_all(folder);
+    const std::string text = scenewriter::MayaAsciiWriter().node("transform", "t").text();
+    for (unsigned index = 0; index < scenes; ++index) {
+        const fs::path scene = folder / "scenes" / ("a" + std::to_string(index / 1000)) / ("v" + std::to_string(index % 1000));
+        fs::create_directories(scene);
+        std::ofstream(scene / "model.ma") << text;
+    }
+    std::ofstream(folder / "written").put('\n');
+    return folder / "scenes";
+}
+
+int memoryPerScene(const fs::path& work, const std::string& program) {
+    std::printf("| scenes | run s | peak RSS MB | KB per scene beyond one scene's run |\n|---:|---:|---:|---:|\n");
+    bool failed = false;
+    double onePeak = 0;
+    for (const unsigned scenes : {1u, 20000u, 200000u}) {
+        const fs::path folder = tinyLibrary(work, scenes);
+        bench::Timing run({program, "-q", "-o", (work / "out").string(), folder.string()});
+        for (int round = 0; round < 3; ++round) run.run([&] { fs::remove_all(work / "out"); }, failed);
+        if (scenes == 1) onePeak = run.peak();
+        std::printf("| %u | %.3f | %.1f | %.2f |\n", scenes, run.best(), run.peak(), scenes == 1 ? 0.0 : 1024 * (run.peak() - onePeak) / scenes);
+        std::fflush(stdout);
+    }
+    fs::remove_all(work / "out");
+    return failed ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--memory") == 0) {
+        return memoryPerScene(fs::absolute("library-bench"), bench::programFolder() + "/telvorin");
+    }
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const std::vector<unsigned> sizes = quick ? std::vector<unsigned>{100, 1000} : std::vector<unsigned>{100, 1000, 5000, 20000};
     const fs::path work = fs::absolute("library-bench");

@@ -307,6 +307,12 @@ const std::vector<CommandLineCase>& commandLineCases() {
          {"-o", "out", "--null", "--files-from", "list", "s.ma"}, 0,
          "s.ma: warning: given again; the scene is documented once\ntelvorin: 2 scenes documented, 7 pages in out/, 1 warning (T s)\n",
          {"line\nbreak.ma", "list", "out", "s.ma"}},
+        {"ListScenes",
+         [] {
+             writeScene("b/s.ma");
+             writeScene("a/s.ma");
+         },
+         {"-o", "out", "--list-scenes", "b", "a", "./a/s.ma"}, 0, "", {"a", "b"}, "b/s.ma\na/s.ma\n"},
         {"ListThatCannotBeRead", [] {}, {"-o", "out", "--files-from", "none.txt"}, 2,
          "none.txt: error: cannot read the scene list: No such file or directory\n", {}},
         {"ListThatIsAFolder", [] { fs::create_directory("lists"); }, {"-o", "out", "--files-from", "lists"}, 2,
