@@ -7,9 +7,11 @@
 namespace telvorin {
 namespace {
 
-FileLookup lookUpFile(const std::string& written) {
+FileLookup lookUpFile(const std::string& written, const std::string& sceneFile) {
     if (written.empty()) return {};
     MFileObject file;
+    // As the record's scene names it, whether that scene is open or known from an earlier run.
+    file.setSceneFile(MString(sceneFile.c_str()));
     file.setRawFullName(MString(written.c_str()));
     const Presence presence = !file.canBeChecked() ? Presence::Unchecked : file.exists() ? Presence::Present : Presence::Missing;
     FileLookup lookup{file.resolvedFullName().asChar(), presence, file.foundBy().asChar(), {}};
@@ -23,7 +25,7 @@ FileLookup lookUpFile(const std::string& written) {
 void lookUpSceneFiles(SceneRecord& record) {
     const auto lookUp = [&](const std::string& path) {
         auto [lookup, added] = record.fileLookups.try_emplace(path);
-        if (added) lookup->second = lookUpFile(path);
+        if (added) lookup->second = lookUpFile(path, record.scenePath);
     };
     for (const auto& texture : record.textures) lookUp(texture.second);
     for (const DependencyFile& file : record.files) lookUp(file.file);

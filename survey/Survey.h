@@ -65,8 +65,9 @@ struct TypeCodeRule {
 // Every code the survey acts on; any other code is ignored.
 const std::vector<TypeCodeRule>& typeCodeRules();
 
-// Fills record.fileLookups for the host's current scene, which record was surveyed from, as
-// the host finds each file (tile and frame tokens among them).
+// Fills record.fileLookups as the host finds each file (tile and frame tokens among them) for
+// the record's scene file: the current scene it was surveyed from, or one known from an
+// earlier run and not opened in this one.
 void lookUpSceneFiles(SceneRecord& record);
 
 // Walks the host's current scene, opened from scenePath, into a new record: its counts,

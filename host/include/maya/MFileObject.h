@@ -11,6 +11,10 @@ public:
     // Sets the path as written, for example a scene's texture file name.
     MStatus setRawFullName(const MString& fullName);
     MString rawFullName() const;
+    // Resolves the path as the scene file at sceneFile names it (its folder, its project)
+    // rather than as the current scene does: for a scene known from an earlier run and not
+    // opened in this one. Empty for the current scene again.
+    MStatus setSceneFile(const MString& sceneFile);
 
     // The absolute path the host would open: the first place the file exists, or the first
     // place looked at when it exists nowhere. Empty when the path is empty or too long.
@@ -33,6 +37,7 @@ private:
     void locate() const;
 
     MString raw_;
+    MString sceneFile_;
     mutable bool located_ = false;
     mutable MString resolved_;
     mutable bool exists_ = false;

@@ -15,13 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The scene's project folder, found again only when another scene is current.
-const std::string& projectFolderOf(const std::shared_ptr<const host::Scene>& scene) {
-    static std::weak_ptr<const host::Scene> foundFor;
+// The project folder of the scene file, found again only for another file or another run.
+const std::string& projectFolderOf(const std::string& sceneFile) {
+    static std::string foundFor;
     static std::string folder;
-    if (foundFor.lock() != scene) {
-        folder = scene->file().empty() ? "" : host::files::projectFolderOf(scene->file());
-        foundFor = scene;
+    static unsigned long long foundInRun = 0;
+    if (foundInRun != host::runNumber() || foundFor != sceneFile) {
+        folder = sceneFile.empty() ? "" : host::files::projectFolderOf(sceneFile);
+        foundFor = sceneFile;
+        foundInRun = host::runNumber();
     }
     return folder;
 }
@@ -35,7 +37,7 @@ void makeAbsolute(std::string& path) {
     if (!error) path = absolute.lexically_normal().u8string();
 }
 
-host::files::LocatedFile locatePath(const std::string& raw) {
+host::files::LocatedFile locatePath(const std::string& raw, const std::string& givenSceneFile) {
     std::string expanded;
     std::vector<std::string> unset;
     const bool fits = !raw.empty() && host::files::expandVariables(raw, host::SceneFileLimits{}.maxReferencePathBytes, expanded, &unset);
@@ -45,8 +47,8 @@ host::files::LocatedFile locatePath(const std::string& raw) {
         }
     }
     if (!fits) return {};
-    const std::shared_ptr<const host::Scene> scene = host::currentScene();
-    host::files::LocatedFile located = host::files::locateFile(expanded, scene->file(), projectFolderOf(scene), host::files::NameTokens::Matched);
+    const std::string sceneFile = givenSceneFile.empty() ? host::currentScene()->file() : givenSceneFile;
+    host::files::LocatedFile located = host::files::locateFile(expanded, sceneFile, projectFolderOf(sceneFile), host::files::NameTokens::Matched);
     makeAbsolute(located.path);
     for (std::string& place : located.searched) makeAbsolute(place);
     return located;
@@ -62,9 +64,15 @@ MStatus MFileObject::setRawFullName(const MString& fullName) {
 
 MString MFileObject::rawFullName() const { return raw_; }
 
+MStatus MFileObject::setSceneFile(const MString& sceneFile) {
+    sceneFile_ = sceneFile;
+    located_ = false;
+    return MStatus::kSuccess;
+}
+
 void MFileObject::locate() const {
     if (located_) return;
-    const host::files::LocatedFile found = locatePath(raw_.asChar());
+    const host::files::LocatedFile found = locatePath(raw_.asChar(), sceneFile_.asChar());
     resolved_ = MString(found.path.c_str());
     exists_ = found.exists;
     checkable_ = found.checkable;
