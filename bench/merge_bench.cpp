@@ -8,7 +8,7 @@
 // The shard reports go to merge-bench/ in the current folder and are kept for the next run.
 
 #include "ChildProcess.h"
-#include "RunScenes.h"
+#include "Records.h"
 #include "Site.h"
 
 #include <cstdio>

@@ -2,7 +2,6 @@
 
 #include "CommandRun.h"
 
-#include "RunScenes.h"
 #include "Site.h"
 #include "Survey.h"
 

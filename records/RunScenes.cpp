@@ -1,5 +1,3 @@
-#include "RunScenes.h"
-
 #include "Records.h"
 
 #include <algorithm>

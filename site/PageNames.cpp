@@ -1,5 +1,5 @@
 #include "PageText.h"
-#include "RunScenes.h"
+#include "Records.h"
 #include "Site.h"
 
 #include <algorithm>
