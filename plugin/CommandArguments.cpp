@@ -31,7 +31,7 @@ bool readList(const std::string& value, CommandArguments& read) {
 }  // namespace
 
 bool takesValue(const std::string& flag) {
-    return flag == "-f" || flag == "-od" || flag == "-json" || flag == "-shard" || flag == "-list";
+    return flag == "-f" || flag == "-od" || flag == "-json" || flag == "-shard" || flag == "-list" || flag == "-settings";
 }
 
 bool readArguments(const MArgList& arguments, CommandArguments& read) {
@@ -39,6 +39,8 @@ bool readArguments(const MArgList& arguments, CommandArguments& read) {
         const std::string argument = arguments.asString(i).asChar();
         if (argument == "-check") read.check = true;
         if (argument == "-merge") read.merge = true;
+        if (argument == "-incremental") read.incremental = true;
+        if (argument == "-prune") read.prune = true;
         if (!takesValue(argument)) continue;
         if (++i == arguments.length()) return false;
         const std::string value = arguments.asString(i).asChar();
@@ -50,6 +52,8 @@ bool readArguments(const MArgList& arguments, CommandArguments& read) {
             if (!readShard(value, read)) return false;
         } else if (argument == "-list") {
             if (!readList(value, read)) return false;
+        } else if (argument == "-settings") {
+            read.settings = value;
         } else {
             // Empty means the current directory; anything else is used as a prefix.
             read.hasOutputDirectory = true;

@@ -1,6 +1,7 @@
 #pragma once
-// The command's argument pass: "-f PATH" (repeatable), "-od DIR", "-json PATH", "-shard K/N"
-// and "-list COUNT:DIGEST" (last one wins), "-check" and "-merge". Reading arguments has no
+// The command's argument pass: "-f PATH" (repeatable), "-od DIR", "-json PATH", "-shard K/N",
+// "-list COUNT:DIGEST" and "-settings TEXT" (last one wins), "-check", "-merge",
+// "-incremental" and "-prune". Reading arguments has no
 // effect of its own; the run applies what was read.
 
 #include <maya/MArgList.h>
@@ -28,10 +29,17 @@ struct CommandArguments {
     std::string listDigest;
     // Merges the shard reports in the output directory into the site's pages and the report.
     bool merge = false;
+    // Takes the records of scenes unchanged since the last incremental run from its state, and
+    // leaves its own; the settings that shape records, as the program writes them, tell
+    // whether that state can be used. -prune removes the pages of the last state this run
+    // does not have.
+    bool incremental = false;
+    bool prune = false;
+    std::string settings;
 };
 
 // Whether the command's flag takes the argument after it as its value: "-f", "-od", "-json",
-// "-shard", "-list".
+// "-shard", "-list", "-settings".
 bool takesValue(const std::string& flag);
 
 // Reads arguments into read; false when a flag has no value or "-shard" or "-list" a value

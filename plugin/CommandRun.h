@@ -37,8 +37,9 @@ struct CommandRun {
     // Shows each finding on the files record names, with -check, as a warning.
     void showFindings(const SceneRecord& record);
     RunStatus status() const { return failed ? RunStatus::Failure : findings ? RunStatus::Findings : RunStatus::Success; }
-    // Hands the run's summary back to the caller as the command's result.
-    void setSummary() const;
+    // Hands the run's summary back to the caller as the command's result; an incremental run
+    // gives the scenes it reused too.
+    void setSummary(std::optional<std::size_t> scenesReused = std::nullopt) const;
 };
 
 // Shows message (ending in a line feed) as the command's error.

@@ -125,7 +125,7 @@ void mergeShards(CommandRun& run) {
         ++run.scenes;
         run.scenesNotOpened += scene.record ? 0 : 1;
         const SceneRecord* record = scene.record ? &*scene.record : nullptr;
-        if (run.report) run.report->addScene({scene.path, record, scene.error});
+        if (run.report) run.report->addScene({scene.path, record, scene.error, std::nullopt});
         if (record) lists.addScene(*record);
     };
     for (const FoundShard& found : shards) {

@@ -1,6 +1,7 @@
 #include "SceneDocCommand.h"
 
 #include "CommandRun.h"
+#include "IncrementalRun.h"
 
 #include "Site.h"
 #include "Survey.h"
@@ -38,8 +39,8 @@ void CommandRun::showFindings(const SceneRecord& record) {
     }
 }
 
-void CommandRun::setSummary() const {
-    MPxCommand::setResult(MString(runSummary(scenes, scenesNotOpened, log, outputDirectory, status()).c_str()));
+void CommandRun::setSummary(std::optional<std::size_t> scenesReused) const {
+    MPxCommand::setResult(MString(runSummary(scenes, scenesNotOpened, log, outputDirectory, status(), scenesReused).c_str()));
 }
 
 namespace {
@@ -70,6 +71,11 @@ struct SceneRun {
     const ScenePageNames names;
     std::optional<SiteLists> lists;
     std::optional<ShardReport> shardReport;
+    std::optional<IncrementalRun> incremental;
+
+    // The files a scene names are looked up, for the report, the check, a merge and the next
+    // incremental run; a run that asks for none of them looks nothing up.
+    bool looksUpFiles() const { return run.arguments.check || run.report || shardReport || incremental; }
 };
 
 // Opens the scene, surveys it and writes its pages before the next scene is opened. A scene
@@ -85,14 +91,29 @@ std::unique_ptr<SceneRecord> documentScene(std::size_t scene, SceneRun& sceneRun
     }
     auto record = std::make_unique<SceneRecord>(surveyScene(path));
     claimScenePage(*record, sceneRun.names, scene, run.outputDirectory, run.log);
-    // The files a scene names are looked up, for the report, the check and a merge, before its
-    // pages are written; a run that asks for none of them looks nothing up.
-    if (run.arguments.check || run.report || sceneRun.shardReport) {
+    // Files are looked up before the pages are written, so that the check's findings come first.
+    if (sceneRun.looksUpFiles()) {
         lookUpSceneFiles(*record);
         run.showFindings(*record);
     }
     run.showNewFailures(true);
     writeScenePage(*record, run.pages, run.outputDirectory, run.log);
+    return record;
+}
+
+// The record the last incremental run left for a scene nothing of which has changed, as if
+// the scene had been opened: its page named over this run's list, its files looked up again
+// (a texture can go without its scene changing), and its pages written where they are not as
+// the last run left them.
+std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, StateScene& last) {
+    CommandRun& run = sceneRun.run;
+    auto record = std::make_unique<SceneRecord>(std::move(*last.record));
+    const bool claimed = claimScenePage(*record, sceneRun.names, scene, run.outputDirectory, run.log);
+    record->fileLookups.clear();
+    lookUpSceneFiles(*record);
+    run.showFindings(*record);
+    run.showNewFailures(true);
+    if (!claimed || !IncrementalRun::pagesKept(last, *record)) writeScenePage(*record, run.pages, run.outputDirectory, run.log);
     return record;
 }
 
@@ -106,8 +127,9 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     const std::size_t failuresBefore = run.log.failures.size();
     std::string error;
     std::unique_ptr<SceneRecord> record;
+    std::optional<StateScene> last = sceneRun.incremental ? sceneRun.incremental->unchanged(path) : std::nullopt;
     try {
-        record = documentScene(scene, sceneRun, error);
+        record = last ? reuseScene(scene, sceneRun, *last) : documentScene(scene, sceneRun, error);
     } catch (const std::bad_alloc&) {
         record.reset();
         run.log.addFailure({FindingKind::SceneNotOpened, path, std::nullopt, "ERROR out of memory while documenting " + path});
@@ -116,13 +138,17 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     run.showNewFailures(true);
     ++run.scenes;
     run.scenesNotOpened += record ? 0 : 1;
-    const ReportedScene reported{path, record.get(), error};
+    const bool reused = last && record;
+    ReportedScene reported{path, record.get(), error, std::nullopt};
+    if (sceneRun.incremental) reported.reused = reused;
     if (run.report) run.report->addScene(reported);
     if (sceneRun.lists && record) sceneRun.lists->addScene(*record);
-    if (sceneRun.shardReport) {
-        std::vector<Finding> failures;
-        for (std::size_t i = failuresBefore; i < run.log.failures.size(); ++i) failures.push_back(run.log.failures[i].finding);
-        sceneRun.shardReport->addScene(reported, failures);
+    std::vector<Finding> failures;
+    for (std::size_t i = failuresBefore; i < run.log.failures.size(); ++i) failures.push_back(run.log.failures[i].finding);
+    if (sceneRun.shardReport) sceneRun.shardReport->addScene(reported, failures);
+    if (sceneRun.incremental) {
+        sceneRun.incremental->reused += reused ? 1 : 0;
+        sceneRun.incremental->addScene(path, record.get(), error, std::move(failures), reused ? std::move(last->inputs) : std::vector<FileStamp>());
     }
 }
 
@@ -133,7 +159,7 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
     for (const std::string& path : scenes.givenAgain) {
         MPxCommand::displayWarning(MString((controlBytesShown(path) + ": warning: given again; the scene is documented once\n").c_str()));
     }
-    SceneRun sceneRun{run, scenes.paths, ScenePageNames(scenes.paths), {}, {}};
+    SceneRun sceneRun{run, scenes.paths, ScenePageNames(scenes.paths), {}, {}, {}};
     ShardBlock block{0, scenes.paths.size()};
     if (run.arguments.shards > 0) {
         block = shardBlock(scenes.paths.size(), run.arguments.shard, run.arguments.shards);
@@ -141,13 +167,15 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
                                      ShardOf{run.arguments.shard, run.arguments.shards, scenes.paths.size(), run.arguments.listDigest});
     } else {
         sceneRun.lists.emplace(run.outputDirectory);
+        if (run.arguments.incremental) sceneRun.incremental.emplace(run.arguments, run.outputDirectory);
     }
     for (std::size_t scene = block.begin; scene < block.end; ++scene) documentSceneWithinMemory(scene, sceneRun);
     run.log.currentScene = RunLog::kNoScene;
     if (sceneRun.lists) run.showNewFailures(sceneRun.lists->finish(run.log));
+    if (sceneRun.incremental) run.showNewFailures(sceneRun.incremental->finish(run.log));
     if (run.report) run.showNewFailures(run.report->finish(run.log, run.status() == RunStatus::Success));
     if (sceneRun.shardReport) run.showNewFailures(sceneRun.shardReport->finish(run.log, run.status()));
-    run.setSummary();
+    run.setSummary(sceneRun.incremental ? std::optional<std::size_t>(sceneRun.incremental->reused) : std::nullopt);
 }
 
 }  // namespace
@@ -171,7 +199,7 @@ MStatus SceneDocCommand::run(const MArgList& arguments) {
     const bool complete = readArguments(arguments, read);
     if (read.hasOutputDirectory) outputDirectory = read.outputDirectory;
     // A shard writes its own report, which the merge makes the run's report from.
-    if (!complete || (read.shards > 0 && (read.reportPath || read.merge))) {
+    if (!complete || (read.shards > 0 && (read.reportPath || read.merge)) || (read.incremental && (read.shards > 0 || read.merge))) {
         showError(kArgumentError);
         return MStatus::kFailure;
     }

@@ -102,6 +102,13 @@ const std::vector<OptionRow>& optionRows() {
          "folder's files) and every file a \\requires note names; show each\n"
          "one missing as \"SCENE: warning: ...\" and fail the run",
          nullptr, [](O& o, S, S) { o.check = true; return std::string(); }},
+        {{"--incremental"}, nullptr,
+         "open only the scenes whose files (the scene, its loaded references)\n"
+         "changed since the last --incremental run into DIR, or whose pages are\n"
+         "missing; take the others' records from DIR/.telvorin/state.json",
+         nullptr, [](O& o, S, S) { o.incremental = true; return std::string(); }},
+        {{"--prune"}, nullptr, "with --incremental: remove the pages the last state lists that this\nrun does not have", nullptr,
+         [](O& o, S, S) { o.prune = true; return std::string(); }},
         {{"--shard"}, "K/N",
          "document only the K-th of N contiguous blocks of the scene list (page\n"
          "names still come from the whole list) and write its report to\n"

@@ -30,6 +30,8 @@ struct Options {
     bool merge = false;
     // Prints the scene list instead of documenting it.
     bool listScenes = false;
+    bool incremental = false;
+    bool prune = false;
     std::optional<std::string> outputDirectory;
     std::optional<std::string> reportPath;  // "-" for standard output
     std::optional<std::string> projectFolder;

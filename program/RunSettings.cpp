@@ -13,7 +13,8 @@ RunSettings settingsOf(const Options& options, bool terminal) {
     settings.jobs = options.jobs.value_or(host::ScenesReadAhead::defaultJobs());
     // With one job each scene is read when it is opened, and a command line the command
     // refuses opens none.
-    settings.readAhead = settings.jobs > 1 && !options.flagWithoutValue;
+    // An incremental run opens only the scenes that changed, which no list read ahead knows.
+    settings.readAhead = settings.jobs > 1 && !options.flagWithoutValue && !options.incremental;
     return settings;
 }
 
@@ -25,6 +26,8 @@ std::vector<std::string> commandWords(const Options& options, const std::string&
     if (options.check) words.push_back("-check");
     if (options.shards > 0) words.insert(words.end(), {"-shard", std::to_string(options.shard) + "/" + std::to_string(options.shards)});
     if (options.merge) words.push_back("-merge");
+    if (options.incremental) words.push_back("-incremental");
+    if (options.prune) words.push_back("-prune");
     if (!list.empty()) words.insert(words.end(), {"-list", list});
     words.reserve(words.size() + 2 * scenes.size() + 1);
     for (std::string& scene : scenes) {

@@ -94,7 +94,9 @@ void showSummary(const std::string& commandResult, std::size_t warnings, double 
     const std::size_t scenes = counts.value("scenes", std::size_t{0});
     const std::size_t notOpened = counts.value("scenesNotOpened", std::size_t{0});
     const std::string folder = report.value("outputDirectory", std::string());
-    std::string line = plural(scenes - notOpened, "scene", "scenes") + " documented, " +
+    std::string reused;
+    if (counts.contains("scenesReused")) reused = " (" + std::to_string(counts.value("scenesReused", std::size_t{0})) + " unchanged)";
+    std::string line = plural(scenes - notOpened, "scene", "scenes") + " documented" + reused + ", " +
                        plural(counts.value("pagesWritten", std::size_t{0}), "page", "pages") + " in " +
                        (folder.empty() ? std::string("the current folder") : folder);
     if (notOpened > 0) line += ", " + plural(notOpened, "scene", "scenes") + " could not be opened";
@@ -184,6 +186,11 @@ int run(const program::Options& options, const std::vector<std::pair<std::string
 
     if (options.merge) named.clear();
     std::vector<std::string> words = program::commandWords(options, options.reportPath.value_or(""), list, std::move(named));
+    if (options.incremental) {
+        // What shapes the records besides the scenes: a state made under other settings is not used.
+        const nlohmann::json settingsText{{"project", options.projectFolder.value_or("")}, {"mappings", mappings}};
+        words.insert(words.end() - (options.flagWithoutValue ? 1 : 0), {"-settings", settingsText.dump()});
+    }
     progress.expect(options.merge ? 0 : readFirst.size());
     host::setOpenObserver([&](const std::string& path) { progress.opening(path); });
     // The scenes after the one being documented are read on other threads meanwhile.
@@ -229,6 +236,14 @@ int main(int argc, char** argv) {
     if (options.operands.empty() && options.sceneLists.empty() && !options.merge && !options.flagWithoutValue) {
         // A bare run would write the site's pages into the current folder.
         showUsage(stderr);
+        return host::kExitUsage;
+    }
+    if ((options.incremental || options.prune) && (options.shards > 0 || options.merge)) {
+        host::report(host::Severity::Error, "", "--incremental and --prune are for a run on one machine, not --shard or --merge");
+        return host::kExitUsage;
+    }
+    if (options.prune && !options.incremental) {
+        host::report(host::Severity::Error, "", "--prune removes the pages of the last --incremental run: give --incremental too");
         return host::kExitUsage;
     }
     if (options.shards > 0 && (options.merge || options.reportPath)) {

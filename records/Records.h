@@ -72,6 +72,9 @@ struct SceneRecord {
     // Every file the scene's nodes load, textures of file nodes among them, in scene order.
     std::vector<DependencyFile> files;
     std::set<std::string> references;
+    // Beside the scene's own file, the files its open read or looked for in vain: each
+    // referenced file at every depth. A change to any of them changes the record.
+    std::vector<std::string> filesLookedAt;
     // By reference path: what became of the edits the scene's file holds for it (summed over
     // references to one file).
     std::map<std::string, ReferenceEdits> referenceEdits;

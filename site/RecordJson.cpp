@@ -41,6 +41,7 @@ Json recordJson(const SceneRecord& record) {
             {"textures", std::move(textures)},
             {"files", std::move(files)},
             {"references", record.references},
+            {"filesLookedAt", record.filesLookedAt},
             {"referenceEdits", std::move(edits)},
             {"fileLookups", std::move(lookups)}};
 }
@@ -66,6 +67,7 @@ SceneRecord recordOf(const Json& json) {
                                 file.at(3).get<std::string>(), file.at(4).get<std::string>()});
     }
     for (const Json& path : json.at("references")) record.insertReference(path.get<std::string>());
+    record.filesLookedAt = json.at("filesLookedAt").get<std::vector<std::string>>();
     for (const Json& edit : json.at("referenceEdits")) {
         record.referenceEdits[edit.at(0).get<std::string>()] = {edit.at(1).get<std::size_t>(), edit.at(2).get<std::size_t>(),
                                                                 edit.at(3).get<std::size_t>()};

@@ -66,6 +66,7 @@ void writeScene(JsonStream& json, const ReportedScene& scene) {
     json.value("path", scene.path);
     json.value("page", record ? Json(record->pagePath) : Json(nullptr));
     json.value("opened", record != nullptr);
+    if (scene.reused) json.value("reused", *scene.reused);
     json.value("error", record ? Json(nullptr) : Json(scene.error));
     if (!record) {
         json.value("counts", nullptr);
@@ -136,9 +137,10 @@ Json countsEntry(const RunCounts& counts) {
 }  // namespace
 
 std::string runSummary(std::size_t scenes, std::size_t scenesNotOpened, const RunLog& log, const std::string& outputDirectory,
-                       RunStatus status) {
-    const RunCounts counts = countRun(scenes, scenesNotOpened, log);
-    return Json{{"outputDirectory", outputDirectory}, {"counts", countsEntry(counts)}, {"status", statusName(status)}}.dump(
+                       RunStatus status, std::optional<std::size_t> scenesReused) {
+    Json counts = countsEntry(countRun(scenes, scenesNotOpened, log));
+    if (scenesReused) counts["scenesReused"] = *scenesReused;
+    return Json{{"outputDirectory", outputDirectory}, {"counts", counts}, {"status", statusName(status)}}.dump(
         -1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -9,6 +9,9 @@
 #include "RunLog.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <ios>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -129,6 +132,8 @@ struct ReportedScene {
     std::string path;
     const SceneRecord* record = nullptr;
     std::string error;
+    // Set in incremental runs only: whether the record was taken from the last run's state.
+    std::optional<bool> reused;
 };
 
 // The run's report, written the way pages are, scene by scene as the run documents them, so
@@ -216,12 +221,92 @@ struct ShardEnd {
 bool readShard(const std::string& path, ShardOf& shard, const std::function<void(ShardScene&)>* onScene, ShardEnd* end,
                std::string& error);
 
+// A file as a run saw it: its size and modification time in nanoseconds, or a size of -1
+// when it was not there.
+struct FileStamp {
+    std::string path;
+    std::int64_t size = -1;
+    std::int64_t modified = 0;
+};
+FileStamp stampOf(const std::string& path);
+
+// What an incremental run keeps of a scene for the next: the files it read (the scene and
+// every loaded reference), the pages it has, its record (none when it was not opened), the
+// host's reason then, and the failures met while it was documented.
+struct StateScene {
+    std::string path;
+    std::vector<FileStamp> inputs;
+    std::vector<FileStamp> pages;
+    std::optional<SceneRecord> record;
+    std::string error;
+    std::vector<Finding> failures;
+};
+
+// "DIR.telvorin/state.json".
+std::string runStatePath(const std::string& outputDirectory);
+
+// The state an incremental run leaves in its output directory, written scene by scene into a
+// temporary file that finish renames into place: one JSON document whose every scene is a
+// line of its own, after the tool's version and the settings that shape records (settings,
+// as the caller writes them).
+class RunStateWriter {
+public:
+    RunStateWriter(const std::string& outputDirectory, const std::string& settings);
+    ~RunStateWriter();
+    RunStateWriter(const RunStateWriter&) = delete;
+    RunStateWriter& operator=(const RunStateWriter&) = delete;
+
+    void addScene(const StateScene& scene);
+    // Ends the state with the pages of earlier runs that no scene has now and that were not
+    // removed, for a later run to prune. False, after filing "ERROR writing PATH: REASON" in
+    // log, when it could not be written.
+    bool finish(RunLog& log, const std::vector<std::string>& orphans);
+
+    struct Output;
+
+private:
+    std::string path_;
+    std::unique_ptr<Output> output_;
+};
+
+// The state an earlier run left, with only each scene's place in the file held: a scene is
+// read when asked for.
+class RunStateReader {
+public:
+    RunStateReader(const std::string& outputDirectory, const std::string& settings);
+    // Why the state cannot be used ("it was written by telvorin 0.9", what is wrong and
+    // where); empty when it can, or when there is none.
+    const std::string& problem() const { return problem_; }
+    const std::string& path() const { return path_; }
+    // Whether its scenes can be taken: it was read, and the settings are the ones given.
+    bool usable() const { return readable_ && sameSettings_; }
+    // Whether it was read, whatever its settings: its pages are known.
+    bool readable() const { return readable_; }
+    std::optional<StateScene> scene(const std::string& path) const;
+    // The scene paths it holds.
+    std::vector<std::string> paths() const;
+    // The pages of earlier runs that no scene of it had, left in place.
+    const std::vector<std::string>& orphans() const { return orphans_; }
+
+private:
+    std::string path_;
+    // Open while the reader lives: a state renamed over it is not the one read.
+    mutable std::ifstream file_;
+    std::string problem_;
+    bool readable_ = false;
+    bool sameSettings_ = false;
+    std::vector<std::string> orphans_;
+    // By scene path: where its line starts in the file, and its length.
+    std::unordered_map<std::string, std::pair<std::streamoff, std::size_t>> scenes_;
+};
+
 // What the run did, as the report's "counts" give it, but for its findings, which take
 // every file to be looked up, and how it ended: {"outputDirectory": DIR, "counts": {"scenes",
 // "scenesNotOpened", "pagesWritten", "pagesFailed"}, "status": "success", "findings" or
 // "failure"}, as one line of JSON.
+// An incremental run adds "scenesReused" to the counts.
 std::string runSummary(std::size_t scenes, std::size_t scenesNotOpened, const RunLog& log, const std::string& outputDirectory,
-                       RunStatus status);
+                       RunStatus status, std::optional<std::size_t> scenesReused = std::nullopt);
 
 // "success", "findings" or "failure"; statusNamed throws std::out_of_range for any other name.
 const char* statusName(RunStatus status);

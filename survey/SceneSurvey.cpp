@@ -79,6 +79,9 @@ SceneRecord surveyScene(const std::string& scenePath) {
         edits.failed += failed;
         edits.unloaded += unloaded;
     }
+    MStringArray filesLookedAt;
+    MFileIO::getFilesLookedAt(filesLookedAt);
+    for (unsigned i = 0; i < filesLookedAt.length(); ++i) record.filesLookedAt.push_back(filesLookedAt[i].asChar());
 
     for (MItDependencyNodes it(0); !it.isDone(); it.next()) {
         collectNodeNotes(record, it.item());

@@ -101,6 +101,10 @@ public:
     void setFile(std::string path) { file_ = std::move(path); }
     const std::vector<std::string>& references() const;
     std::string& reference(std::size_t index);
+    // The referenced files the open read, at every depth, and for each reference found
+    // nowhere the first place it was looked for: where a change changes the scene.
+    void addFileLookedAt(const std::string& path) { filesLookedAt_.push_back(path); }
+    const std::vector<std::string>& filesLookedAt() const { return filesLookedAt_; }
 
     // About how many bytes the scene holds, for budgets of parsed scenes; linear in its size.
     std::size_t memoryBytes() const;
@@ -122,6 +126,7 @@ private:
     std::uint32_t lastType_ = 0;
     NameIndex names_;
     std::vector<std::string> references_;
+    std::vector<std::string> filesLookedAt_;
     std::vector<ReferenceEditCounts> referenceEdits_;
     std::string file_;
     mutable std::unordered_map<std::size_t, std::string> partialPaths_;

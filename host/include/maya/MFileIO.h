@@ -14,6 +14,10 @@ public:
 
     // Replaces the contents of the array with the current scene's referenced file paths.
     static MStatus getReferences(MStringArray& references);
+    // Replaces the contents of the array with the files the current scene's open read beside
+    // the scene's own (each referenced file, at every depth, as found) and, for a reference
+    // found nowhere, the first place it was looked for: the files whose change changes the scene.
+    static MStatus getFilesLookedAt(MStringArray& files);
     // What became of the edits the current scene's file holds for its reference of that index
     // (in getReferences): applied, failed (they name nodes not loaded), and not applied
     // because the reference is not loaded. Fails for an index out of range.

@@ -39,6 +39,7 @@ bool readReferencedFile(const FileReference& reference, Scene& scene, const File
     }
     const LocatedFile located = locateFile(expanded, parent.path, state.projectFolder, NameTokens::Literal);
     const std::string& found = located.path;
+    scene.addFileLookedAt(found);
     if (!located.exists) {
         report.warn(reference.offset, problem<ReadProblem::ReferenceNotFound>(quoted));
         return false;

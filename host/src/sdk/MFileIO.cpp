@@ -12,6 +12,11 @@ MStatus MFileIO::getReferences(MStringArray& references) {
     return MStatus::kSuccess;
 }
 
+MStatus MFileIO::getFilesLookedAt(MStringArray& files) {
+    HostAccess::assign(files, host::currentScene()->filesLookedAt());
+    return MStatus::kSuccess;
+}
+
 MStatus MFileIO::getReferenceEdits(unsigned index, unsigned& applied, unsigned& failed, unsigned& unloaded) {
     const std::shared_ptr<const host::Scene> scene = host::currentScene();
     if (index >= scene->references().size()) return MStatus::kFailure;

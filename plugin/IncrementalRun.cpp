@@ -1,0 +1,105 @@
+#include "IncrementalRun.h"
+
+#include <maya/MPxCommand.h>
+#include <maya/MString.h>
+
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+namespace telvorin {
+namespace {
+
+// The pages a scene's record gives it: its scene page, then each node's.
+std::vector<std::string> pagesOf(const SceneRecord& record) {
+    std::vector<std::string> pages{record.pagePath};
+    for (const NodeNotes& node : record.nodes) pages.push_back(record.pagePath + nodePageFileName("", node.name));
+    return pages;
+}
+
+// The files a scene just opened read: its own, and each the host read or looked for in vain
+// (a reference found nowhere is watched where it was looked for first: its coming back
+// changes the scene).
+std::vector<FileStamp> inputsOf(const SceneRecord& record) {
+    const std::string folder = currentFolder();
+    std::vector<FileStamp> inputs{stampOf(normalScenePath(record.scenePath, folder))};
+    for (const std::string& file : record.filesLookedAt) inputs.push_back(stampOf(normalScenePath(file, folder)));
+    return inputs;
+}
+
+void removePage(const std::string& page) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path file = fs::u8path(page);
+    if (!fs::is_regular_file(fs::symlink_status(file, error))) return;
+    if (!fs::remove(file, error) && error) {
+        MPxCommand::displayWarning(MString((controlBytesShown(page) + ": warning: not pruned: " + error.message() + "\n").c_str()));
+    }
+}
+
+}  // namespace
+
+IncrementalRun::IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory)
+    : arguments_(arguments), last_(outputDirectory, arguments.settings), next_(outputDirectory, arguments.settings) {
+    if (!last_.problem().empty()) {
+        MPxCommand::displayWarning(
+            MString((controlBytesShown(last_.path()) + ": warning: " + last_.problem() + "; every scene is opened\n").c_str()));
+    }
+}
+
+std::optional<StateScene> IncrementalRun::unchanged(const std::string& path) const {
+    if (!last_.usable()) return std::nullopt;
+    std::optional<StateScene> old = last_.scene(path);
+    if (!old || !old->record || old->inputs.empty()) return std::nullopt;
+    for (const FileStamp& input : old->inputs) {
+        const FileStamp now = stampOf(input.path);
+        if (now.size != input.size || now.modified != input.modified) return std::nullopt;
+    }
+    return old;
+}
+
+bool IncrementalRun::pagesKept(const StateScene& old, const SceneRecord& record) {
+    if (!old.failures.empty() || old.pages.empty() || old.pages.front().path != record.pagePath) return false;
+    for (const FileStamp& page : old.pages) {
+        const FileStamp now = stampOf(page.path);
+        if (page.size < 0 || now.size != page.size || now.modified != page.modified) return false;
+    }
+    return true;
+}
+
+void IncrementalRun::addScene(const std::string& path, const SceneRecord* record, const std::string& error, std::vector<Finding> failures,
+                              std::vector<FileStamp> inputs) {
+    StateScene scene{path, std::move(inputs), {}, std::nullopt, error, std::move(failures)};
+    if (record) {
+        if (scene.inputs.empty()) scene.inputs = inputsOf(*record);
+        for (const std::string& page : pagesOf(*record)) {
+            scene.pages.push_back(stampOf(page));
+            pages_.insert(page);
+        }
+        scene.record = *record;
+    }
+    next_.addScene(scene);
+}
+
+bool IncrementalRun::finish(RunLog& log) {
+    // The pages the last state lists that this run does not have: removed with -prune (only
+    // what is a regular file; nothing else in the folder is touched), else kept in the state
+    // for a later run to prune.
+    std::set<std::string> orphans;
+    const auto notOurs = [&](const std::string& page) {
+        if (!pages_.count(page)) orphans.insert(page);
+    };
+    for (const std::string& page : last_.orphans()) notOurs(page);
+    for (const std::string& path : last_.paths()) {
+        const std::optional<StateScene> old = last_.scene(path);
+        if (!old) continue;
+        for (const FileStamp& page : old->pages) notOurs(page.path);
+    }
+    if (arguments_.prune) {
+        for (const std::string& page : orphans) removePage(page);
+        orphans.clear();
+    }
+    return next_.finish(log, std::vector<std::string>(orphans.begin(), orphans.end()));
+}
+
+}  // namespace telvorin

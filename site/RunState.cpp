@@ -1,0 +1,176 @@
+#include "JsonStream.h"
+#include "PageFile.h"
+#include "RecordJson.h"
+#include "Site.h"
+#include "TelvorinVersion.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace telvorin {
+namespace {
+
+namespace fs = std::filesystem;
+
+Json stateHeader(const std::string& settings) {
+    return {{"tool", "telvorin"}, {"version", TELVORIN_VERSION}, {"settings", settings}};
+}
+
+Json sceneJson(const StateScene& scene) {
+    Json inputs = Json::array();
+    for (const FileStamp& input : scene.inputs) inputs.push_back({input.path, input.size, input.modified});
+    Json pages = Json::array();
+    for (const FileStamp& page : scene.pages) pages.push_back({page.path, page.size, page.modified});
+    Json failures = Json::array();
+    for (const Finding& failure : scene.failures) failures.push_back(findingJson(failure));
+    return {{"path", scene.path},
+            {"inputs", std::move(inputs)},
+            {"pages", std::move(pages)},
+            {"record", scene.record ? recordJson(*scene.record) : Json(nullptr)},
+            {"error", scene.error},
+            {"failures", std::move(failures)}};
+}
+
+std::vector<FileStamp> stampsOf(const Json& json) {
+    std::vector<FileStamp> stamps;
+    for (const Json& stamp : json) stamps.push_back({stamp.at(0).get<std::string>(), stamp.at(1).get<std::int64_t>(), stamp.at(2).get<std::int64_t>()});
+    return stamps;
+}
+
+StateScene sceneOf(const Json& json) {
+    StateScene scene;
+    scene.path = json.at("path").get<std::string>();
+    scene.inputs = stampsOf(json.at("inputs"));
+    scene.pages = stampsOf(json.at("pages"));
+    if (!json.at("record").is_null()) scene.record = recordOf(json.at("record"));
+    scene.error = json.at("error").get<std::string>();
+    for (const Json& failure : json.at("failures")) scene.failures.push_back(findingOf(failure));
+    return scene;
+}
+
+// The state's lines: the file is one JSON document, laid out so that each scene is a line of
+// its own and can be found and read alone.
+constexpr char kFirstLine[] = "{\"state\":";
+constexpr char kScenesLine[] = ",\"scenes\":[";
+constexpr char kOrphansStart[] = "],\"orphans\":";
+
+}  // namespace
+
+FileStamp stampOf(const std::string& path) {
+    std::error_code error;
+    const fs::path file = fs::u8path(path);
+    const std::uintmax_t size = fs::file_size(file, error);
+    if (error) return {path, -1, 0};
+    const auto modified = fs::last_write_time(file, error);
+    if (error) return {path, -1, 0};
+    return {path, static_cast<std::int64_t>(size),
+            static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count())};
+}
+
+std::string runStatePath(const std::string& outputDirectory) { return outputDirectory + ".telvorin/state.json"; }
+
+struct RunStateWriter::Output {
+    explicit Output(const std::string& path) : file(path, LinkAtPath::Refused) {}
+    ReplacingFile file;
+    bool first = true;
+};
+
+RunStateWriter::RunStateWriter(const std::string& outputDirectory, const std::string& settings) : path_(runStatePath(outputDirectory)) {
+    std::error_code ignored;
+    fs::create_directories(fs::u8path(folderOf(path_)), ignored);
+    output_ = std::make_unique<Output>(path_);
+    output_->file.write(std::string(kFirstLine) + "\n" + stateHeader(settings).dump(-1, ' ', false, Json::error_handler_t::replace) + "\n" +
+                        kScenesLine + "\n");
+}
+
+RunStateWriter::~RunStateWriter() = default;
+
+void RunStateWriter::addScene(const StateScene& scene) {
+    output_->file.write((output_->first ? "" : ",") + sceneJson(scene).dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
+    output_->first = false;
+}
+
+bool RunStateWriter::finish(RunLog& log, const std::vector<std::string>& orphans) {
+    output_->file.write(kOrphansStart + Json(orphans).dump(-1, ' ', false, Json::error_handler_t::replace) + "}\n");
+    if (output_->file.commit()) return true;
+    filePageFailure(log, {}, writingFailure(path_, output_->file.failure()));
+    return false;
+}
+
+RunStateReader::RunStateReader(const std::string& outputDirectory, const std::string& settings)
+    : path_(runStatePath(outputDirectory)), file_(fs::u8path(path_), std::ios::binary) {
+    std::ifstream& in = file_;
+    if (!in) {
+        std::error_code error;
+        if (fs::exists(fs::u8path(path_), error)) problem_ = "it cannot be read";
+        return;
+    }
+    // Each scene is found by its path and read only when asked for.
+    try {
+        std::string line;
+        if (!std::getline(in, line) || line != kFirstLine) throw std::runtime_error("it is no state of telvorin");
+        std::getline(in, line);
+        const Json header = Json::parse(line);
+        if (header.at("tool") != "telvorin") throw std::runtime_error("it is no state of telvorin");
+        const std::string version = header.at("version").get<std::string>();
+        if (version != TELVORIN_VERSION) {
+            problem_ = "it was written by telvorin " + version;
+            return;
+        }
+        sameSettings_ = header.at("settings").get<std::string>() == settings;
+        if (!std::getline(in, line) || line != kScenesLine) throw std::runtime_error("its scenes are missing");
+        bool ended = false;
+        for (std::streamoff offset = in.tellg(); std::getline(in, line); offset = in.tellg()) {
+            if (line.compare(0, sizeof kOrphansStart - 1, kOrphansStart) == 0 && line.back() == '}') {
+                orphans_ = Json::parse(line.substr(sizeof kOrphansStart - 1, line.size() - sizeof kOrphansStart)).get<std::vector<std::string>>();
+                ended = true;
+                break;
+            }
+            const std::size_t start = line.empty() || line[0] != ',' ? 0 : 1;
+            // The path is the scene's first member: read up to it alone.
+            const std::string prefix = "{\"path\":";
+            if (line.compare(start, prefix.size(), prefix) != 0) throw std::runtime_error("a scene has no path");
+            std::size_t end = start + prefix.size();
+            Json path;
+            const std::string rest = line.substr(end);
+            std::size_t quote = 1;
+            while (quote < rest.size() && rest[quote] != '"') quote += rest[quote] == '\\' ? 2 : 1;
+            path = Json::parse(rest.substr(0, quote + 1));
+            scenes_[path.get<std::string>()] = {offset + static_cast<std::streamoff>(start), line.size() - start};
+        }
+        if (!ended) throw std::runtime_error("it is cut short");
+        readable_ = true;
+    } catch (const Json::exception& failure) {
+        problem_ = failure.what();
+    } catch (const std::runtime_error& failure) {
+        problem_ = failure.what();
+    }
+    if (!readable_) scenes_.clear();
+    in.clear();
+}
+
+std::optional<StateScene> RunStateReader::scene(const std::string& path) const {
+    const auto found = scenes_.find(path);
+    if (found == scenes_.end()) return std::nullopt;
+    std::string line(found->second.second, '\0');
+    file_.clear();
+    if (!file_.seekg(found->second.first) || !file_.read(line.data(), static_cast<std::streamsize>(line.size()))) return std::nullopt;
+    try {
+        return sceneOf(Json::parse(line));
+    } catch (const Json::exception&) {
+        return std::nullopt;
+    } catch (const std::out_of_range&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<std::string> RunStateReader::paths() const {
+    std::vector<std::string> paths;
+    for (const auto& [path, where] : scenes_) paths.push_back(path);
+    return paths;
+}
+
+}  // namespace telvorin

@@ -1,0 +1,151 @@
+// Incremental runs through the real telvorin program: each run reopens exactly the scenes
+// whose files changed, and writes the site a full run writes, byte for byte.
+
+#include "MayaAsciiWriter.h"
+#include "TestSupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace testing_support;
+using namespace scenewriter;
+
+// Six scenes: two rigs referenced by the shots, a prop referenced by a rig (a reference two
+// levels down), and a texture each.
+void writeLibrary() {
+    writeFile("lib/props/crate/model.ma", MayaAsciiWriter().node("transform", "crate").notes("\\todo weld the lid").text());
+    writeFile("lib/rigs/hero/rig.ma", MayaAsciiWriter()
+                                          .reference("../../props/crate/model.ma", "crate", "crateRN")
+                                          .node("transform", "hero")
+                                          .notes("\\brief The hero.")
+                                          .text());
+    writeFile("lib/rigs/boat/rig.ma", MayaAsciiWriter().node("transform", "boat").notes("\\todo rig the sail").text());
+    for (const char* shot : {"sh010", "sh020", "sh030"}) {
+        MayaAsciiWriter writer;
+        writer.reference("../../rigs/hero/rig.ma", "hero", "heroRN");
+        if (std::string(shot) != "sh010") writer.reference("../../rigs/boat/rig.ma", "boat", "boatRN");
+        writer.node("transform", shot).notes(std::string("\\todo light ") + shot);
+        writer.node("file", "tex").setString("ftn", "sourceimages/" + std::string(shot) + ".png");
+        writeFile(std::string("lib/shots/") + shot + "/model.ma", writer.text());
+    }
+}
+
+ProgramResult telvorin(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"-q", "--json", "report.json", "--check"});
+    return runProgram(TELVORIN_PROGRAM_PATH, arguments);
+}
+
+// The scenes the report says were taken from the state.
+std::vector<std::string> reused() {
+    std::vector<std::string> scenes;
+    const nlohmann::json report = nlohmann::json::parse(readFile("report.json"));
+    for (const auto& scene : report["scenes"]) {
+        if (scene.value("reused", false)) scenes.push_back(scene["path"]);
+    }
+    return scenes;
+}
+
+// The report without what an incremental run says of itself: which scenes it reused and
+// how many pages it wrote.
+std::string reportOfAnyRun(const std::string& folder) {
+    std::string report = replaced(readFile("report.json"), folder + "/", "site/");
+    report = std::regex_replace(report, std::regex(" *\"reused\": (true|false),\n"), "");
+    return std::regex_replace(report, std::regex("\"pagesWritten\": [0-9]+"), "\"pagesWritten\": N");
+}
+
+class Incremental : public ::testing::Test {
+protected:
+    Incremental() { writeLibrary(); }
+    // An incremental run into site/, then a full run into full/: the same pages and report.
+    void runAndCompare(const std::vector<std::string>& options, const std::vector<std::string>& expectReused, int status = 3) {
+        std::vector<std::string> arguments{"-o", "site", "--incremental"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back("lib");
+        const ProgramResult incremental = telvorin(arguments);
+        EXPECT_EQ(status, incremental.exitStatus) << incremental.standardError;
+        EXPECT_EQ(expectReused, reused());
+        const std::string report = reportOfAnyRun("site");
+        fs::remove_all("full");
+        std::vector<std::string> full{"-o", "full"};
+        for (const std::string& option : options) {
+            if (option != "--prune") full.push_back(option);
+        }
+        full.push_back("lib");
+        EXPECT_EQ(status, telvorin(full).exitStatus);
+        EXPECT_EQ(reportOfAnyRun("full"), report);
+        fs::rename("site/.telvorin", "state");
+        expectSameFiles("full", "site");
+        fs::rename("state", "site/.telvorin");
+    }
+    // Files keep their time to the nanosecond, but a change made at once may land on the same
+    // tick of a coarse clock: each change waits past one.
+    static void touch(const fs::path& file) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        writeFile(file, readFile(file) + "\n");
+    }
+    ScratchFolder folder;
+};
+
+const std::vector<std::string> kAll{"lib/props/crate/model.ma", "lib/rigs/boat/rig.ma", "lib/rigs/hero/rig.ma",
+                                    "lib/shots/sh010/model.ma", "lib/shots/sh020/model.ma", "lib/shots/sh030/model.ma"};
+
+TEST_F(Incremental, EachRunReopensWhatChangedAndWritesWhatAFullRunWrites) {
+    runAndCompare({}, {});
+    runAndCompare({}, kAll);
+
+    // A shot changed: it alone is opened.
+    touch("lib/shots/sh020/model.ma");
+    runAndCompare({}, {kAll[0], kAll[1], kAll[2], kAll[3], kAll[5]});
+
+    // The prop two references down: every scene that loads it.
+    touch("lib/props/crate/model.ma");
+    runAndCompare({}, {kAll[1]});
+
+    // A page deleted: the scene's record is taken, its pages written again.
+    fs::remove("site/sh010.model.ma.html_sh010.html");
+    runAndCompare({}, kAll);
+    EXPECT_TRUE(fs::exists("site/sh010.model.ma.html_sh010.html"));
+
+    // A texture appears: nothing is opened, and the check finds it.
+    writeFile("lib/shots/sh010/sourceimages/sh010.png", "png");
+    runAndCompare({}, kAll);
+
+    // Another mapping: every scene is opened again.
+    runAndCompare({"--map", "S:/show=/mnt/show"}, {});
+}
+
+TEST_F(Incremental, AScenePrunedOrKeptAndAStateThatCannotBeUsed) {
+    runAndCompare({}, {});
+    // A new rig named as an old one: the old one's pages move to names from their folders.
+    writeFile("lib/rigs/extra/boat/rig.ma", MayaAsciiWriter().node("transform", "spare").text());
+    runAndCompare({"--prune"}, kAll);
+    EXPECT_FALSE(fs::exists("site/boat.rig.ma.html")) << "pruned: boat's page is now rigs.boat.rig.ma.html";
+
+    // A scene gone: its pages stay, unless pruned, by this run or a later one; nothing the
+    // state does not list is removed.
+    fs::remove_all("lib/rigs/extra");
+    ASSERT_EQ(3, telvorin({"-o", "site", "--incremental", "lib"}).exitStatus);
+    EXPECT_TRUE(fs::exists("site/extra.boat.rig.ma.html"));
+    writeFile("site/mine.html", "not a page of the state");
+    ASSERT_EQ(3, telvorin({"-o", "site", "--incremental", "--prune", "lib"}).exitStatus);
+    EXPECT_TRUE(fs::exists("site/mine.html"));
+    fs::remove("site/mine.html");
+    runAndCompare({"--prune"}, kAll);
+
+    // A state cut short: a warning, and every scene is opened.
+    const std::string state = readFile("site/.telvorin/state.json");
+    writeFile("site/.telvorin/state.json", state.substr(0, state.size() / 2));
+    const ProgramResult run = telvorin({"-o", "site", "--incremental", "lib"});
+    EXPECT_EQ(3, run.exitStatus);
+    EXPECT_NE(std::string::npos, run.standardError.find("site/.telvorin/state.json: warning: ")) << run.standardError;
+    EXPECT_NE(std::string::npos, run.standardError.find("; every scene is opened\n")) << run.standardError;
+    EXPECT_EQ(std::vector<std::string>{}, reused());
+}
+
+}  // namespace
