@@ -3,9 +3,11 @@
 // best of three runs each. Prints the time and peak memory per run and the time per scene,
 // which should stay flat as the library grows. With --memory: 20 000 and 200 000 tiny scenes
 // without documented nodes, each its folder's model.ma (so that every page is named from its
-// folders), and the memory the run holds per scene beyond a run of one.
+// folders), and the memory the run holds per scene beyond a run of one. With --incremental: the
+// 20 000 scenes in a full run, then --incremental runs with nothing changed and with one
+// scene changed, each against the full run (best of three).
 //
-//   library_bench [--quick | --memory]      (--quick: 100 and 1000 scenes)
+//   library_bench [--quick | --memory | --incremental]      (--quick: 100 and 1000 scenes)
 //
 // Libraries go to library-bench/ in the current folder and are kept for the next run.
 
@@ -93,9 +95,45 @@ int memoryPerScene(const fs::path& work, const std::string& program) {
     return failed ? 1 : 0;
 }
 
+int incrementalRuns(const fs::path& work, const std::string& program) {
+    const fs::path folder = library(work, 20000);
+    const fs::path out = work / "incremental";
+    // With the report every file of every scene is looked up, as --check looks them up.
+    const std::vector<std::string> base{program, "-q", "-o", out.string(), "--json", (work / "report.json").string()};
+    const auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> argv = base;
+        argv.insert(argv.end(), more.begin(), more.end());
+        argv.push_back(folder.string());
+        return argv;
+    };
+    bool failed = false;
+    bench::Timing full(with({}));
+    for (int round = 0; round < 3; ++round) full.run([&] { fs::remove_all(out); }, failed);
+    bench::Timing first(with({"--incremental"}));
+    for (int round = 0; round < 3; ++round) first.run([&] { fs::remove_all(out); }, failed);
+    bench::Timing unchanged(with({"--incremental"}));
+    for (int round = 0; round < 3; ++round) unchanged.run([] {}, failed);
+    const fs::path changed = folder / "scene00042.ma";
+    bench::Timing oneChanged(with({"--incremental"}));
+    for (int round = 0; round < 3; ++round) oneChanged.run([&] { std::ofstream(changed, std::ios::app) << "\n"; }, failed);
+    std::printf("| 20 000 scenes | run s | of the full run | peak RSS MB |\n|---|---:|---:|---:|\n");
+    const auto row = [&](const char* name, const bench::Timing& timing) {
+        std::printf("| %s | %.3f | %.1f %% | %.1f |\n", name, timing.best(), 100 * timing.best() / full.best(), timing.peak());
+    };
+    row("full run", full);
+    row("first --incremental run (no state)", first);
+    row("--incremental, nothing changed", unchanged);
+    row("--incremental, one scene changed", oneChanged);
+    fs::remove_all(out);
+    return failed ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--incremental") == 0) {
+        return incrementalRuns(fs::absolute("library-bench"), bench::programFolder() + "/telvorin");
+    }
     if (argc > 1 && std::strcmp(argv[1], "--memory") == 0) {
         return memoryPerScene(fs::absolute("library-bench"), bench::programFolder() + "/telvorin");
     }

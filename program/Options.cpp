@@ -100,14 +100,14 @@ const std::vector<OptionRow>& optionRows() {
          "stand-ins, image planes, ...) and every referenced file as the host\n"
          "resolves it (<UDIM>, <UVTILE>, <f> and #### matched against the\n"
          "folder's files) and every file a \\requires note names; show each\n"
-         "one missing as \"SCENE: warning: ...\" and fail the run",
+         "one missing as \"SCENE: warning: ...\" and fail the run (status 3)",
          nullptr, [](O& o, S, S) { o.check = true; return std::string(); }},
         {{"--incremental"}, nullptr,
          "open only the scenes whose files (the scene, its loaded references)\n"
          "changed since the last --incremental run into DIR, or whose pages are\n"
          "missing; take the others' records from DIR/.telvorin/state.json",
          nullptr, [](O& o, S, S) { o.incremental = true; return std::string(); }},
-        {{"--prune"}, nullptr, "with --incremental: remove the pages the last state lists that this\nrun does not have", nullptr,
+        {{"--prune"}, nullptr, "with --incremental: remove the pages earlier states list that this\nrun does not have, and nothing else", nullptr,
          [](O& o, S, S) { o.prune = true; return std::string(); }},
         {{"--shard"}, "K/N",
          "document only the K-th of N contiguous blocks of the scene list (page\n"

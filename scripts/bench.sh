@@ -8,7 +8,8 @@
 #   --size F      the same for the one size whose folder is F, say 200mb-20k
 #   --library     100 to 20 000 small scenes in one run, time per scene (--library --quick
 #                 for 100 and 1000; --library --memory: memory per scene at 20 000 and
-#                 200 000 tiny scenes)
+#                 200 000 tiny scenes; --library --incremental: 20 000 scenes in a full
+#                 run, then --incremental with nothing and with one scene changed)
 #   --merge       the merge of 1 000 000 scenes in 100 shard reports: time and peak memory
 #   --readers     the .ma and .mb readers, a fresh process per read, beside wc -l and cat
 #   --read-ahead  200 scenes of 20 MB with --jobs 1 and the default, warm and cold
@@ -28,5 +29,5 @@ case "${1:-}" in
   --nodes) exec bin/node_bench ;;
   --merge) exec bin/merge_bench ;;
   "") exec bin/site_bench --results "$root/build-release/site-bench.md" ;;
-  *) echo "usage: scripts/bench.sh [--quick | --size FOLDER | --library [--quick | --memory] | --merge | --readers | --read-ahead | --nodes]" >&2; exit 2 ;;
+  *) echo "usage: scripts/bench.sh [--quick | --size FOLDER | --library [--quick | --memory | --incremental] | --merge | --readers | --read-ahead | --nodes]" >&2; exit 2 ;;
 esac
