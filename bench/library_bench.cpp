@@ -4,8 +4,8 @@
 // which should stay flat as the library grows. With --memory: 20 000 and 200 000 tiny scenes
 // without documented nodes, each its folder's model.ma (so that every page is named from its
 // folders), and the memory the run holds per scene beyond a run of one. With --incremental: the
-// 20 000 scenes in a full run, then --incremental runs with nothing changed and with one
-// scene changed, each against the full run (best of three).
+// 20 000 scenes in a full run, then --incremental runs with nothing changed, with one scene
+// changed, and with the report, each against the full run (best of three).
 //
 //   library_bench [--quick | --memory | --incremental]      (--quick: 100 and 1000 scenes)
 //
@@ -98,8 +98,7 @@ int memoryPerScene(const fs::path& work, const std::string& program) {
 int incrementalRuns(const fs::path& work, const std::string& program) {
     const fs::path folder = library(work, 20000);
     const fs::path out = work / "incremental";
-    // With the report every file of every scene is looked up, as --check looks them up.
-    const std::vector<std::string> base{program, "-q", "-o", out.string(), "--json", (work / "report.json").string()};
+    const std::vector<std::string> base{program, "-q", "-o", out.string()};
     const auto with = [&](std::vector<std::string> more) {
         std::vector<std::string> argv = base;
         argv.insert(argv.end(), more.begin(), more.end());
@@ -113,6 +112,10 @@ int incrementalRuns(const fs::path& work, const std::string& program) {
     for (int round = 0; round < 3; ++round) first.run([&] { fs::remove_all(out); }, failed);
     bench::Timing unchanged(with({"--incremental"}));
     for (int round = 0; round < 3; ++round) unchanged.run([] {}, failed);
+    // With the report every record is read whole and every file of every scene looked up
+    // again, as with --check.
+    bench::Timing withReport(with({"--incremental", "--json", (work / "report.json").string()}));
+    for (int round = 0; round < 3; ++round) withReport.run([] {}, failed);
     const fs::path changed = folder / "scene00042.ma";
     bench::Timing oneChanged(with({"--incremental"}));
     for (int round = 0; round < 3; ++round) oneChanged.run([&] { std::ofstream(changed, std::ios::app) << "\n"; }, failed);
@@ -124,6 +127,7 @@ int incrementalRuns(const fs::path& work, const std::string& program) {
     row("first --incremental run (no state)", first);
     row("--incremental, nothing changed", unchanged);
     row("--incremental, one scene changed", oneChanged);
+    row("--incremental --json, nothing changed", withReport);
     fs::remove_all(out);
     return failed ? 1 : 0;
 }

@@ -50,7 +50,7 @@ IncrementalRun::IncrementalRun(const CommandArguments& arguments, const std::str
 std::optional<StateScene> IncrementalRun::unchanged(const std::string& path) const {
     if (!last_.usable()) return std::nullopt;
     std::optional<StateScene> old = last_.scene(path);
-    if (!old || !old->record || old->inputs.empty()) return std::nullopt;
+    if (!old || !old->opened || old->inputs.empty()) return std::nullopt;
     for (const FileStamp& input : old->inputs) {
         const FileStamp now = stampOf(input.path);
         if (now.size != input.size || now.modified != input.modified) return std::nullopt;
@@ -58,8 +58,8 @@ std::optional<StateScene> IncrementalRun::unchanged(const std::string& path) con
     return old;
 }
 
-bool IncrementalRun::pagesKept(const StateScene& old, const SceneRecord& record) {
-    if (!old.failures.empty() || old.pages.empty() || old.pages.front().path != record.pagePath) return false;
+bool IncrementalRun::pagesKept(const StateScene& old, const std::string& pagePath) {
+    if (!old.failures.empty() || old.pages.empty() || old.pages.front().path != pagePath) return false;
     for (const FileStamp& page : old.pages) {
         const FileStamp now = stampOf(page.path);
         if (page.size < 0 || now.size != page.size || now.modified != page.modified) return false;
@@ -67,18 +67,36 @@ bool IncrementalRun::pagesKept(const StateScene& old, const SceneRecord& record)
     return true;
 }
 
+SceneRecord IncrementalRun::listedRecord(const StateScene& old, const std::string& pagePath) {
+    SceneRecord record;
+    record.scenePath = old.path;
+    record.pagePath = pagePath;
+    for (const auto& [name, toDo] : old.toDos) record.insertNode({name, "", "", "", toDo, "", "", ""});
+    return record;
+}
+
 void IncrementalRun::addScene(const std::string& path, const SceneRecord* record, const std::string& error, std::vector<Finding> failures,
-                              std::vector<FileStamp> inputs) {
-    StateScene scene{path, std::move(inputs), {}, std::nullopt, error, std::move(failures)};
-    if (record) {
-        if (scene.inputs.empty()) scene.inputs = inputsOf(*record);
-        for (const std::string& page : pagesOf(*record)) {
-            scene.pages.push_back(stampOf(page));
-            pages_.insert(page);
-        }
-        scene.record = *record;
+                              const StateScene* last, const std::string& recordLine) {
+    if (last && !recordLine.empty() && failures.empty()) {
+        // Nothing of the scene changed, its pages neither: both its lines are the last state's.
+        for (const FileStamp& page : last->pages) pages_.insert(page.path);
+        keptScenes_.insert(path);
+        return next_.addSceneLines(last->line, recordLine);
     }
-    next_.addScene(scene);
+    StateScene scene{path, {}, {}, {}, error, std::move(failures), record != nullptr, ""};
+    if (record) {
+        scene.inputs = last ? last->inputs : inputsOf(*record);
+        if (last && !recordLine.empty()) {
+            scene.pages = last->pages;
+        } else {
+            for (const std::string& page : pagesOf(*record)) scene.pages.push_back(stampOf(page));
+        }
+        for (const FileStamp& page : scene.pages) pages_.insert(page.path);
+        for (const NodeNotes& node : record->nodes) {
+            if (!node.todo.empty()) scene.toDos.emplace_back(node.name, node.todo);
+        }
+    }
+    next_.addScene(scene, record, recordLine);
 }
 
 bool IncrementalRun::finish(RunLog& log) {
@@ -91,6 +109,8 @@ bool IncrementalRun::finish(RunLog& log) {
     };
     for (const std::string& page : last_.orphans()) notOurs(page);
     for (const std::string& path : last_.paths()) {
+        // A scene whose pages are the last run's has none of them left over.
+        if (keptScenes_.count(path)) continue;
         const std::optional<StateScene> old = last_.scene(path);
         if (!old) continue;
         for (const FileStamp& page : old->pages) notOurs(page.path);

@@ -21,15 +21,23 @@ public:
 
     // The last run's scene at path, when it was opened then and nothing it read has changed.
     std::optional<StateScene> unchanged(const std::string& path) const;
-    // Whether every page old lists is there as the last run left it, for a record whose page
-    // is where it was then, and nothing failed for the scene.
-    static bool pagesKept(const StateScene& old, const SceneRecord& record);
+    // The last run's whole record of the scene, and that record's line in its state.
+    std::optional<SceneRecord> record(const std::string& path) const { return last_.record(path); }
+    std::string recordLine(const std::string& path) const { return last_.recordLine(path); }
+    // Whether every page old lists is there as the last run left it, its scene page at
+    // pagePath, and nothing failed for the scene.
+    static bool pagesKept(const StateScene& old, const std::string& pagePath);
+    // What the site's list pages need of a scene the last run documented: its path, its page
+    // and its nodes' to-dos.
+    static SceneRecord listedRecord(const StateScene& old, const std::string& pagePath);
 
-    // The scene as this run documented it, for the next run's state: inputs are the files it
-    // read (empty for a scene just opened: its file and its loaded references, looked up in
-    // record, are taken).
+    // The scene as this run documented it, for the next run's state. last is the last run's
+    // scene when its record was taken (the files it read are those), and recordLine that
+    // record's line when record is only what the list pages need of it (its pages are then
+    // the last run's); for a scene just opened, the files it read are its own and those its
+    // open read.
     void addScene(const std::string& path, const SceneRecord* record, const std::string& error, std::vector<Finding> failures,
-                  std::vector<FileStamp> inputs);
+                  const StateScene* last, const std::string& recordLine);
     // Writes the state and, with -prune, removes the pages of earlier states this run does
     // not have (else the state keeps them for a later -prune); false, after filing what
     // failed in log, when the state could not be written.
@@ -41,8 +49,9 @@ private:
     const CommandArguments& arguments_;
     RunStateReader last_;
     RunStateWriter next_;
-    // Every page of this run's state.
+    // Every page of this run's state, and the scenes whose pages are all the last run's.
     std::unordered_set<std::string> pages_;
+    std::unordered_set<std::string> keptScenes_;
 };
 
 }  // namespace telvorin

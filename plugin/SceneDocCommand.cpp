@@ -73,9 +73,9 @@ struct SceneRun {
     std::optional<ShardReport> shardReport;
     std::optional<IncrementalRun> incremental;
 
-    // The files a scene names are looked up, for the report, the check, a merge and the next
-    // incremental run; a run that asks for none of them looks nothing up.
-    bool looksUpFiles() const { return run.arguments.check || run.report || shardReport || incremental; }
+    // The files a scene names are looked up, for the report, the check and a merge; a run that
+    // asks for none of them looks nothing up.
+    bool looksUpFiles() const { return run.arguments.check || run.report || shardReport; }
 };
 
 // Opens the scene, surveys it and writes its pages before the next scene is opened. A scene
@@ -101,19 +101,33 @@ std::unique_ptr<SceneRecord> documentScene(std::size_t scene, SceneRun& sceneRun
     return record;
 }
 
-// The record the last incremental run left for a scene nothing of which has changed, as if
-// the scene had been opened: its page named over this run's list, its files looked up again
-// (a texture can go without its scene changing), and its pages written where they are not as
-// the last run left them.
-std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, StateScene& last) {
+// What the last incremental run left for a scene nothing of which has changed, as if the
+// scene had been opened: its page named over this run's list, its files looked up again for
+// the report and the check (a texture can go without its scene changing), and its pages
+// written where they are not as the last run left them. The whole record is read only when
+// one of those needs it; else what the list pages need is taken, and recordLine set to the
+// record's line for the next state. Null when the last run's record cannot be read.
+std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, const StateScene& last, std::string& recordLine) {
     CommandRun& run = sceneRun.run;
-    auto record = std::make_unique<SceneRecord>(std::move(*last.record));
-    const bool claimed = claimScenePage(*record, sceneRun.names, scene, run.outputDirectory, run.log);
-    record->fileLookups.clear();
-    lookUpSceneFiles(*record);
-    run.showFindings(*record);
+    const std::string pagePath = run.outputDirectory + sceneRun.names.fileOf(scene);
+    const bool pagesKept = !sceneRun.names.earlierWithPage(scene) && IncrementalRun::pagesKept(last, pagePath);
+    std::unique_ptr<SceneRecord> record;
+    if (pagesKept && !run.arguments.check && !run.report) {
+        recordLine = sceneRun.incremental->recordLine(last.path);
+        record = std::make_unique<SceneRecord>(IncrementalRun::listedRecord(last, pagePath));
+    } else {
+        std::optional<SceneRecord> whole = sceneRun.incremental->record(last.path);
+        if (!whole) return nullptr;
+        record = std::make_unique<SceneRecord>(std::move(*whole));
+    }
+    claimScenePage(*record, sceneRun.names, scene, run.outputDirectory, run.log);
+    if (sceneRun.looksUpFiles()) {
+        record->fileLookups.clear();
+        lookUpSceneFiles(*record);
+        run.showFindings(*record);
+    }
     run.showNewFailures(true);
-    if (!claimed || !IncrementalRun::pagesKept(last, *record)) writeScenePage(*record, run.pages, run.outputDirectory, run.log);
+    if (!pagesKept) writeScenePage(*record, run.pages, run.outputDirectory, run.log);
     return record;
 }
 
@@ -128,8 +142,13 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     std::string error;
     std::unique_ptr<SceneRecord> record;
     std::optional<StateScene> last = sceneRun.incremental ? sceneRun.incremental->unchanged(path) : std::nullopt;
+    std::string recordLine;
     try {
-        record = last ? reuseScene(scene, sceneRun, *last) : documentScene(scene, sceneRun, error);
+        if (last) record = reuseScene(scene, sceneRun, *last, recordLine);
+        if (!record) {
+            last.reset();
+            record = documentScene(scene, sceneRun, error);
+        }
     } catch (const std::bad_alloc&) {
         record.reset();
         run.log.addFailure({FindingKind::SceneNotOpened, path, std::nullopt, "ERROR out of memory while documenting " + path});
@@ -148,7 +167,7 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     if (sceneRun.shardReport) sceneRun.shardReport->addScene(reported, failures);
     if (sceneRun.incremental) {
         sceneRun.incremental->reused += reused ? 1 : 0;
-        sceneRun.incremental->addScene(path, record.get(), error, std::move(failures), reused ? std::move(last->inputs) : std::vector<FileStamp>());
+        sceneRun.incremental->addScene(path, record.get(), error, std::move(failures), reused ? &*last : nullptr, recordLine);
     }
 }
 

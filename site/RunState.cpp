@@ -19,19 +19,21 @@ Json stateHeader(const std::string& settings) {
     return {{"tool", "telvorin"}, {"version", TELVORIN_VERSION}, {"settings", settings}};
 }
 
-Json sceneJson(const StateScene& scene) {
+// A scene's first line, up to its record: an object whose last member, "record", is the
+// next line.
+std::string sceneLine(const StateScene& scene) {
     Json inputs = Json::array();
     for (const FileStamp& input : scene.inputs) inputs.push_back({input.path, input.size, input.modified});
     Json pages = Json::array();
     for (const FileStamp& page : scene.pages) pages.push_back({page.path, page.size, page.modified});
     Json failures = Json::array();
     for (const Finding& failure : scene.failures) failures.push_back(findingJson(failure));
-    return {{"path", scene.path},
-            {"inputs", std::move(inputs)},
-            {"pages", std::move(pages)},
-            {"record", scene.record ? recordJson(*scene.record) : Json(nullptr)},
-            {"error", scene.error},
-            {"failures", std::move(failures)}};
+    Json line{{"path", scene.path},       {"inputs", std::move(inputs)}, {"pages", std::move(pages)},
+              {"toDos", scene.toDos},     {"error", scene.error},         {"failures", std::move(failures)},
+              {"record", nullptr}};
+    std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace);
+    // {..., "record":null} without its "null}": the record's line follows.
+    return text.substr(0, text.size() - 5);
 }
 
 std::vector<FileStamp> stampsOf(const Json& json) {
@@ -45,7 +47,7 @@ StateScene sceneOf(const Json& json) {
     scene.path = json.at("path").get<std::string>();
     scene.inputs = stampsOf(json.at("inputs"));
     scene.pages = stampsOf(json.at("pages"));
-    if (!json.at("record").is_null()) scene.record = recordOf(json.at("record"));
+    scene.toDos = json.at("toDos").get<std::vector<std::pair<std::string, std::string>>>();
     scene.error = json.at("error").get<std::string>();
     for (const Json& failure : json.at("failures")) scene.failures.push_back(findingOf(failure));
     return scene;
@@ -88,8 +90,14 @@ RunStateWriter::RunStateWriter(const std::string& outputDirectory, const std::st
 
 RunStateWriter::~RunStateWriter() = default;
 
-void RunStateWriter::addScene(const StateScene& scene) {
-    output_->file.write((output_->first ? "" : ",") + sceneJson(scene).dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
+void RunStateWriter::addScene(const StateScene& scene, const SceneRecord* record, const std::string& recordLine) {
+    addSceneLines(sceneLine(scene),
+                  !recordLine.empty() ? recordLine
+                                      : (record ? recordJson(*record) : Json(nullptr)).dump(-1, ' ', false, Json::error_handler_t::replace) + "}");
+}
+
+void RunStateWriter::addSceneLines(const std::string& sceneLine, const std::string& recordLine) {
+    output_->file.write((output_->first ? "" : ",") + sceneLine + "\n" + recordLine + "\n");
     output_->first = false;
 }
 
@@ -123,23 +131,28 @@ RunStateReader::RunStateReader(const std::string& outputDirectory, const std::st
         sameSettings_ = header.at("settings").get<std::string>() == settings;
         if (!std::getline(in, line) || line != kScenesLine) throw std::runtime_error("its scenes are missing");
         bool ended = false;
-        for (std::streamoff offset = in.tellg(); std::getline(in, line); offset = in.tellg()) {
-            if (line.compare(0, sizeof kOrphansStart - 1, kOrphansStart) == 0 && line.back() == '}') {
+        // Offsets are counted from the lines read: asking the stream costs a system call each.
+        std::streamoff offset = in.tellg();
+        for (; std::getline(in, line); offset += static_cast<std::streamoff>(line.size()) + 1) {
+            if (line.compare(0, sizeof kOrphansStart - 1, kOrphansStart) == 0 && !line.empty() && line.back() == '}') {
                 orphans_ = Json::parse(line.substr(sizeof kOrphansStart - 1, line.size() - sizeof kOrphansStart)).get<std::vector<std::string>>();
                 ended = true;
                 break;
             }
             const std::size_t start = line.empty() || line[0] != ',' ? 0 : 1;
-            // The path is the scene's first member: read up to it alone.
+            // The path is the scene's first member: it alone is read now.
             const std::string prefix = "{\"path\":";
             if (line.compare(start, prefix.size(), prefix) != 0) throw std::runtime_error("a scene has no path");
-            std::size_t end = start + prefix.size();
-            Json path;
-            const std::string rest = line.substr(end);
+            const std::string rest = line.substr(start + prefix.size());
             std::size_t quote = 1;
             while (quote < rest.size() && rest[quote] != '"') quote += rest[quote] == '\\' ? 2 : 1;
-            path = Json::parse(rest.substr(0, quote + 1));
-            scenes_[path.get<std::string>()] = {offset + static_cast<std::streamoff>(start), line.size() - start};
+            const std::string path = Json::parse(rest.substr(0, quote + 1)).get<std::string>();
+            Place place{offset + static_cast<std::streamoff>(start), line.size() - start, 0, 0};
+            offset += static_cast<std::streamoff>(line.size()) + 1;
+            place.record = offset;
+            if (!std::getline(in, line) || line.empty() || line.back() != '}') throw std::runtime_error("the record of " + path + " is cut short");
+            place.recordBytes = line.size();
+            scenes_[path] = place;
         }
         if (!ended) throw std::runtime_error("it is cut short");
         readable_ = true;
@@ -152,14 +165,45 @@ RunStateReader::RunStateReader(const std::string& outputDirectory, const std::st
     in.clear();
 }
 
+std::string RunStateReader::readAt(std::streamoff offset, std::size_t bytes) const {
+    std::string text(bytes, '\0');
+    file_.clear();
+    if (!file_.seekg(offset) || !file_.read(text.data(), static_cast<std::streamsize>(text.size()))) return "";
+    return text;
+}
+
 std::optional<StateScene> RunStateReader::scene(const std::string& path) const {
     const auto found = scenes_.find(path);
     if (found == scenes_.end()) return std::nullopt;
-    std::string line(found->second.second, '\0');
-    file_.clear();
-    if (!file_.seekg(found->second.first) || !file_.read(line.data(), static_cast<std::streamsize>(line.size()))) return std::nullopt;
+    const std::string line = sceneLine(path);
     try {
-        return sceneOf(Json::parse(line));
+        StateScene scene = sceneOf(Json::parse(line + "null}"));
+        scene.line = line;
+        // A record is far longer than "null}".
+        scene.opened = found->second.recordBytes > 5;
+        return scene;
+    } catch (const Json::exception&) {
+        return std::nullopt;
+    } catch (const std::out_of_range&) {
+        return std::nullopt;
+    }
+}
+
+std::string RunStateReader::sceneLine(const std::string& path) const {
+    const auto found = scenes_.find(path);
+    return found == scenes_.end() ? "" : readAt(found->second.scene, found->second.sceneBytes);
+}
+
+std::string RunStateReader::recordLine(const std::string& path) const {
+    const auto found = scenes_.find(path);
+    return found == scenes_.end() ? "" : readAt(found->second.record, found->second.recordBytes);
+}
+
+std::optional<SceneRecord> RunStateReader::record(const std::string& path) const {
+    const std::string line = recordLine(path);
+    if (line.size() < 2 || line == "null}") return std::nullopt;
+    try {
+        return recordOf(Json::parse(line.substr(0, line.size() - 1)));
     } catch (const Json::exception&) {
         return std::nullopt;
     } catch (const std::out_of_range&) {

@@ -231,24 +231,29 @@ struct FileStamp {
 FileStamp stampOf(const std::string& path);
 
 // What an incremental run keeps of a scene for the next: the files it read (the scene and
-// every loaded reference), the pages it has, its record (none when it was not opened), the
-// host's reason then, and the failures met while it was documented.
+// every file its open read or looked for), the pages it has, each node's to-do (what the
+// site's list pages need of it), the host's reason when it was not opened, and the failures
+// met while it was documented. Its record is kept beside it, read only when a run needs it.
 struct StateScene {
     std::string path;
     std::vector<FileStamp> inputs;
     std::vector<FileStamp> pages;
-    std::optional<SceneRecord> record;
+    std::vector<std::pair<std::string, std::string>> toDos;
     std::string error;
     std::vector<Finding> failures;
+    bool opened = false;
+    // The scene's first line as the state read holds it; empty for a scene not read from one.
+    std::string line;
 };
 
 // "DIR.telvorin/state.json".
 std::string runStatePath(const std::string& outputDirectory);
 
 // The state an incremental run leaves in its output directory, written scene by scene into a
-// temporary file that finish renames into place: one JSON document whose every scene is a
-// line of its own, after the tool's version and the settings that shape records (settings,
-// as the caller writes them).
+// temporary file that finish renames into place: one JSON document, after the tool's version
+// and the settings that shape records (settings, as the caller writes them), with two lines
+// a scene: what it is, then its record, so that a scene is found and read alone, and a record
+// unchanged is copied as it is.
 class RunStateWriter {
 public:
     RunStateWriter(const std::string& outputDirectory, const std::string& settings);
@@ -256,7 +261,11 @@ public:
     RunStateWriter(const RunStateWriter&) = delete;
     RunStateWriter& operator=(const RunStateWriter&) = delete;
 
-    void addScene(const StateScene& scene);
+    // The scene, with its record (none for a scene not opened), or with the record's line as
+    // an earlier state holds it (recordLine not empty).
+    void addScene(const StateScene& scene, const SceneRecord* record, const std::string& recordLine = "");
+    // A scene as an earlier state holds it, both its lines unchanged.
+    void addSceneLines(const std::string& sceneLine, const std::string& recordLine);
     // Ends the state with the pages of earlier runs that no scene has now and that were not
     // removed, for a later run to prune. False, after filing "ERROR writing PATH: REASON" in
     // log, when it could not be written.
@@ -269,8 +278,8 @@ private:
     std::unique_ptr<Output> output_;
 };
 
-// The state an earlier run left, with only each scene's place in the file held: a scene is
-// read when asked for.
+// The state an earlier run left, with only each scene's place in the file held: a scene, and
+// its record, are read when asked for.
 class RunStateReader {
 public:
     RunStateReader(const std::string& outputDirectory, const std::string& settings);
@@ -283,12 +292,27 @@ public:
     // Whether it was read, whatever its settings: its pages are known.
     bool readable() const { return readable_; }
     std::optional<StateScene> scene(const std::string& path) const;
+    // The record of an opened scene, and its line as the state holds it.
+    std::optional<SceneRecord> record(const std::string& path) const;
+    std::string recordLine(const std::string& path) const;
+    // The scene's first line as the state holds it, without the "," that parts it from the
+    // scene before.
+    std::string sceneLine(const std::string& path) const;
     // The scene paths it holds.
     std::vector<std::string> paths() const;
     // The pages of earlier runs that no scene of it had, left in place.
     const std::vector<std::string>& orphans() const { return orphans_; }
 
 private:
+    // Where a scene's two lines are in the file.
+    struct Place {
+        std::streamoff scene = 0;
+        std::size_t sceneBytes = 0;
+        std::streamoff record = 0;
+        std::size_t recordBytes = 0;
+    };
+    std::string readAt(std::streamoff offset, std::size_t bytes) const;
+
     std::string path_;
     // Open while the reader lives: a state renamed over it is not the one read.
     mutable std::ifstream file_;
@@ -296,8 +320,7 @@ private:
     bool readable_ = false;
     bool sameSettings_ = false;
     std::vector<std::string> orphans_;
-    // By scene path: where its line starts in the file, and its length.
-    std::unordered_map<std::string, std::pair<std::streamoff, std::size_t>> scenes_;
+    std::unordered_map<std::string, Place> scenes_;
 };
 
 // What the run did, as the report's "counts" give it, but for its findings, which take

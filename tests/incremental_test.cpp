@@ -148,4 +148,24 @@ TEST_F(Incremental, AScenePrunedOrKeptAndAStateThatCannotBeUsed) {
     EXPECT_EQ(std::vector<std::string>{}, reused());
 }
 
+// Runs without the report or the check read of an unchanged scene only what the list pages
+// need, and copy its record into the next state as it was: a later run with the report finds
+// every record whole.
+TEST_F(Incremental, RunsWithoutTheReportTakeOnlyWhatTheListPagesNeed) {
+    const std::vector<std::string> plain{"-o", "site", "--incremental", "lib"};
+    const auto summary = [](const ProgramResult& run) { return timeMasked(run.standardError); };
+    EXPECT_EQ("telvorin: 6 scenes documented (0 unchanged), 24 pages in site/, 0 warnings (T s)\n",
+              summary(runProgram(TELVORIN_PROGRAM_PATH, plain)));
+    EXPECT_EQ("telvorin: 6 scenes documented (6 unchanged), 3 pages in site/, 0 warnings (T s)\n",
+              summary(runProgram(TELVORIN_PROGRAM_PATH, plain)));
+    fs::remove("site/hero.rig.ma.html_hero.html");
+    EXPECT_EQ("telvorin: 6 scenes documented (6 unchanged), 6 pages in site/, 0 warnings (T s)\n",
+              summary(runProgram(TELVORIN_PROGRAM_PATH, plain)));
+    ASSERT_EQ(0, runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-o", "full", "lib"}).exitStatus);
+    fs::rename("site/.telvorin", "state");
+    expectSameFiles("full", "site");
+    fs::rename("state", "site/.telvorin");
+    runAndCompare({}, kAll);
+}
+
 }  // namespace
