@@ -462,6 +462,21 @@ TEST_F(Programs, TheSummaryNeedsNoReport) {
     EXPECT_NE(std::string::npos, checked.standardError.find("environment variable TELVORIN_UNSET_VARIABLE is not set"));
 }
 
+// A list on standard input, as a pipeline hands it over, NUL-separated or a path a line.
+TEST_F(Programs, AListOnStandardInput) {
+    writeScene("a.ma");
+    writeScene("b c.ma");
+    const ProgramResult run =
+        runProgram(TELVORIN_PROGRAM_PATH, {"-o", "out", "--null", "--files-from", "-", "--list-scenes"}, std::string("b c.ma\0a.ma\0", 12));
+    EXPECT_EQ(0, run.exitStatus) << run.standardError;
+    EXPECT_EQ(std::string("b c.ma\0a.ma\0", 12), run.standardOutput);
+    const ProgramResult documented = runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-o", "out", "--files-from", "-"}, "b c.ma\na.ma\n");
+    EXPECT_EQ(0, documented.exitStatus) << documented.standardError;
+    EXPECT_EQ((std::vector<std::string>{"a.ma.html", "a.ma.html_n.html", "b c.ma.html", "b c.ma.html_n.html", "files.html", "index.html",
+                                        "todo.html"}),
+              filesIn("out"));
+}
+
 // A child read three times, by two scenes, shows its first 100 warnings once, and says at the
 // run's end how many it left out.
 TEST_F(Programs, WarningsAreCappedPerFileForTheRun) {
