@@ -61,7 +61,7 @@ std::optional<StateScene> IncrementalRun::unchanged(const std::string& path) con
 bool IncrementalRun::pagesKept(const StateScene& old, const std::string& pagePath) {
     if (!old.failures.empty() || old.pages.empty() || old.pages.front().path != pagePath) return false;
     for (const FileStamp& page : old.pages) {
-        const FileStamp now = stampOf(page.path);
+        const FileStamp now = sizeStampOf(page.path);
         if (page.size < 0 || now.size != page.size || now.modified != page.modified) return false;
     }
     return true;
@@ -79,7 +79,8 @@ void IncrementalRun::addScene(const std::string& path, const SceneRecord* record
                               const StateScene* last, const std::string& recordLine) {
     if (last && !recordLine.empty() && failures.empty()) {
         // Nothing of the scene changed, its pages neither: both its lines are the last state's.
-        for (const FileStamp& page : last->pages) pages_.insert(page.path);
+        // Its pages are no other scene's (a page two scenes claimed failed), so they need not
+        // be remembered to tell what is left over.
         keptScenes_.insert(path);
         return next_.addSceneLines(last->line, recordLine);
     }
@@ -89,7 +90,7 @@ void IncrementalRun::addScene(const std::string& path, const SceneRecord* record
         if (last && !recordLine.empty()) {
             scene.pages = last->pages;
         } else {
-            for (const std::string& page : pagesOf(*record)) scene.pages.push_back(stampOf(page));
+            for (const std::string& page : pagesOf(*record)) scene.pages.push_back(sizeStampOf(page));
         }
         for (const FileStamp& page : scene.pages) pages_.insert(page.path);
         for (const NodeNotes& node : record->nodes) {

@@ -49,7 +49,8 @@ private:
     const CommandArguments& arguments_;
     RunStateReader last_;
     RunStateWriter next_;
-    // Every page of this run's state, and the scenes whose pages are all the last run's.
+    // The pages of this run's state but those of the scenes whose pages are all the last
+    // run's, and those scenes.
     std::unordered_set<std::string> pages_;
     std::unordered_set<std::string> keptScenes_;
 };

@@ -116,10 +116,14 @@ void mergeShards(CommandRun& run) {
     // Nothing is renamed into place before every shard is read: a shard that cannot be read
     // leaves the site as it was.
     SiteLists lists(run.outputDirectory);
+    // Each shard checked its own pages; only pages claimed by two shards are left to find.
+    ScenePages acrossShards(true);
     std::size_t index = 0;
+    std::size_t shardNumber = 0;
     const std::function<void(ShardScene&)> addScene = [&](ShardScene& scene) {
         run.log.currentScene = index++;
         for (Finding& failure : scene.failures) run.log.addFailure(std::move(failure));
+        if (scene.record) checkPagesAcrossShards(*scene.record, shardNumber, acrossShards, run.log);
         run.showNewFailures(true);
         if (scene.record) run.showFindings(*scene.record);
         ++run.scenes;
@@ -129,6 +133,7 @@ void mergeShards(CommandRun& run) {
         if (record) lists.addScene(*record);
     };
     for (const FoundShard& found : shards) {
+        shardNumber = found.shard.shard;
         ShardOf shard;
         ShardEnd end;
         std::string reason;

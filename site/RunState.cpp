@@ -72,6 +72,12 @@ FileStamp stampOf(const std::string& path) {
             static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count())};
 }
 
+FileStamp sizeStampOf(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(fs::u8path(path), error);
+    return {path, error ? -1 : static_cast<std::int64_t>(size), 0};
+}
+
 std::string runStatePath(const std::string& outputDirectory) { return outputDirectory + ".telvorin/state.json"; }
 
 struct RunStateWriter::Output {

@@ -56,7 +56,7 @@ bool claimScenePage(SceneRecord& record, const ScenePageNames& names, std::size_
     return false;
 }
 
-bool ScenePages::sharedWithOtherKind(Kind kind, const std::string& pagePath) {
+bool ScenePages::sharedWithOtherKind(Kind kind, const std::string& pagePath, std::size_t owner) {
     // A scene page that is a node page's too holds ".html_"; a node page that is a scene
     // page's ends as one, in ".ma.html" or ".mb.html".
     const auto endsIn = [&](const char* ending) {
@@ -65,8 +65,24 @@ bool ScenePages::sharedWithOtherKind(Kind kind, const std::string& pagePath) {
     };
     const bool eitherKind = pagePath.find(".html_") != std::string::npos && (endsIn(".ma.html") || endsIn(".mb.html"));
     if (!eitherKind) return false;
-    const auto [claimed, added] = eitherKind_.try_emplace(pagePath, kind);
-    return !added && claimed->second != kind;
+    const auto [claimed, added] = eitherKind_.try_emplace(pagePath, kind, owner);
+    return !added && claimed->second.first != kind && (!acrossOwnersOnly_ || claimed->second.second != owner);
+}
+
+namespace {
+
+void fileSceneAndNode(RunLog& log, const SceneRecord& record, const std::optional<std::string>& nodeName, const std::string& pagePath) {
+    filePageFailure(log, {record.scenePath, nodeName}, "ERROR a scene and a node share the page " + pagePath);
+}
+
+}  // namespace
+
+void checkPagesAcrossShards(const SceneRecord& record, std::size_t shard, ScenePages& pages, RunLog& log) {
+    if (pages.sharedWithOtherKind(ScenePages::Kind::Scene, record.pagePath, shard)) fileSceneAndNode(log, record, std::nullopt, record.pagePath);
+    for (const NodeNotes& node : record.nodes) {
+        const std::string nodePage = nodePageFileName(record.pagePath, node.name);
+        if (pages.sharedWithOtherKind(ScenePages::Kind::Node, nodePage, shard)) fileSceneAndNode(log, record, node.name, nodePage);
+    }
 }
 
 bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& directory, RunLog& log) {
@@ -77,7 +93,7 @@ bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& d
     }
     bool written = true;
     const auto reportSceneAndNode = [&](const std::optional<std::string>& nodeName, const std::string& pagePath) {
-        filePageFailure(log, {record.scenePath, nodeName}, "ERROR a scene and a node share the page " + pagePath);
+        fileSceneAndNode(log, record, nodeName, pagePath);
         written = false;
     };
     if (pages.sharedWithOtherKind(ScenePages::Kind::Scene, record.pagePath)) reportSceneAndNode(std::nullopt, record.pagePath);

@@ -85,15 +85,23 @@ bool claimScenePage(SceneRecord& record, const ScenePageNames& names, std::size_
 // by both kinds is found at once, however long the run.
 class ScenePages {
 public:
-    // Files a page of kind at pagePath; true when a page of the other kind has that path
-    // ("x.ma.html_a.ma.html" is node "a|ma" of x.ma and the page of scene "x.ma.html_a.ma").
-    // Only names that can be both are kept, which almost none are.
+    // Files a page of kind at pagePath, written by owner (a shard of the run, or 0); true when
+    // a page of the other kind has that path ("x.ma.html_a.ma.html" is node "a|ma" of x.ma
+    // and the page of scene "x.ma.html_a.ma"), and, across owners only, when another owner's
+    // has. Only names that can be both are kept, which almost none are.
     enum class Kind { Scene, Node };
-    bool sharedWithOtherKind(Kind kind, const std::string& pagePath);
+    explicit ScenePages(bool acrossOwnersOnly = false) : acrossOwnersOnly_(acrossOwnersOnly) {}
+    bool sharedWithOtherKind(Kind kind, const std::string& pagePath, std::size_t owner = 0);
 
 private:
-    std::unordered_map<std::string, Kind> eitherKind_;
+    bool acrossOwnersOnly_;
+    std::unordered_map<std::string, std::pair<Kind, std::size_t>> eitherKind_;
 };
+
+// What a merge checks of a shard's scene that its shard could not: its scene and node pages
+// against those of scenes of other shards (pages, made across owners only), each shared page
+// filed in log as writeScenePage files it.
+void checkPagesAcrossShards(const SceneRecord& record, std::size_t shard, ScenePages& pages, RunLog& log);
 
 // The most node pages one scene writes, and the most pages one run writes: past them a scene's
 // other nodes, and the run's other scenes, get none, and the run fails.
@@ -229,6 +237,9 @@ struct FileStamp {
     std::int64_t modified = 0;
 };
 FileStamp stampOf(const std::string& path);
+// The same with its size alone (modified 0): what tells a page as a run left it, at one
+// look at the file instead of two.
+FileStamp sizeStampOf(const std::string& path);
 
 // What an incremental run keeps of a scene for the next: the files it read (the scene and
 // every file its open read or looked for), the pages it has, each node's to-do (what the

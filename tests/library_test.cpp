@@ -119,6 +119,28 @@ TEST_F(Library, AMergeOfMissingOrMixedShardsWritesNothing) {
     EXPECT_EQ((std::vector<std::string>{"index.html", "files.html", "todo.html", "report.json"}), sitePages());
 }
 
+// Node "a|ma" of x.ma and scene "x.ma.html_a.ma" have one page: each shard finds it within
+// itself, the merge across shards.
+TEST_F(Library, APageOfASceneAndANodeInTwoShardsIsFound) {
+    writeFile("x/x.ma", MayaAsciiWriter()
+                            .node("transform", "a")
+                            .node("transform", "ma", "a")
+                            .notes("\\brief A node.")
+                            .node("transform", "b")
+                            .node("transform", "ma", "b")
+                            .text());
+    writeFile("x/x.ma.html_a.ma", MayaAsciiWriter().text());
+    writeFile("two.txt", "x/x.ma\nx/x.ma.html_a.ma\n");
+    const std::string shared = "ERROR a scene and a node share the page site/x.ma.html_a.ma.html\n";
+    const ProgramResult whole = telvorin({"-o", "whole", "--files-from", "two.txt"});
+    EXPECT_EQ(1, whole.exitStatus);
+    EXPECT_EQ(replaced(shared, "site/", "whole/"), whole.standardError);
+    for (const char* shard : {"1/2", "2/2"}) EXPECT_EQ(0, telvorin({"-o", "site", "--files-from", "two.txt", "--shard", shard}).exitStatus);
+    const ProgramResult merged = telvorin({"-o", "site", "--files-from", "two.txt", "--merge"});
+    EXPECT_EQ(1, merged.exitStatus);
+    EXPECT_EQ(shared, merged.standardError);
+}
+
 // A shard's failure is the merge's: its status is the worst of the shards'.
 TEST_F(Library, AShardThatFailedFailsTheMerge) {
     writeFile("lib/asset9/v2/model.ma", "//Maya ASCII 2024 scene\ncreateNode transform -n \"cut");
