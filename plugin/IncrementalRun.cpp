@@ -84,7 +84,7 @@ void IncrementalRun::addScene(const std::string& path, const SceneRecord* record
         keptScenes_.insert(path);
         return next_.addSceneLines(last->line, recordLine);
     }
-    StateScene scene{path, {}, {}, {}, error, std::move(failures), record != nullptr, ""};
+    StateScene scene{path, {}, {}, {}, error, std::move(failures), record != nullptr, "", ""};
     if (record) {
         scene.inputs = last ? last->inputs : inputsOf(*record);
         if (last && !recordLine.empty()) {

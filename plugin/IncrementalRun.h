@@ -21,9 +21,6 @@ public:
 
     // The last run's scene at path, when it was opened then and nothing it read has changed.
     std::optional<StateScene> unchanged(const std::string& path) const;
-    // The last run's whole record of the scene, and that record's line in its state.
-    std::optional<SceneRecord> record(const std::string& path) const { return last_.record(path); }
-    std::string recordLine(const std::string& path) const { return last_.recordLine(path); }
     // Whether every page old lists is there as the last run left it, its scene page at
     // pagePath, and nothing failed for the scene.
     static bool pagesKept(const StateScene& old, const std::string& pagePath);

@@ -113,10 +113,10 @@ std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, c
     const bool pagesKept = !sceneRun.names.earlierWithPage(scene) && IncrementalRun::pagesKept(last, pagePath);
     std::unique_ptr<SceneRecord> record;
     if (pagesKept && !run.arguments.check && !run.report) {
-        recordLine = sceneRun.incremental->recordLine(last.path);
+        recordLine = last.recordLine;
         record = std::make_unique<SceneRecord>(IncrementalRun::listedRecord(last, pagePath));
     } else {
-        std::optional<SceneRecord> whole = sceneRun.incremental->record(last.path);
+        std::optional<SceneRecord> whole = RunStateReader::record(last);
         if (!whole) return nullptr;
         record = std::make_unique<SceneRecord>(std::move(*whole));
     }

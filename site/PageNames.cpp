@@ -3,6 +3,7 @@
 #include "Site.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -28,50 +29,57 @@ std::string_view fileNameOf(const std::string& scenePath) {
     return std::string_view(scenePath).substr(separator == std::string::npos ? 0 : separator + 1);
 }
 
-// The parts of a scene's normal path, root left out, "/" and "\\" alike between them.
-std::vector<std::string> pathParts(const std::string& scenePath, const std::string& folder) {
-    const std::string path = normalScenePath(scenePath, folder);
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t separator = path.find_first_of("/\\", start);
-        const std::string part = path.substr(start, separator == std::string::npos ? std::string::npos : separator - start);
-        // A drive ("C:") is the root, as "/" is.
-        if (!part.empty() && !(parts.empty() && part.back() == ':')) parts.push_back(part);
-        if (separator == std::string::npos) return parts;
-        start = separator + 1;
+// A scene's normal path, root left out, its parts ("/" and "\\" alike between them) joined
+// with ".", and where each part starts: every trailing part is a view of it.
+struct JoinedParts {
+    explicit JoinedParts(const std::string& normalPath) {
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t separator = normalPath.find_first_of("/\\", start);
+            const std::string_view part = std::string_view(normalPath).substr(start, separator == std::string::npos ? std::string::npos : separator - start);
+            // A drive ("C:") is the root, as "/" is.
+            if (!part.empty() && !(starts.empty() && part.back() == ':')) {
+                if (!starts.empty()) joined += '.';
+                starts.push_back(static_cast<std::uint32_t>(joined.size()));
+                joined += part;
+            }
+            if (separator == std::string::npos) return;
+            start = separator + 1;
+        }
     }
-}
+    std::size_t parts() const { return starts.size(); }
+    std::string_view trailing(std::size_t count) const { return std::string_view(joined).substr(starts[starts.size() - count]); }
 
-std::string trailingPart(const std::vector<std::string>& parts, std::size_t count) {
     std::string joined;
-    for (std::size_t i = parts.size() - count; i < parts.size(); ++i) joined += (joined.empty() ? "" : ".") + parts[i];
-    return joined;
-}
+    std::vector<std::uint32_t> starts;
+};
 
 // The page file names of scenes that share one file name: each the shortest trailing part no
 // other of them has, or its whole path when every part of it is another's too.
 void nameSharedFileName(const std::vector<std::string>& scenePaths, const std::vector<std::size_t>& sharing,
                         std::unordered_map<std::size_t, std::string>& names) {
     const std::string folder = currentFolder();
-    std::vector<std::vector<std::string>> parts;
+    std::vector<JoinedParts> paths;
+    paths.reserve(sharing.size());
     std::size_t deepest = 0;
     for (const std::size_t scene : sharing) {
-        parts.push_back(pathParts(scenePaths[scene], folder));
-        deepest = std::max(deepest, parts.back().size());
+        paths.emplace_back(normalScenePath(scenePaths[scene], folder));
+        deepest = std::max(deepest, paths.back().parts());
     }
     std::vector<bool> named(sharing.size(), false);
-    for (std::size_t count = 1; count <= deepest; ++count) {
-        std::unordered_map<std::string, std::size_t> holders;
-        for (const auto& path : parts) {
-            if (path.size() >= count) ++holders[trailingPart(path, count)];
+    std::size_t left = sharing.size();
+    for (std::size_t count = 1; count <= deepest && left > 0; ++count) {
+        std::unordered_map<std::string_view, std::size_t> holders;
+        for (const JoinedParts& path : paths) {
+            if (path.parts() >= count) ++holders[path.trailing(count)];
         }
         for (std::size_t i = 0; i < sharing.size(); ++i) {
-            if (named[i] || parts[i].size() < count) continue;
-            const std::string part = trailingPart(parts[i], count);
-            if (holders[part] > 1 && count < parts[i].size()) continue;
-            names[sharing[i]] = part + ".html";
+            if (named[i] || paths[i].parts() < count) continue;
+            const std::string_view part = paths[i].trailing(count);
+            if (holders[part] > 1 && count < paths[i].parts()) continue;
+            names[sharing[i]] = std::string(part) + ".html";
             named[i] = true;
+            --left;
         }
     }
 }

@@ -181,12 +181,17 @@ std::string RunStateReader::readAt(std::streamoff offset, std::size_t bytes) con
 std::optional<StateScene> RunStateReader::scene(const std::string& path) const {
     const auto found = scenes_.find(path);
     if (found == scenes_.end()) return std::nullopt;
-    const std::string line = sceneLine(path);
+    // The record's line follows the scene's: one read takes both.
+    const Place& place = found->second;
+    std::string lines = readAt(place.scene, static_cast<std::size_t>(place.record - place.scene) + place.recordBytes);
+    if (lines.size() < place.sceneBytes + 1) return std::nullopt;
     try {
-        StateScene scene = sceneOf(Json::parse(line + "null}"));
-        scene.line = line;
+        StateScene scene = sceneOf(Json::parse(lines.substr(0, place.sceneBytes) + "null}"));
+        scene.recordLine = lines.substr(static_cast<std::size_t>(place.record - place.scene));
+        lines.resize(place.sceneBytes);
+        scene.line = std::move(lines);
         // A record is far longer than "null}".
-        scene.opened = found->second.recordBytes > 5;
+        scene.opened = place.recordBytes > 5;
         return scene;
     } catch (const Json::exception&) {
         return std::nullopt;
@@ -195,18 +200,8 @@ std::optional<StateScene> RunStateReader::scene(const std::string& path) const {
     }
 }
 
-std::string RunStateReader::sceneLine(const std::string& path) const {
-    const auto found = scenes_.find(path);
-    return found == scenes_.end() ? "" : readAt(found->second.scene, found->second.sceneBytes);
-}
-
-std::string RunStateReader::recordLine(const std::string& path) const {
-    const auto found = scenes_.find(path);
-    return found == scenes_.end() ? "" : readAt(found->second.record, found->second.recordBytes);
-}
-
-std::optional<SceneRecord> RunStateReader::record(const std::string& path) const {
-    const std::string line = recordLine(path);
+std::optional<SceneRecord> RunStateReader::record(const StateScene& scene) {
+    const std::string& line = scene.recordLine;
     if (line.size() < 2 || line == "null}") return std::nullopt;
     try {
         return recordOf(Json::parse(line.substr(0, line.size() - 1)));

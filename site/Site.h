@@ -253,8 +253,9 @@ struct StateScene {
     std::string error;
     std::vector<Finding> failures;
     bool opened = false;
-    // The scene's first line as the state read holds it; empty for a scene not read from one.
+    // The scene's two lines as the state read holds them; empty for a scene not read from one.
     std::string line;
+    std::string recordLine;
 };
 
 // "DIR.telvorin/state.json".
@@ -302,13 +303,10 @@ public:
     bool usable() const { return readable_ && sameSettings_; }
     // Whether it was read, whatever its settings: its pages are known.
     bool readable() const { return readable_; }
+    // The scene at path, both its lines read at once.
     std::optional<StateScene> scene(const std::string& path) const;
-    // The record of an opened scene, and its line as the state holds it.
-    std::optional<SceneRecord> record(const std::string& path) const;
-    std::string recordLine(const std::string& path) const;
-    // The scene's first line as the state holds it, without the "," that parts it from the
-    // scene before.
-    std::string sceneLine(const std::string& path) const;
+    // The whole record of a scene it gave that was opened.
+    static std::optional<SceneRecord> record(const StateScene& scene);
     // The scene paths it holds.
     std::vector<std::string> paths() const;
     // The pages of earlier runs that no scene of it had, left in place.
