@@ -40,7 +40,7 @@ void removePage(const std::string& page) {
 }  // namespace
 
 IncrementalRun::IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory)
-    : arguments_(arguments), last_(outputDirectory, arguments.settings), next_(outputDirectory, arguments.settings) {
+    : arguments_(arguments), outputDirectory_(outputDirectory), last_(outputDirectory, arguments.settings), next_(outputDirectory, arguments.settings) {
     if (!last_.problem().empty()) {
         MPxCommand::displayWarning(
             MString((controlBytesShown(last_.path()) + ": warning: " + last_.problem() + "; every scene is opened\n").c_str()));
@@ -60,9 +60,19 @@ std::optional<StateScene> IncrementalRun::unchanged(const std::string& path) con
 
 bool IncrementalRun::pagesKept(const StateScene& old, const std::string& pagePath) {
     if (!old.failures.empty() || old.pages.empty() || old.pages.front().path != pagePath) return false;
+    // Pages are replaced whole, never written in place: one that is there is as a run wrote
+    // it, so one listing of the folder tells every scene's, without a look at each page.
+    if (!pagesListed_) {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        for (fs::directory_iterator entry(fs::u8path(outputDirectory_.empty() ? "." : outputDirectory_), error);
+             !error && entry != fs::directory_iterator(); entry.increment(error)) {
+            pagesThere_.insert(outputDirectory_ + entry->path().filename().u8string());
+        }
+        pagesListed_ = true;
+    }
     for (const FileStamp& page : old.pages) {
-        const FileStamp now = sizeStampOf(page.path);
-        if (page.size < 0 || now.size != page.size || now.modified != page.modified) return false;
+        if (page.size < 0 || !pagesThere_.count(page.path)) return false;
     }
     return true;
 }

@@ -21,9 +21,9 @@ public:
 
     // The last run's scene at path, when it was opened then and nothing it read has changed.
     std::optional<StateScene> unchanged(const std::string& path) const;
-    // Whether every page old lists is there as the last run left it, its scene page at
-    // pagePath, and nothing failed for the scene.
-    static bool pagesKept(const StateScene& old, const std::string& pagePath);
+    // Whether every page old lists is there, its scene page at pagePath, and nothing failed
+    // for the scene.
+    bool pagesKept(const StateScene& old, const std::string& pagePath);
     // What the site's list pages need of a scene the last run documented: its path, its page
     // and its nodes' to-dos.
     static SceneRecord listedRecord(const StateScene& old, const std::string& pagePath);
@@ -44,6 +44,10 @@ public:
 
 private:
     const CommandArguments& arguments_;
+    const std::string outputDirectory_;
+    // The files of the output directory, listed once for every scene's pages.
+    bool pagesListed_ = false;
+    std::unordered_set<std::string> pagesThere_;
     RunStateReader last_;
     RunStateWriter next_;
     // The pages of this run's state but those of the scenes whose pages are all the last

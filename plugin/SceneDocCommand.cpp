@@ -110,7 +110,7 @@ std::unique_ptr<SceneRecord> documentScene(std::size_t scene, SceneRun& sceneRun
 std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, const StateScene& last, std::string& recordLine) {
     CommandRun& run = sceneRun.run;
     const std::string pagePath = run.outputDirectory + sceneRun.names.fileOf(scene);
-    const bool pagesKept = !sceneRun.names.earlierWithPage(scene) && IncrementalRun::pagesKept(last, pagePath);
+    const bool pagesKept = !sceneRun.names.earlierWithPage(scene) && sceneRun.incremental->pagesKept(last, pagePath);
     std::unique_ptr<SceneRecord> record;
     if (pagesKept && !run.arguments.check && !run.report) {
         recordLine = last.recordLine;

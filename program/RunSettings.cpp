@@ -1,6 +1,10 @@
 #include "RunSettings.h"
 
+#include "Records.h"
 #include "SceneReadAhead.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace program {
 
@@ -13,8 +17,12 @@ RunSettings settingsOf(const Options& options, bool terminal) {
     settings.jobs = options.jobs.value_or(host::ScenesReadAhead::defaultJobs());
     // With one job each scene is read when it is opened, and a command line the command
     // refuses opens none.
-    // An incremental run opens only the scenes that changed, which no list read ahead knows.
-    settings.readAhead = settings.jobs > 1 && !options.flagWithoutValue && !options.incremental;
+    // An incremental run opens only the scenes that changed, which no list read ahead knows;
+    // with no state yet it opens them all.
+    std::error_code error;
+    const bool stateKept =
+        options.incremental && std::filesystem::exists(std::filesystem::u8path(telvorin::runStatePath(options.outputDirectory.value_or(""))), error);
+    settings.readAhead = settings.jobs > 1 && !options.flagWithoutValue && !stateKept;
     return settings;
 }
 

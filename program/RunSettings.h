@@ -19,7 +19,8 @@ struct RunSettings {
 };
 
 // The settings of options, for a run whose standard error is a terminal or not. Options the
-// run refuses (a flag without its value) read nothing ahead and show no summary.
+// run refuses (a flag without its value) read nothing ahead and show no summary, and neither
+// reads an incremental run whose output folder holds a state.
 RunSettings settingsOf(const Options& options, bool terminal);
 
 // The words of the command the run hands its scenes to: the output folder, the report (at

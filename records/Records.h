@@ -125,6 +125,10 @@ struct ShardBlock {
 };
 ShardBlock shardBlock(std::size_t count, std::size_t shard, std::size_t shards);
 
+// Where an incremental run keeps its state: "DIR/.telvorin/state.json" for the output
+// directory DIR (empty for the current one; a final "/" or none).
+std::string runStatePath(const std::string& outputDirectory);
+
 // The words of a "requires" section that name a file: after trailing ',' ';' ')' '.' are cut,
 // an ending after the last '.' of 2 to 5 letters or digits, one a letter at least. Each once,
 // in the order written.

@@ -42,6 +42,11 @@ RunScenes runScenesOf(std::vector<std::string> paths) {
     }
     return scenes;
 }
+std::string runStatePath(const std::string& outputDirectory) {
+    const bool ended = outputDirectory.empty() || outputDirectory.back() == '/' || outputDirectory.back() == '\\';
+    return outputDirectory + (ended ? "" : "/") + ".telvorin/state.json";
+}
+
 ShardBlock shardBlock(std::size_t count, std::size_t shard, std::size_t shards) {
     const std::size_t size = count / shards;
     const std::size_t larger = count % shards;

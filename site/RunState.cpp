@@ -78,8 +78,6 @@ FileStamp sizeStampOf(const std::string& path) {
     return {path, error ? -1 : static_cast<std::int64_t>(size), 0};
 }
 
-std::string runStatePath(const std::string& outputDirectory) { return outputDirectory + ".telvorin/state.json"; }
-
 struct RunStateWriter::Output {
     explicit Output(const std::string& path) : file(path, LinkAtPath::Refused) {}
     ReplacingFile file;

@@ -258,9 +258,6 @@ struct StateScene {
     std::string recordLine;
 };
 
-// "DIR.telvorin/state.json".
-std::string runStatePath(const std::string& outputDirectory);
-
 // The state an incremental run leaves in its output directory, written scene by scene into a
 // temporary file that finish renames into place: one JSON document, after the tool's version
 // and the settings that shape records (settings, as the caller writes them), with two lines
