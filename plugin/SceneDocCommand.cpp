@@ -104,7 +104,7 @@ std::unique_ptr<SceneRecord> documentScene(std::size_t scene, SceneRun& sceneRun
 // What the last incremental run left for a scene nothing of which has changed, as if the
 // scene had been opened: its page named over this run's list, its files looked up again for
 // the report and the check (a texture can go without its scene changing), and its pages
-// written where they are not as the last run left them. The whole record is read only when
+// written where they are missing. The whole record is read only when
 // one of those needs it; else what the list pages need is taken, and recordLine set to the
 // record's line for the next state. Null when the last run's record cannot be read.
 std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, const StateScene& last, std::string& recordLine) {
