@@ -52,10 +52,17 @@ std::optional<StateScene> IncrementalRun::unchanged(const std::string& path) con
     std::optional<StateScene> old = last_.scene(path);
     if (!old || !old->opened || old->inputs.empty()) return std::nullopt;
     for (const FileStamp& input : old->inputs) {
-        const FileStamp now = stampOf(input.path);
+        const FileStamp& now = stampNow(input.path);
         if (now.size != input.size || now.modified != input.modified) return std::nullopt;
     }
     return old;
+}
+
+const FileStamp& IncrementalRun::stampNow(const std::string& path) const {
+    // Scenes share their rigs and props: each file is looked at once a run.
+    const auto [stamp, added] = stamps_.try_emplace(path);
+    if (added) stamp->second = stampOf(path);
+    return stamp->second;
 }
 
 bool IncrementalRun::pagesKept(const StateScene& old, const std::string& pagePath) {

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
     std::size_t reused = 0;
 
 private:
+    // The file as this run first saw it.
+    const FileStamp& stampNow(const std::string& path) const;
+
     const CommandArguments& arguments_;
     const std::string outputDirectory_;
     // The files of the output directory, listed once for every scene's pages.
@@ -54,6 +58,7 @@ private:
     // run's, and those scenes.
     std::unordered_set<std::string> pages_;
     std::unordered_set<std::string> keptScenes_;
+    mutable std::unordered_map<std::string, FileStamp> stamps_;
 };
 
 }  // namespace telvorin
