@@ -1,14 +1,14 @@
 #include "CommandArguments.h"
 
 namespace telvorin {
-namespace {
 
-// A whole number in decimal digits that fits in a size.
 bool readCount(const std::string& text, std::size_t& count) {
     if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return false;
     count = static_cast<std::size_t>(std::stoull(text));
     return true;
 }
+
+namespace {
 
 // "K/N" with 1 <= K <= N.
 bool readShard(const std::string& value, CommandArguments& read) {

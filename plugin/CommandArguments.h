@@ -38,6 +38,10 @@ struct CommandArguments {
     std::string settings;
 };
 
+// A whole number in decimal digits that fits in a size: the form of every count the command
+// reads, in its arguments and in the names of shard reports.
+bool readCount(const std::string& text, std::size_t& count);
+
 // Whether the command's flag takes the argument after it as its value: "-f", "-od", "-json",
 // "-shard", "-list", "-settings".
 bool takesValue(const std::string& flag);

@@ -29,11 +29,7 @@ bool readShardFileName(const std::string& name, std::size_t& shard, std::size_t&
     }
     const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
     const std::size_t of = middle.find("-of-");
-    const auto number = [](const std::string& digits, std::size_t& value) {
-        if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
-        value = static_cast<std::size_t>(std::stoull(digits));
-        return value > 0;
-    };
+    const auto number = [](const std::string& digits, std::size_t& value) { return readCount(digits, value) && value > 0; };
     return of != std::string::npos && number(middle.substr(0, of), shard) && number(middle.substr(of + 4), shards) && shard <= shards;
 }
 

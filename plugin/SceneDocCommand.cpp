@@ -162,8 +162,11 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     if (sceneRun.incremental) reported.reused = reused;
     if (run.report) run.report->addScene(reported);
     if (sceneRun.lists && record) sceneRun.lists->addScene(*record);
+    // The scene's failures, for what keeps them beside the run's log.
     std::vector<Finding> failures;
-    for (std::size_t i = failuresBefore; i < run.log.failures.size(); ++i) failures.push_back(run.log.failures[i].finding);
+    if (sceneRun.shardReport || sceneRun.incremental) {
+        for (std::size_t i = failuresBefore; i < run.log.failures.size(); ++i) failures.push_back(run.log.failures[i].finding);
+    }
     if (sceneRun.shardReport) sceneRun.shardReport->addScene(reported, failures);
     if (sceneRun.incremental) {
         sceneRun.incremental->reused += reused ? 1 : 0;

@@ -130,7 +130,6 @@ bool readShard(const std::string& path, ShardOf& shard, const std::function<void
         end->pagesWritten = whole.at("pagesWritten").get<std::size_t>();
         end->status = statusNamed(whole.at("status").get<std::string>());
         end->outputDirectory = whole.at("outputDirectory").get<std::string>();
-        shardOfJson(whole.at("shardOf"));
         return true;
     } catch (const EnoughRead&) {
         return true;
