@@ -17,13 +17,31 @@ trap 'rm -rf "$work" "$prefix"' EXIT
 cp -r examples "$work/"
 program=$(pwd)/$build/bin/telvorin.exe
 site=$work/site
+export WINEDEBUG=-all WINEPREFIX="$prefix"
+
+# The prefix is made before the first run, so that no run meets wine setting it up; the
+# wineserver of that loader waits for its setup to end.
+server=$(dirname "$wine")/wineserver$([[ $wine == *64 ]] && echo 64 || echo 32)
+"$wine" wineboot --init > "$work/wineboot.log" 2>&1 || { echo "wineboot failed under $wine:" >&2; cat "$work/wineboot.log" >&2; exit 1; }
+"$server" --wait
+
+# Runs telvorin.exe in the work folder; on failure says how it ended and what it printed.
+run_program() {
+  local what=$1
+  shift
+  local status=0
+  (cd "$work" && "$wine" "$program" "$@" > "$work/run.log" 2>&1) || status=$?
+  if [[ $status -ne 0 ]]; then
+    echo "telvorin.exe failed under $wine ($what, status $status):" >&2
+    cat "$work/run.log" >&2
+    return 1
+  fi
+}
 
 # Twice into one folder: the second run must replace every page the first one wrote. Both
 # read the scenes ahead on the Windows threads.
 for run in first second; do
-  (cd "$work" && WINEDEBUG=-all WINEPREFIX="$prefix" "$wine" "$program" --jobs 3 -od site/ \
-    -check -json report.json -f examples/ship.ma -f examples/crate.ma -f examples/dock.mb > /dev/null 2>&1) ||
-    { echo "telvorin.exe failed under $wine ($run run)" >&2; exit 1; }
+  run_program "$run run" --jobs 3 -od site/ -check -json report.json -f examples/ship.ma -f examples/crate.ma -f examples/dock.mb || exit 1
 done
 if ls -A "$site" | grep -q '^\.telvorin-'; then
   echo "a temporary page file was left behind" >&2
@@ -64,8 +82,7 @@ createNode file -n "mapped";
 	setAttr ".ftn" -type "string" "S:\\\\show\\\\c.png";
 // End of drive.ma
 SCENE
-(cd "$work" && WINEDEBUG=-all WINEPREFIX="$prefix" "$wine" "$program" -q --map "S:/show=Z:$work/mnt/show" -o drive-site \
-  --check --json drive.json drive/drive.ma > /dev/null 2>&1) || { echo "telvorin.exe failed on drive letters" >&2; status=1; }
+run_program "drive letters" -q --map "S:/show=Z:$work/mnt/show" -o drive-site --check --json drive.json drive/drive.ma || status=1
 /usr/bin/python3 - "$work/drive.json" <<'PYTHON' || status=1
 import json, sys
 textures = {t["node"]: t for t in json.load(open(sys.argv[1]))["scenes"][0]["textures"]}
