@@ -27,7 +27,7 @@ telvorin::SceneRecord syntheticScene(std::size_t index, const std::string& pages
     record.pagePath = pages + "asset" + std::to_string(index / 10) + ".v" + std::to_string(index % 10) + ".model.ma.html";
     record.meshCount = 3;
     record.materialCount = 1;
-    record.insertNode({"root", "transform", "Props team", "2026-12-01", "check the pivot ", "An asset. ", "", ""});
+    record.insertNode({"root", "transform", "Props team", "2026-12-01", "check the pivot ", "An asset. ", "", "", {}});
     record.insertTexture("tex", "sourceimages/wood.png");
     record.fileLookups["sourceimages/wood.png"] = {"/show/sourceimages/wood.png", telvorin::Presence::Present, "project", {}};
     return record;
@@ -40,7 +40,7 @@ void writeShards(const fs::path& work, std::size_t scenes, std::size_t shards) {
         const telvorin::ShardBlock block = telvorin::shardBlock(scenes, shard, shards);
         for (std::size_t index = block.begin; index < block.end; ++index) {
             const telvorin::SceneRecord record = syntheticScene(index, pages);
-            report.addScene({record.scenePath, &record, "", std::nullopt}, {});
+            report.addScene({record.scenePath, &record, "", std::nullopt}, {}, {});
         }
         telvorin::RunLog log;
         log.pagesWritten = 2 * (block.end - block.begin);

@@ -6,9 +6,12 @@
 
 #include "Site.h"
 
+#include <maya/MMessageLog.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 namespace telvorin {
 
@@ -29,12 +32,15 @@ struct CommandRun {
     bool failed = false;
     // How many of the log's failures have been shown.
     std::size_t failuresShown = 0;
+    // The distinct files -check found missing, by the path looked at.
+    std::unordered_set<std::string> filesMissing;
 
     // Shows each failure the log gained since the last call, in the order they were filed,
     // and counts the run failed when there was one. Returns what it is given, so that a
     // step's result passes through.
     bool showNewFailures(bool result);
-    // Shows each finding on the files record names, with -check, as a warning.
+    // Shows each finding on the files record names, with -check, as a warning, and counts the
+    // files missing.
     void showFindings(const SceneRecord& record);
     RunStatus status() const { return failed ? RunStatus::Failure : findings ? RunStatus::Findings : RunStatus::Success; }
     // Hands the run's summary back to the caller as the command's result; an incremental run
@@ -44,6 +50,16 @@ struct CommandRun {
 
 // Shows message (ending in a line feed) as the command's error.
 void showError(const std::string& message);
+// Shows line (ending in a line feed) as the command's error or warning, by message's
+// severity, and keeps message in log when it keeps messages.
+void showMessage(RunLog& log, RunMessage message, const std::string& line);
+// The command's own error line (ending in a line feed; "ERROR ..."), and its own warning on
+// file, shown as "FILE: warning: TEXT"; both kept as messages of kind "command".
+void showCommandError(RunLog& log, const std::string& line);
+void showCommandWarning(RunLog& log, const std::string& file, const std::string& text);
+// The listener the run gives the host's message log: keeps each message in the RunLog data
+// points to.
+void keepHostMessage(const MMessageLog::Message& message, void* log);
 
 // The merge of the shard reports in the output directory: the site's list pages and the
 // run's report, as one run over the whole list would write them; nothing when a shard report

@@ -1,7 +1,6 @@
 #include "IncrementalRun.h"
 
-#include <maya/MPxCommand.h>
-#include <maya/MString.h>
+#include "CommandRun.h"
 
 #include <filesystem>
 #include <set>
@@ -27,23 +26,22 @@ std::vector<FileStamp> inputsOf(const SceneRecord& record) {
     return inputs;
 }
 
-void removePage(const std::string& page) {
+void removePage(RunLog& log, const std::string& page) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path file = fs::u8path(page);
     if (!fs::is_regular_file(fs::symlink_status(file, error))) return;
     if (!fs::remove(file, error) && error) {
-        MPxCommand::displayWarning(MString((controlBytesShown(page) + ": warning: not pruned: " + error.message() + "\n").c_str()));
+        showCommandWarning(log, page, "not pruned: " + error.message());
     }
 }
 
 }  // namespace
 
-IncrementalRun::IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory)
+IncrementalRun::IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, RunLog& log)
     : arguments_(arguments), outputDirectory_(outputDirectory), last_(outputDirectory, arguments.settings), next_(outputDirectory, arguments.settings) {
     if (!last_.problem().empty()) {
-        MPxCommand::displayWarning(
-            MString((controlBytesShown(last_.path()) + ": warning: " + last_.problem() + "; every scene is opened\n").c_str()));
+        showCommandWarning(log, last_.path(), last_.problem() + "; every scene is opened");
     }
 }
 
@@ -88,7 +86,7 @@ SceneRecord IncrementalRun::listedRecord(const StateScene& old, const std::strin
     SceneRecord record;
     record.scenePath = old.path;
     record.pagePath = pagePath;
-    for (const auto& [name, toDo] : old.toDos) record.insertNode({name, "", "", "", toDo, "", "", ""});
+    for (const auto& [name, toDo] : old.toDos) record.insertNode({name, "", "", "", toDo, "", "", "", {}});
     return record;
 }
 
@@ -134,7 +132,7 @@ bool IncrementalRun::finish(RunLog& log) {
         for (const FileStamp& page : old->pages) notOurs(page.path);
     }
     if (arguments_.prune) {
-        for (const std::string& page : orphans) removePage(page);
+        for (const std::string& page : orphans) removePage(log, page);
         orphans.clear();
     }
     return next_.finish(log, std::vector<std::string>(orphans.begin(), orphans.end()));

@@ -18,7 +18,8 @@ class IncrementalRun {
 public:
     // Reads the last run's state in outputDirectory; a state that cannot be used is shown as
     // a warning, and every scene is then opened.
-    IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory);
+    // Says in log why the last state cannot be used, when it cannot.
+    IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, RunLog& log);
 
     // The last run's scene at path, when it was opened then and nothing it read has changed.
     std::optional<StateScene> unchanged(const std::string& path) const;

@@ -47,7 +47,7 @@ std::vector<FoundShard> findShards(CommandRun& run) {
         FoundShard one{shardReportPath(run.outputDirectory, shard, shards), {}};
         std::string reason;
         if (!readShard(one.path, one.shard, nullptr, nullptr, reason) || one.shard.shard != shard || one.shard.shards != shards) {
-            showError("ERROR reading shard report " + controlBytesShown(one.path) + ": " + (reason.empty() ? "it is of another shard" : reason) + "\n");
+            showCommandError(run.log, "ERROR reading shard report " + controlBytesShown(one.path) + ": " + (reason.empty() ? "it is of another shard" : reason) + "\n");
             run.failed = true;
             continue;
         }
@@ -74,7 +74,7 @@ std::vector<FoundShard> shardsToMerge(CommandRun& run) {
         if (!run.arguments.listScenes || asked) lists.push_back(&shards);
     }
     if (lists.size() != 1) {
-        showError(lists.empty() ? "ERROR no shard report " + std::string(run.arguments.listScenes ? "of this scene list " : "") + "in " +
+        showCommandError(run.log, lists.empty() ? "ERROR no shard report " + std::string(run.arguments.listScenes ? "of this scene list " : "") + "in " +
                                       controlBytesShown(folder) + "\n"
                                 : "ERROR " + controlBytesShown(folder) +
                                       " holds shard reports of more than one scene list; give the list to merge, or remove the old reports\n");
@@ -93,7 +93,7 @@ std::vector<FoundShard> shardsToMerge(CommandRun& run) {
         const std::string path = shardReportPath(run.outputDirectory, shard, count);
         std::error_code error;
         const bool other = fs::exists(fs::u8path(path), error);
-        showError("ERROR shard " + std::to_string(shard) + " of " + std::to_string(count) + (other ? " is of another scene list: " : " is missing: ") +
+        showCommandError(run.log, "ERROR shard " + std::to_string(shard) + " of " + std::to_string(count) + (other ? " is of another scene list: " : " is missing: ") +
                   controlBytesShown(path) + "\n");
         run.failed = true;
     }
@@ -118,10 +118,13 @@ void mergeShards(CommandRun& run) {
     std::size_t shardNumber = 0;
     const std::function<void(ShardScene&)> addScene = [&](ShardScene& scene) {
         run.log.currentScene = index++;
+        // As the run of the whole list: its reader's messages, its findings, then its failures.
+        if (run.log.keepsMessages) run.log.currentScenePath = scene.path;
+        for (RunMessage& message : scene.messages) run.log.keep(std::move(message));
         for (Finding& failure : scene.failures) run.log.addFailure(std::move(failure));
         if (scene.record) checkPagesAcrossShards(*scene.record, shardNumber, acrossShards, run.log);
-        run.showNewFailures(true);
         if (scene.record) run.showFindings(*scene.record);
+        run.showNewFailures(true);
         ++run.scenes;
         run.scenesNotOpened += scene.record ? 0 : 1;
         const SceneRecord* record = scene.record ? &*scene.record : nullptr;
@@ -134,12 +137,13 @@ void mergeShards(CommandRun& run) {
         ShardEnd end;
         std::string reason;
         if (!readShard(found.path, shard, &addScene, &end, reason)) {
-            showError("ERROR reading shard report " + controlBytesShown(found.path) + ": " + reason + "\n");
+            showCommandError(run.log, "ERROR reading shard report " + controlBytesShown(found.path) + ": " + reason + "\n");
             run.failed = true;
             run.report.reset();
             return;
         }
         run.log.currentScene = RunLog::kNoScene;
+        run.log.currentScenePath.clear();
         for (Finding& failure : end.failures) run.log.addFailure(std::move(failure));
         run.showNewFailures(true);
         run.log.pagesWritten += end.pagesWritten;

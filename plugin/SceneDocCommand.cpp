@@ -19,30 +19,6 @@
 
 namespace telvorin {
 
-void showError(const std::string& message) { MPxCommand::displayError(MString(message.c_str())); }
-
-bool CommandRun::showNewFailures(bool result) {
-    // A failure names files as the scene or the command line gave them: control bytes in a
-    // name are shown as \xHH, so that a file cannot drive the terminal.
-    for (; failuresShown < log.failures.size(); ++failuresShown) {
-        showError(controlBytesShown(log.failures[failuresShown].finding.message) + "\n");
-        failed = true;
-    }
-    return result;
-}
-
-void CommandRun::showFindings(const SceneRecord& record) {
-    if (!arguments.check) return;
-    for (const Finding& finding : checkSceneFiles(record)) {
-        MPxCommand::displayWarning(MString((finding.message + "\n").c_str()));
-        findings |= failsTheRun(finding.kind);
-    }
-}
-
-void CommandRun::setSummary(std::optional<std::size_t> scenesReused) const {
-    MPxCommand::setResult(MString(runSummary(scenes, scenesNotOpened, log, outputDirectory, status(), scenesReused).c_str()));
-}
-
 namespace {
 
 constexpr const char kArgumentError[] = "ERROR specifying arguments\n";
@@ -62,6 +38,12 @@ void prepareOutputDirectory(CommandRun& run) {
         }
     }
     removeStaleTemporaryFiles(run.outputDirectory);
+}
+
+Finding sceneNotOpened(const std::string& path, std::string message) {
+    Finding finding{FindingKind::SceneNotOpened, path, std::nullopt, std::move(message)};
+    finding.file = path;
+    return finding;
 }
 
 // A run over scenes: the scene list, the names of its pages, and where each scene goes.
@@ -85,7 +67,7 @@ std::unique_ptr<SceneRecord> documentScene(std::size_t scene, SceneRun& sceneRun
     const std::string& path = sceneRun.scenePaths[scene];
     const MStatus opened = MFileIO::open(MString(path.c_str()));
     if (!opened) {
-        run.log.addFailure({FindingKind::SceneNotOpened, path, std::nullopt, "ERROR opening scene file " + path});
+        run.log.addFailure(sceneNotOpened(path, "ERROR opening scene file " + path));
         error = opened.errorString().asChar();
         return nullptr;
     }
@@ -138,6 +120,7 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     CommandRun& run = sceneRun.run;
     const std::string& path = sceneRun.scenePaths[scene];
     run.log.currentScene = scene;
+    if (run.log.keepsMessages) run.log.currentScenePath = path;
     const std::size_t failuresBefore = run.log.failures.size();
     std::string error;
     std::unique_ptr<SceneRecord> record;
@@ -151,7 +134,7 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
         }
     } catch (const std::bad_alloc&) {
         record.reset();
-        run.log.addFailure({FindingKind::SceneNotOpened, path, std::nullopt, "ERROR out of memory while documenting " + path});
+        run.log.addFailure(sceneNotOpened(path, "ERROR out of memory while documenting " + path));
         error = "out of memory";
     }
     run.showNewFailures(true);
@@ -167,7 +150,16 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     if (sceneRun.shardReport || sceneRun.incremental) {
         for (std::size_t i = failuresBefore; i < run.log.failures.size(); ++i) failures.push_back(run.log.failures[i].finding);
     }
-    if (sceneRun.shardReport) sceneRun.shardReport->addScene(reported, failures);
+    if (sceneRun.shardReport) {
+        // The shard keeps its reader's messages for the merge, which shows the rest again.
+        std::vector<RunMessage> messages;
+        for (RunMessage& message : run.log.messages) {
+            FindingKind kind{};
+            if (message.kind != "command" && !findingKindNamed(message.kind, kind)) messages.push_back(std::move(message));
+        }
+        run.log.messages.clear();
+        sceneRun.shardReport->addScene(reported, failures, messages);
+    }
     if (sceneRun.incremental) {
         sceneRun.incremental->reused += reused ? 1 : 0;
         sceneRun.incremental->addScene(path, record.get(), error, std::move(failures), reused ? &*last : nullptr, recordLine);
@@ -179,7 +171,7 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
 void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
     const RunScenes scenes = runScenesOf(std::move(scenePaths));
     for (const std::string& path : scenes.givenAgain) {
-        MPxCommand::displayWarning(MString((controlBytesShown(path) + ": warning: given again; the scene is documented once\n").c_str()));
+        showCommandWarning(run.log, path, "given again; the scene is documented once");
     }
     SceneRun sceneRun{run, scenes.paths, ScenePageNames(scenes.paths), {}, {}, {}};
     ShardBlock block{0, scenes.paths.size()};
@@ -189,10 +181,13 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
                                      ShardOf{run.arguments.shard, run.arguments.shards, scenes.paths.size(), run.arguments.listDigest});
     } else {
         sceneRun.lists.emplace(run.outputDirectory);
-        if (run.arguments.incremental) sceneRun.incremental.emplace(run.arguments, run.outputDirectory);
+        if (run.arguments.incremental) sceneRun.incremental.emplace(run.arguments, run.outputDirectory, run.log);
     }
     for (std::size_t scene = block.begin; scene < block.end; ++scene) documentSceneWithinMemory(scene, sceneRun);
     run.log.currentScene = RunLog::kNoScene;
+    run.log.currentScenePath.clear();
+    // What each file's warnings left out is said before the report, which keeps it.
+    if (run.log.keepsMessages) MMessageLog::showWarningsLeftOut();
     if (sceneRun.lists) run.showNewFailures(sceneRun.lists->finish(run.log));
     if (sceneRun.incremental) run.showNewFailures(sceneRun.incremental->finish(run.log));
     if (run.report) run.showNewFailures(run.report->finish(run.log, run.status() == RunStatus::Success));
@@ -231,16 +226,20 @@ MStatus SceneDocCommand::run(const MArgList& arguments) {
     prepareOutputDirectory(run);
     try {
         if (read.shards == 0 && read.reportPath) run.report.emplace(*read.reportPath, outputDirectory);
+        run.log.keepsMessages = run.report || read.shards > 0;
+        if (run.log.keepsMessages) MMessageLog::listen(keepHostMessage, &run.log);
         if (read.merge) {
             mergeShards(run);
         } else {
             documentRun(run, std::move(scenePaths));
         }
     } catch (const std::bad_alloc&) {
+        MMessageLog::stopListening();
         // What the log holds is shown before the run ends on it.
         run.showNewFailures(false);
         throw;
     }
+    MMessageLog::stopListening();
     return run.status() == RunStatus::Success ? MStatus::kSuccess : MStatus::kFailure;
 }
 

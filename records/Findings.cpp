@@ -16,27 +16,68 @@ std::string placesOf(const FileLookup& lookup) {
 }
 
 Finding fileFinding(FindingKind kind, const SceneRecord& record, std::optional<std::string> node, const std::string& what,
-                    const FileLookup& lookup) {
-    return {kind, record.scenePath, std::move(node),
-            record.scenePath + ": warning: " + what + " not found (looked for " + controlBytesShown(placesOf(lookup)) + ")"};
+                    const std::string& file, const FileLookup& lookup) {
+    Finding finding{kind, record.scenePath, std::move(node),
+                    record.scenePath + ": warning: " + what + " not found (looked for " + controlBytesShown(placesOf(lookup)) + ")"};
+    finding.file = file;
+    if (!lookup.resolved.empty()) finding.resolved = lookup.resolved;
+    finding.searched = lookup.searched;
+    return finding;
 }
 
 }  // namespace
 
-const char* findingKindName(FindingKind kind) {
-    switch (kind) {
-        case FindingKind::MissingTexture: return "missing-texture";
-        case FindingKind::MissingFile: return "missing-file";
-        case FindingKind::MissingReference: return "missing-reference";
-        case FindingKind::FoundElsewhere: return "found-elsewhere";
-        case FindingKind::UnmetRequires: return "unmet-requires";
-        case FindingKind::SceneNotOpened: return "scene-not-opened";
-        case FindingKind::PageNotWritten: return "page-not-written";
+namespace {
+
+struct KindRow {
+    FindingKind kind;
+    const char* name;
+    Severity severity;
+    const char* description;
+};
+// Every kind, in the enumeration's order: the one table of their names and severities.
+constexpr KindRow kKindRows[] = {
+    {FindingKind::MissingTexture, "missing-texture", Severity::Warning, "A file node's texture file is found nowhere."},
+    {FindingKind::MissingFile, "missing-file", Severity::Warning, "A file a node loads (a cache, a stand-in, an image plane, ...) is found nowhere."},
+    {FindingKind::MissingReference, "missing-reference", Severity::Error, "A referenced scene file is found nowhere."},
+    {FindingKind::FoundElsewhere, "found-elsewhere", Severity::Note, "A file is found only by a fall-back, not where its stored path points."},
+    {FindingKind::UnmetRequires, "unmet-requires", Severity::Warning, "A file a node's \\requires note names is neither used by the scene nor on disk."},
+    {FindingKind::SceneNotOpened, "scene-not-opened", Severity::Error, "A scene file could not be opened."},
+    {FindingKind::PageNotWritten, "page-not-written", Severity::Error, "A page or a report of the run could not be written."},
+};
+
+const KindRow& rowOf(FindingKind kind) { return kKindRows[static_cast<int>(kind)]; }
+
+}  // namespace
+
+const char* severityName(Severity severity) {
+    switch (severity) {
+        case Severity::Error: return "error";
+        case Severity::Warning: return "warning";
+        case Severity::Note: return "note";
     }
     return "";
 }
 
-bool failsTheRun(FindingKind kind) { return kind != FindingKind::FoundElsewhere; }
+const char* findingKindName(FindingKind kind) { return rowOf(kind).name; }
+
+bool findingKindNamed(const std::string& name, FindingKind& kind) {
+    for (const KindRow& row : kKindRows) {
+        if (name == row.name) {
+            kind = row.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+Severity findingSeverity(FindingKind kind) { return rowOf(kind).severity; }
+
+const char* findingKindDescription(FindingKind kind) { return rowOf(kind).description; }
+
+bool tellsOfAMissingFile(FindingKind kind) { return isFileFinding(kind) && kind != FindingKind::FoundElsewhere; }
+
+bool isFileFinding(FindingKind kind) { return kind != FindingKind::SceneNotOpened && kind != FindingKind::PageNotWritten; }
 
 std::vector<Finding> checkSceneFiles(const SceneRecord& record) {
     std::vector<Finding> findings;
@@ -48,10 +89,13 @@ std::vector<Finding> checkSceneFiles(const SceneRecord& record) {
         if (found == record.fileLookups.end()) return;
         const FileLookup& lookup = found->second;
         if (lookup.presence == Presence::Missing) {
-            findings.push_back(fileFinding(missingKind, record, node, what, lookup));
+            findings.push_back(fileFinding(missingKind, record, node, what, path, lookup));
         } else if (lookup.foundBy == "re-rooted" || lookup.foundBy == "file-name" || lookup.foundBy == "source-images") {
-            findings.push_back({FindingKind::FoundElsewhere, record.scenePath, node,
-                                record.scenePath + ": warning: " + what + " found as " + controlBytesShown(lookup.resolved)});
+            Finding elsewhere{FindingKind::FoundElsewhere, record.scenePath, node,
+                              record.scenePath + ": warning: " + what + " found as " + controlBytesShown(lookup.resolved)};
+            elsewhere.file = path;
+            elsewhere.resolved = lookup.resolved;
+            findings.push_back(std::move(elsewhere));
         }
     };
     for (const auto& [node, fileName] : record.textures) {
@@ -71,7 +115,7 @@ std::vector<Finding> checkSceneFiles(const SceneRecord& record) {
             const std::string what = paths.namesAMissingOne(file.word) ? "" : " is no reference or texture of the scene and was";
             findings.push_back(fileFinding(FindingKind::UnmetRequires, record, node.name,
                                            "file " + quoted(file.word) + " required by node " + quoted(node.name) + what,
-                                           file.lookup));
+                                           file.word, file.lookup));
         }
     }
     return findings;

@@ -11,7 +11,15 @@
 
 namespace telvorin {
 
-// One node that carries a "notes" attribute, its notes split into sections.
+// One tag of a node's notes as written, with the words after it (single spaces between):
+// "todo" and "weld the stern seam". Words before the first tag are a "brief" item.
+struct NoteItem {
+    std::string tag;
+    std::string text;
+};
+
+// One node that carries a "notes" attribute, its notes split into sections, and each tag
+// occurrence as an item, in order, so that three to-dos stay three.
 struct NodeNotes {
     std::string name;
     std::string typeName;
@@ -21,6 +29,7 @@ struct NodeNotes {
     std::string brief;
     std::string notes;
     std::string requirements;
+    std::vector<NoteItem> items;
 };
 
 // Whether a file a scene names is on disk; Unchecked where the path cannot be looked up (it

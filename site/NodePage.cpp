@@ -18,7 +18,7 @@ bool writeNodePage(const NodeNotes& node, const std::string& pagePath, const std
     // A node name comes from the scene file: it must not lead the page out of the folder.
     const PageOwner owner{scenePath, node.name};
     if (node.name.find_first_of("/\\") != std::string::npos) {
-        filePageFailure(log, owner, writingFailure(path, "the node name holds \"/\" or \"\\\""));
+        filePageFailure(log, owner, path, writingFailure(path, "the node name holds \"/\" or \"\\\""));
         return false;
     }
     return writePageFile(path, owner, log, [&](std::ostream& page) {

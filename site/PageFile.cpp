@@ -245,12 +245,14 @@ bool writePageFile(const std::string& path, const PageOwner& owner, RunLog& log,
             return true;
         }
     }
-    filePageFailure(log, owner, writingFailure(path, file.failure()));
+    filePageFailure(log, owner, path, writingFailure(path, file.failure()));
     return false;
 }
 
-void filePageFailure(RunLog& log, const PageOwner& owner, std::string message) {
-    log.addFailure({FindingKind::PageNotWritten, owner.scene, owner.node, std::move(message)});
+void filePageFailure(RunLog& log, const PageOwner& owner, const std::string& path, std::string message) {
+    Finding finding{FindingKind::PageNotWritten, owner.scene, owner.node, std::move(message)};
+    if (!path.empty()) finding.file = path;
+    log.addFailure(std::move(finding));
 }
 
 void removeStaleTemporaryFiles(const std::string& directory) {

@@ -62,7 +62,7 @@ struct PageOwner {
 bool writePageFile(const std::string& path, const PageOwner& owner, RunLog& log,
                    const std::function<void(std::ostream&)>& writePieces);
 
-// Files message in log as a page not written.
-void filePageFailure(RunLog& log, const PageOwner& owner, std::string message);
+// Files message in log as a page not written: the page at path (empty for none of its own).
+void filePageFailure(RunLog& log, const PageOwner& owner, const std::string& path, std::string message);
 
 }  // namespace telvorin

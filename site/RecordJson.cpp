@@ -5,23 +5,27 @@
 namespace telvorin {
 namespace {
 
-Json orNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
-
 std::optional<std::string> optionalText(const Json& json) {
     if (json.is_null()) return std::nullopt;
     return json.get<std::string>();
 }
 
-constexpr FindingKind kEveryKind[] = {FindingKind::MissingTexture,   FindingKind::MissingFile,    FindingKind::MissingReference,
-                                      FindingKind::FoundElsewhere,   FindingKind::UnmetRequires,  FindingKind::SceneNotOpened,
-                                      FindingKind::PageNotWritten};
+std::optional<std::uint64_t> optionalNumber(const Json& json) {
+    if (json.is_null()) return std::nullopt;
+    return json.get<std::uint64_t>();
+}
 
 }  // namespace
+
+Json orNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+Json orNull(const std::optional<std::uint64_t>& number) { return number ? Json(*number) : Json(nullptr); }
 
 Json recordJson(const SceneRecord& record) {
     Json nodes = Json::array();
     for (const NodeNotes& node : record.nodes) {
-        nodes.push_back({node.name, node.typeName, node.author, node.date, node.todo, node.brief, node.notes, node.requirements});
+        Json items = Json::array();
+        for (const NoteItem& item : node.items) items.push_back({item.tag, item.text});
+        nodes.push_back({node.name, node.typeName, node.author, node.date, node.todo, node.brief, node.notes, node.requirements, std::move(items)});
     }
     Json files = Json::array();
     for (const DependencyFile& file : record.files) files.push_back({file.node, file.type, file.attribute, file.kind, file.file});
@@ -56,9 +60,11 @@ SceneRecord recordOf(const Json& json) {
     record.materialCount = counts.at(2).get<std::uint32_t>();
     record.lightCount = counts.at(3).get<std::uint32_t>();
     for (const Json& node : json.at("nodes")) {
+        std::vector<NoteItem> items;
+        for (const Json& item : node.at(8)) items.push_back({item.at(0).get<std::string>(), item.at(1).get<std::string>()});
         record.nodes.insert({node.at(0).get<std::string>(), node.at(1).get<std::string>(), node.at(2).get<std::string>(),
                              node.at(3).get<std::string>(), node.at(4).get<std::string>(), node.at(5).get<std::string>(),
-                             node.at(6).get<std::string>(), node.at(7).get<std::string>()});
+                             node.at(6).get<std::string>(), node.at(7).get<std::string>(), std::move(items)});
     }
     record.nodesNamedTwice = json.at("nodesNamedTwice").get<std::vector<std::string>>();
     for (const Json& texture : json.at("textures")) record.insertTexture(texture.at(0).get<std::string>(), texture.at(1).get<std::string>());
@@ -84,19 +90,53 @@ SceneRecord recordOf(const Json& json) {
 
 Json findingJson(const Finding& finding) {
     return {{"kind", findingKindName(finding.kind)},
+            {"severity", severityName(findingSeverity(finding.kind))},
             {"scene", orNull(finding.scene)},
             {"node", orNull(finding.node)},
-            {"message", finding.message}};
+            {"file", orNull(finding.file)},
+            {"resolved", orNull(finding.resolved)},
+            {"searched", finding.searched},
+            {"line", orNull(finding.line)},
+            {"offset", orNull(finding.offset)},
+            {"message", finding.message},
+            {"baselined", finding.baselined}};
 }
 
 Finding findingOf(const Json& json) {
-    const std::string kind = json.at("kind").get<std::string>();
-    for (const FindingKind known : kEveryKind) {
-        if (kind == findingKindName(known)) {
-            return {known, optionalText(json.at("scene")), optionalText(json.at("node")), json.at("message").get<std::string>()};
-        }
-    }
-    throw std::out_of_range("no finding kind \"" + kind + "\"");
+    const std::string name = json.at("kind").get<std::string>();
+    FindingKind kind{};
+    if (!findingKindNamed(name, kind)) throw std::out_of_range("no finding kind \"" + name + "\"");
+    Finding finding{kind, optionalText(json.at("scene")), optionalText(json.at("node")), json.at("message").get<std::string>()};
+    finding.file = optionalText(json.at("file"));
+    finding.resolved = optionalText(json.at("resolved"));
+    finding.searched = json.at("searched").get<std::vector<std::string>>();
+    finding.line = optionalNumber(json.at("line"));
+    finding.offset = optionalNumber(json.at("offset"));
+    finding.baselined = json.at("baselined").get<bool>();
+    return finding;
+}
+
+Json messageJson(const RunMessage& message) {
+    return {{"severity", severityName(message.severity)},
+            {"kind", message.kind},
+            {"file", orNull(message.file)},
+            {"line", orNull(message.line)},
+            {"offset", orNull(message.offset)},
+            {"text", message.text},
+            {"scene", orNull(message.scene)}};
+}
+
+RunMessage messageOf(const Json& json) {
+    const std::string severity = json.at("severity").get<std::string>();
+    RunMessage message;
+    message.severity = severity == "warning" ? Severity::Warning : severity == "note" ? Severity::Note : Severity::Error;
+    message.kind = json.at("kind").get<std::string>();
+    message.file = optionalText(json.at("file"));
+    message.line = optionalNumber(json.at("line"));
+    message.offset = optionalNumber(json.at("offset"));
+    message.text = json.at("text").get<std::string>();
+    message.scene = optionalText(json.at("scene"));
+    return message;
 }
 
 }  // namespace telvorin

@@ -8,6 +8,10 @@
 
 namespace telvorin {
 
+// The text or number, or null when there is none.
+Json orNull(const std::optional<std::string>& text);
+Json orNull(const std::optional<std::uint64_t>& number);
+
 Json recordJson(const SceneRecord& record);
 // Throws nlohmann's exceptions where json is no record.
 SceneRecord recordOf(const Json& json);
@@ -15,5 +19,9 @@ SceneRecord recordOf(const Json& json);
 Json findingJson(const Finding& finding);
 // Throws where json is no finding of a known kind.
 Finding findingOf(const Json& json);
+
+Json messageJson(const RunMessage& message);
+// Throws nlohmann's exceptions where json is no message.
+RunMessage messageOf(const Json& json);
 
 }  // namespace telvorin

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 
 namespace telvorin {
@@ -48,6 +49,8 @@ Json nodeEntry(const SceneRecord& record, const ScenePaths& paths, const NodeNot
     for (const RequiredFile& file : requiredFilesOf(record, paths, node)) {
         requiresFiles.push_back({{"word", file.word}, {"met", file.metBy != MetBy::Nothing}, {"by", metBy(file.metBy)}});
     }
+    Json items = Json::array();
+    for (const NoteItem& item : node.items) items.push_back({{"tag", item.tag}, {"text", item.text}});
     return {{"name", node.name},
             {"type", node.typeName},
             {"page", record.pagePath + nodePageFileName("", node.name)},
@@ -57,6 +60,7 @@ Json nodeEntry(const SceneRecord& record, const ScenePaths& paths, const NodeNot
             {"requires", sectionText(node.requirements)},
             {"notes", sectionText(node.notes)},
             {"todo", sectionText(node.todo)},
+            {"items", std::move(items)},
             {"requiresFiles", std::move(requiresFiles)}};
 }
 
@@ -134,12 +138,37 @@ Json countsEntry(const RunCounts& counts) {
             {"pagesFailed", counts.pagesFailed}};
 }
 
+// Each file found nowhere once, by the path looked at (as written where none was), with every
+// scene and node that uses it; returns how many.
+std::size_t writeMissingFiles(JsonStream& json, const std::vector<std::vector<Finding>>& findings) {
+    std::map<std::string, std::vector<const Finding*>> users;
+    for (const std::vector<Finding>& scene : findings) {
+        for (const Finding& finding : scene) {
+            if (tellsOfAMissingFile(finding.kind)) users[finding.resolved.value_or(finding.file.value_or(""))].push_back(&finding);
+        }
+    }
+    json.beginArray("missingFiles");
+    for (const auto& [path, usedBy] : users) {
+        Json entry{{"path", path}, {"usedBy", Json::array()}};
+        for (const Finding* finding : usedBy) {
+            entry["usedBy"].push_back({{"scene", orNull(finding->scene)},
+                                       {"node", orNull(finding->node)},
+                                       {"kind", findingKindName(finding->kind)},
+                                       {"file", orNull(finding->file)}});
+        }
+        json.element(entry);
+    }
+    json.end();
+    return users.size();
+}
+
 }  // namespace
 
 std::string runSummary(std::size_t scenes, std::size_t scenesNotOpened, const RunLog& log, const std::string& outputDirectory,
-                       RunStatus status, std::optional<std::size_t> scenesReused) {
+                       RunStatus status, std::optional<std::size_t> scenesReused, std::optional<std::size_t> filesMissing) {
     Json counts = countsEntry(countRun(scenes, scenesNotOpened, log));
     if (scenesReused) counts["scenesReused"] = *scenesReused;
+    if (filesMissing) counts["filesMissing"] = *filesMissing;
     return Json{{"outputDirectory", outputDirectory}, {"counts", counts}, {"status", statusName(status)}}.dump(
         -1, ' ', false, Json::error_handler_t::replace);
 }
@@ -173,7 +202,7 @@ RunReport::RunReport(const std::string& path, const std::string& outputDirectory
     : path_(path), output_(std::make_unique<Output>(path)) {
     JsonStream& json = output_->json;
     json.beginObject();
-    json.value("schemaVersion", 1);
+    json.value("schemaVersion", kReportSchemaVersion);
     json.value("tool", {{"name", "telvorin"}, {"version", TELVORIN_VERSION}});
     json.value("outputDirectory", outputDirectory);
     json.beginArray("scenes");
@@ -205,13 +234,19 @@ bool RunReport::finish(RunLog& log, bool succeeded) {
     }
     writeFailuresUpTo(RunLog::kNoScene);
     json.end();
+    const std::size_t missing = writeMissingFiles(json, findings_);
+    json.beginArray("messages");
+    for (const RunMessage& message : log.messages) json.element(messageJson(message));
+    json.end();
     Json counts = countsEntry(countRun(findings_.size(), scenesNotOpened_, log));
     counts["findings"] = count;
+    counts["filesMissing"] = missing;
+    counts["messages"] = log.messages.size();
     json.value("counts", counts);
     json.value("status", succeeded ? "success" : "failure");
     json.end();
     if (output_->commit()) return true;
-    filePageFailure(log, {}, path_ == "-" ? "ERROR writing the report to standard output: " + output_->failure()
+    filePageFailure(log, {}, path_ == "-" ? "" : path_, path_ == "-" ? "ERROR writing the report to standard output: " + output_->failure()
                                           : writingFailure(path_, output_->failure()));
     return false;
 }

@@ -108,7 +108,7 @@ void RunStateWriter::addSceneLines(const std::string& sceneLine, const std::stri
 bool RunStateWriter::finish(RunLog& log, const std::vector<std::string>& orphans) {
     output_->file.write(kOrphansStart + Json(orphans).dump(-1, ' ', false, Json::error_handler_t::replace) + "}\n");
     if (output_->file.commit()) return true;
-    filePageFailure(log, {}, writingFailure(path_, output_->file.failure()));
+    filePageFailure(log, {}, path_, writingFailure(path_, output_->file.failure()));
     return false;
 }
 

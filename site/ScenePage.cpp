@@ -51,7 +51,7 @@ bool claimScenePage(SceneRecord& record, const ScenePageNames& names, std::size_
     record.pagePath = directory + names.fileOf(scene);
     const std::optional<std::size_t> earlier = names.earlierWithPage(scene);
     if (!earlier) return true;
-    filePageFailure(log, {record.scenePath, std::nullopt},
+    filePageFailure(log, {record.scenePath, std::nullopt}, record.pagePath,
                     "ERROR two scenes share the page " + record.pagePath + ": " + names.pathOf(*earlier) + " and " + record.scenePath);
     return false;
 }
@@ -72,7 +72,7 @@ bool ScenePages::sharedWithOtherKind(Kind kind, const std::string& pagePath, std
 namespace {
 
 void fileSceneAndNode(RunLog& log, const SceneRecord& record, const std::optional<std::string>& nodeName, const std::string& pagePath) {
-    filePageFailure(log, {record.scenePath, nodeName}, "ERROR a scene and a node share the page " + pagePath);
+    filePageFailure(log, {record.scenePath, nodeName}, pagePath, "ERROR a scene and a node share the page " + pagePath);
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ void checkPagesAcrossShards(const SceneRecord& record, std::size_t shard, SceneP
 
 bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& directory, RunLog& log) {
     if (log.pagesWritten >= kMostPagesPerRun) {
-        filePageFailure(log, {record.scenePath, std::nullopt},
+        filePageFailure(log, {record.scenePath, std::nullopt}, record.pagePath,
                         "ERROR " + record.scenePath + ": " + std::to_string(kMostPagesPerRun) + " pages, a run's most; this scene gets none");
         return false;
     }
@@ -99,7 +99,7 @@ bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& d
     if (pages.sharedWithOtherKind(ScenePages::Kind::Scene, record.pagePath)) reportSceneAndNode(std::nullopt, record.pagePath);
     const std::string scenePage = sceneFileName(record.pagePath);
     const auto reportSharedPage = [&](const std::string& nodeName) {
-        filePageFailure(log, {record.scenePath, nodeName},
+        filePageFailure(log, {record.scenePath, nodeName}, record.pagePath + nodePageFileName("", nodeName),
                         "ERROR two nodes share the page " + record.pagePath + nodePageFileName("", nodeName));
         written = false;
     };
@@ -129,7 +129,7 @@ bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& d
                 if (sceneFull || log.pagesWritten + 1 >= kMostPagesPerRun) {
                     const std::string limit = sceneFull ? std::to_string(kMostNodePagesPerScene) + " node pages, a scene's most"
                                                         : std::to_string(kMostPagesPerRun) + " pages, a run's most";
-                    filePageFailure(log, {record.scenePath, std::nullopt},
+                    filePageFailure(log, {record.scenePath, std::nullopt}, "",
                                     "ERROR " + record.scenePath + ": " + limit + "; its other nodes get no page or entry");
                     written = false;
                     break;

@@ -71,11 +71,14 @@ ShardReport::ShardReport(const std::string& outputDirectory, const ShardOf& shar
 
 ShardReport::~ShardReport() = default;
 
-void ShardReport::addScene(const ReportedScene& scene, const std::vector<Finding>& failures) {
+void ShardReport::addScene(const ReportedScene& scene, const std::vector<Finding>& failures, const std::vector<RunMessage>& messages) {
+    Json shown = Json::array();
+    for (const RunMessage& message : messages) shown.push_back(messageJson(message));
     output_->json.element({{"path", scene.path},
                            {"record", scene.record ? recordJson(*scene.record) : Json(nullptr)},
                            {"error", scene.error},
-                           {"failures", findingsJson(failures)}});
+                           {"failures", findingsJson(failures)},
+                           {"messages", std::move(shown)}});
 }
 
 bool ShardReport::finish(RunLog& log, RunStatus status) {
@@ -90,7 +93,7 @@ bool ShardReport::finish(RunLog& log, RunStatus status) {
     json.value("status", statusName(status));
     json.end();
     if (output_->file.commit()) return true;
-    filePageFailure(log, {}, writingFailure(path_, output_->file.failure()));
+    filePageFailure(log, {}, path_, writingFailure(path_, output_->file.failure()));
     return false;
 }
 
@@ -115,6 +118,7 @@ bool readShard(const std::string& path, ShardOf& shard, const std::function<void
             if (!parsed.at("record").is_null()) scene.record = recordOf(parsed.at("record"));
             scene.error = parsed.at("error").get<std::string>();
             scene.failures = findingsOf(parsed.at("failures"));
+            for (const Json& message : parsed.at("messages")) scene.messages.push_back(messageOf(message));
             (*onScene)(scene);
             return false;
         }

@@ -144,6 +144,10 @@ struct ReportedScene {
     std::optional<bool> reused;
 };
 
+// The report's schema: fields are only added within one version; a rename, a removal or a
+// change of meaning raises it.
+constexpr int kReportSchemaVersion = 2;
+
 // The run's report, written the way pages are, scene by scene as the run documents them, so
 // that no scene's records need be kept for it: every scene given, in command-line order,
 // with what the run learnt of it, then the findings, the counts and the run's status. "-" is
@@ -198,7 +202,9 @@ public:
     ShardReport(const ShardReport&) = delete;
     ShardReport& operator=(const ShardReport&) = delete;
 
-    void addScene(const ReportedScene& scene, const std::vector<Finding>& failures);
+    // The scene with the failures met while it was documented and the host's messages shown
+    // while it was (its reader's), which the merge's report keeps.
+    void addScene(const ReportedScene& scene, const std::vector<Finding>& failures, const std::vector<RunMessage>& messages);
     // The shard's other failures are those of log filed under no scene. False, after filing
     // "ERROR writing PATH: REASON" in log, when the report could not be written.
     bool finish(RunLog& log, RunStatus status);
@@ -216,6 +222,7 @@ struct ShardScene {
     std::optional<SceneRecord> record;
     std::string error;
     std::vector<Finding> failures;
+    std::vector<RunMessage> messages;
 };
 struct ShardEnd {
     std::vector<Finding> failures;
@@ -333,9 +340,11 @@ private:
 // every file to be looked up, and how it ended: {"outputDirectory": DIR, "counts": {"scenes",
 // "scenesNotOpened", "pagesWritten", "pagesFailed"}, "status": "success", "findings" or
 // "failure"}, as one line of JSON.
-// An incremental run adds "scenesReused" to the counts.
+// An incremental run adds "scenesReused" to the counts, and a checked run "filesMissing", the
+// distinct files it found nowhere.
 std::string runSummary(std::size_t scenes, std::size_t scenesNotOpened, const RunLog& log, const std::string& outputDirectory,
-                       RunStatus status, std::optional<std::size_t> scenesReused = std::nullopt);
+                       RunStatus status, std::optional<std::size_t> scenesReused = std::nullopt,
+                       std::optional<std::size_t> filesMissing = std::nullopt);
 
 // "success", "findings" or "failure"; statusNamed throws std::out_of_range for any other name.
 const char* statusName(RunStatus status);

@@ -81,7 +81,7 @@ bool SiteLists::finish(RunLog& log) {
         if (page->file.commit()) {
             ++log.pagesWritten;
         } else {
-            filePageFailure(log, {}, writingFailure(page->path, page->file.failure()));
+            filePageFailure(log, {}, page->path, writingFailure(page->path, page->file.failure()));
             written = false;
         }
     }

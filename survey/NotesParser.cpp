@@ -52,9 +52,14 @@ void parseNotesText(const std::string& text, NodeNotes& notes) {
         const NotesTag tag = text[i] == '\\' ? lookupNotesTag(text.substr(i, end - i)) : kNoTag;
         if (tag != kNoTag) {
             section = &sectionOf(notes, tag);
+            notes.items.push_back({kTagWords[tag] + 1, ""});
         } else {
             section->append(text, i, end - i);
             *section += ' ';
+            if (notes.items.empty()) notes.items.push_back({"brief", ""});
+            std::string& item = notes.items.back().text;
+            if (!item.empty()) item += ' ';
+            item.append(text, i, end - i);
         }
         i = end;
     }
@@ -63,6 +68,8 @@ void parseNotesText(const std::string& text, NodeNotes& notes) {
     for (std::string* kept : {&notes.author, &notes.date, &notes.todo, &notes.brief, &notes.notes, &notes.requirements}) {
         kept->shrink_to_fit();
     }
+    for (NoteItem& item : notes.items) item.text.shrink_to_fit();
+    notes.items.shrink_to_fit();
 }
 
 void collectNodeNotes(SceneRecord& record, const MObject& node) {

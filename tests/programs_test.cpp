@@ -347,7 +347,7 @@ const std::vector<CommandLineCase>& commandLineCases() {
         {"Report", [] { writeScene("s.ma"); }, {"-o", "out", "--json", "report.json", "s.ma"}, 0, kSummaryOfOne,
          {"out", "report.json", "s.ma"}},
         {"ReportOnStandardOutput", [] { writeScene("s.ma"); }, {"-q", "-o", "out", "--json", "-", "s.ma"}, 0, "",
-         {"out", "s.ma"}, "{\n  \"schemaVersion\": 1,\n"},
+         {"out", "s.ma"}, "{\n  \"schemaVersion\": 2,\n"},
         // The report replaces nothing but a regular file: not a scene, a pipe or a link.
         {"ReportPathThatIsAScene", [] { writeScene("a.ma"); writeScene("b.ma"); }, {"-q", "-o", "out", "--json", "a.ma", "b.ma"}, 2,
          "telvorin: error: --json 'a.ma' names a scene file; give the report a path of its own, such as report.json\n",

@@ -6,6 +6,7 @@
 #include "ReadProblems.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,12 @@ std::string placeText(const Place& place);
 std::string diagnosticText(const Diagnostic& diagnostic);
 // "PLACE: TEXT", or TEXT alone where there is no place: a failed open's status text.
 std::string rendered(const Diagnostic& diagnostic);
+
+// Shows diagnostic as report shows a message of its place, after handing it as it is to the
+// diagnostic observer, for a plug-in that keeps what its run showed.
+void reportDiagnostic(const Diagnostic& diagnostic);
+// Installs observer (an empty one for none) and returns the one it replaces.
+using DiagnosticObserver = std::function<void(const Diagnostic&)>;
+DiagnosticObserver setDiagnosticObserver(DiagnosticObserver observer);
 
 }  // namespace host

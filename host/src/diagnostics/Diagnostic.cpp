@@ -1,5 +1,7 @@
 #include "Diagnostic.h"
 
+#include <utility>
+
 namespace host {
 
 std::string placeText(const Place& place) {
@@ -22,5 +24,19 @@ std::string rendered(const Diagnostic& diagnostic) {
     const std::string place = placeText(diagnostic.place);
     return place.empty() ? diagnosticText(diagnostic) : place + ": " + diagnosticText(diagnostic);
 }
+
+namespace {
+DiagnosticObserver& currentObserver() {
+    static DiagnosticObserver observer;
+    return observer;
+}
+}  // namespace
+
+void reportDiagnostic(const Diagnostic& diagnostic) {
+    if (currentObserver()) currentObserver()(diagnostic);
+    report(diagnostic.severity, placeText(diagnostic.place), diagnosticText(diagnostic));
+}
+
+DiagnosticObserver setDiagnosticObserver(DiagnosticObserver observer) { return std::exchange(currentObserver(), std::move(observer)); }
 
 }  // namespace host

@@ -1,9 +1,8 @@
 #include "ReaderRegistry.h"
 
-#include "HostMessages.h"
+#include "Diagnostic.h"
 #include "HostStatus.h"
 #include "ParsedScene.h"
-#include "ReadProblems.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -73,7 +72,7 @@ void reportWarningsLeftOut() {
     RunWarnings& warnings = runWarnings();
     for (const std::string& file : warnings.files) {
         std::uint64_t& leftOut = warnings.shownAndLeftOut[file].second;
-        if (leftOut > 0) report(Severity::Warning, file, describeProblem(ReadProblem::WarningsNotShown, {std::to_string(leftOut)}));
+        if (leftOut > 0) reportDiagnostic({Severity::Warning, ReadProblem::WarningsNotShown, Place::file(file), {std::to_string(leftOut)}, {}});
         leftOut = 0;
     }
 }
@@ -129,13 +128,13 @@ MStatus openScene(const std::string& path) {
         // Said once a run, however many scenes use the variable.
         if (diagnostic.kind == ReadProblem::VariableNotSet && !firstInRun("variable " + diagnostic.details.at(0))) continue;
         if (diagnostic.severity == Severity::Warning && !diagnostic.place.path.empty() && !shownInRun(diagnostic)) continue;
-        report(diagnostic.severity, placeText(diagnostic.place), diagnosticText(diagnostic));
+        reportDiagnostic(diagnostic);
         if (diagnostic.severity == Severity::Error && firstError.empty()) firstError = rendered(diagnostic);
     }
     if (!parsed.read) {
         if (firstError.empty()) {
             firstError = path + ": cannot be read";
-            report(Severity::Error, path, "cannot be read");
+            reportDiagnostic({Severity::Error, ReadProblem::Other, Place::file(path), {"cannot be read"}, {}});
         }
         return failedStatus(firstError);
     }

@@ -1,9 +1,8 @@
 #include <maya/MFileObject.h>
 
+#include "Diagnostic.h"
 #include "FileSearch.h"
 #include "HostAccess.h"
-#include "HostMessages.h"
-#include "ReadProblems.h"
 #include "HostScene.h"
 #include "SceneReader.h"
 
@@ -43,7 +42,7 @@ host::files::LocatedFile locatePath(const std::string& raw, const std::string& g
     const bool fits = !raw.empty() && host::files::expandVariables(raw, host::SceneFileLimits{}.maxReferencePathBytes, expanded, &unset);
     for (const std::string& name : unset) {
         if (host::firstInRun("variable " + name)) {
-            host::report(host::Severity::Warning, "", host::describeProblem(host::ReadProblem::VariableNotSet, {name}));
+            host::reportDiagnostic({host::Severity::Warning, host::ReadProblem::VariableNotSet, {}, {name}, {}});
         }
     }
     if (!fits) return {};

@@ -1,0 +1,73 @@
+#include "CommandRun.h"
+
+#include <maya/MPxCommand.h>
+#include <maya/MString.h>
+
+namespace telvorin {
+
+void showError(const std::string& message) { MPxCommand::displayError(MString(message.c_str())); }
+
+void showMessage(RunLog& log, RunMessage message, const std::string& line) {
+    const Severity severity = message.severity;
+    log.keep(std::move(message));
+    if (severity == Severity::Error) {
+        showError(line);
+    } else {
+        MPxCommand::displayWarning(MString(line.c_str()));
+    }
+}
+
+void showCommandError(RunLog& log, const std::string& line) {
+    showMessage(log, {Severity::Error, "command", std::nullopt, std::nullopt, std::nullopt, line.substr(0, line.size() - 1), std::nullopt}, line);
+}
+
+void showCommandWarning(RunLog& log, const std::string& file, const std::string& text) {
+    const std::string shownFile = controlBytesShown(file);
+    showMessage(log, {Severity::Warning, "command", shownFile, std::nullopt, std::nullopt, text, std::nullopt},
+                shownFile + ": warning: " + text + "\n");
+}
+
+void keepHostMessage(const MMessageLog::Message& message, void* log) {
+    RunMessage kept;
+    kept.severity = message.severity == MMessageLog::kWarning ? Severity::Warning : Severity::Error;
+    kept.kind = message.kind.asChar();
+    if (message.placeKind != MMessageLog::kNoPlace) kept.file = message.file.asChar();
+    if (message.placeKind == MMessageLog::kLine) kept.line = message.at;
+    if (message.placeKind == MMessageLog::kOffset) kept.offset = message.at;
+    kept.text = message.text.asChar();
+    static_cast<RunLog*>(log)->keep(std::move(kept));
+}
+
+bool CommandRun::showNewFailures(bool result) {
+    // A failure names files as the scene or the command line gave them: control bytes in a
+    // name are shown as \xHH, so that a file cannot drive the terminal.
+    for (; failuresShown < log.failures.size(); ++failuresShown) {
+        const Finding& failure = log.failures[failuresShown].finding;
+        const std::string line = controlBytesShown(failure.message);
+        showMessage(log, {Severity::Error, findingKindName(failure.kind), failure.file, std::nullopt, std::nullopt, line, std::nullopt}, line + "\n");
+        failed = true;
+    }
+    return result;
+}
+
+void CommandRun::showFindings(const SceneRecord& record) {
+    if (!arguments.check) return;
+    // A finding's line is "SCENE: warning: TEXT": its message is the text, in the scene.
+    const std::string place = record.scenePath + ": warning: ";
+    for (const Finding& finding : checkSceneFiles(record)) {
+        const bool placed = finding.message.compare(0, place.size(), place) == 0;
+        showMessage(log,
+                    {Severity::Warning, findingKindName(finding.kind), record.scenePath, finding.line, finding.offset,
+                     placed ? finding.message.substr(place.size()) : finding.message, std::nullopt},
+                    finding.message + "\n");
+        findings |= findingSeverity(finding.kind) != Severity::Note;
+        if (tellsOfAMissingFile(finding.kind)) filesMissing.insert(finding.resolved.value_or(finding.file.value_or("")));
+    }
+}
+
+void CommandRun::setSummary(std::optional<std::size_t> scenesReused) const {
+    const std::optional<std::size_t> missing = arguments.check ? std::optional<std::size_t>(filesMissing.size()) : std::nullopt;
+    MPxCommand::setResult(MString(runSummary(scenes, scenesNotOpened, log, outputDirectory, status(), scenesReused, missing).c_str()));
+}
+
+}  // namespace telvorin
