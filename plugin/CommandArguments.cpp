@@ -1,5 +1,7 @@
 #include "CommandArguments.h"
 
+#include <algorithm>
+
 namespace telvorin {
 
 bool readCount(const std::string& text, std::size_t& count) {
@@ -30,8 +32,46 @@ bool readList(const std::string& value, CommandArguments& read) {
 
 }  // namespace
 
+bool readCheckedKinds(const std::string& text, std::vector<FindingKind>& kinds) {
+    kinds.clear();
+    if (text == "all") return true;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        FindingKind kind{};
+        if (!findingKindNamed(text.substr(start, comma - start), kind) || !isFileFinding(kind)) return false;
+        kinds.push_back(kind);
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
+bool readFailureLevel(const std::string& text, std::optional<Severity>& level) {
+    for (const Severity severity : {Severity::Error, Severity::Warning, Severity::Note}) {
+        if (text == severityName(severity)) {
+            level = severity;
+            return true;
+        }
+    }
+    if (text != "never") return false;
+    level.reset();
+    return true;
+}
+
+bool CommandArguments::checks(FindingKind kind) const {
+    return checkedKinds.empty() || std::find(checkedKinds.begin(), checkedKinds.end(), kind) != checkedKinds.end();
+}
+
+bool CommandArguments::fails(const Finding& finding) const {
+    // Severities are ordered most severe first.
+    return checks(finding.kind) && failOn && findingSeverity(finding.kind) <= *failOn && !finding.baselined;
+}
+
 bool takesValue(const std::string& flag) {
-    return flag == "-f" || flag == "-od" || flag == "-json" || flag == "-shard" || flag == "-list" || flag == "-settings";
+    for (const char* valued : {"-f", "-od", "-json", "-baseline", "-checks", "-failOn", "-shard", "-list", "-settings"}) {
+        if (flag == valued) return true;
+    }
+    return false;
 }
 
 bool readArguments(const MArgList& arguments, CommandArguments& read) {
@@ -54,6 +94,12 @@ bool readArguments(const MArgList& arguments, CommandArguments& read) {
             if (!readList(value, read)) return false;
         } else if (argument == "-settings") {
             read.settings = value;
+        } else if (argument == "-baseline") {
+            read.baselinePath = value;
+        } else if (argument == "-checks") {
+            if (!readCheckedKinds(value, read.checkedKinds)) return false;
+        } else if (argument == "-failOn") {
+            if (!readFailureLevel(value, read.failOn)) return false;
         } else {
             // Empty means the current directory; anything else is used as a prefix.
             read.hasOutputDirectory = true;

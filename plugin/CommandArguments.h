@@ -1,8 +1,11 @@
 #pragma once
-// The command's argument pass: "-f PATH" (repeatable), "-od DIR", "-json PATH", "-shard K/N",
-// "-list COUNT:DIGEST" and "-settings TEXT" (last one wins), "-check", "-merge",
-// "-incremental" and "-prune". Reading arguments has no
-// effect of its own; the run applies what was read.
+// The command's argument pass: "-f PATH" (repeatable), "-od DIR", "-json PATH", "-baseline
+// REPORT", "-checks KINDS", "-failOn LEVEL", "-shard K/N", "-list COUNT:DIGEST" and "-settings
+// TEXT" (last one wins), "-check", "-merge",
+// "-incremental" and "-prune". Reading arguments has no effect of its own; the run applies
+// what was read.
+
+#include "RunLog.h"
 
 #include <maya/MArgList.h>
 
@@ -21,6 +24,19 @@ struct CommandArguments {
     // Where the run's report goes, when it asks for one.
     std::optional<std::string> reportPath;
     bool check = false;
+    // The kinds -checks names (all, when it names none): the only ones -check shows and
+    // that fail the run.
+    std::vector<FindingKind> checkedKinds;
+    // The least severity of a checked finding that fails the run; unset for none ("never").
+    std::optional<Severity> failOn = Severity::Warning;
+    // An earlier run's report, whose findings fail the run no more.
+    std::optional<std::string> baselinePath;
+
+    // Whether a finding of kind is checked: shown and able to fail the run.
+    bool checks(FindingKind kind) const;
+    // Whether finding fails a checked run: of a checked kind, as severe as -failOn asks, and
+    // not in the baseline.
+    bool fails(const Finding& finding) const;
     // The shard of the scene list this run documents, from 1, and the number of shards.
     std::size_t shard = 0;
     std::size_t shards = 0;
@@ -42,8 +58,14 @@ struct CommandArguments {
 // reads, in its arguments and in the names of shard reports.
 bool readCount(const std::string& text, std::size_t& count);
 
+// KINDS ("missing-texture,missing-reference", or "all") read into kinds (empty for all); false
+// when a name is no kind of finding on files. LEVEL ("error", "warning", "note" or "never")
+// read into level (unset for never).
+bool readCheckedKinds(const std::string& text, std::vector<FindingKind>& kinds);
+bool readFailureLevel(const std::string& text, std::optional<Severity>& level);
+
 // Whether the command's flag takes the argument after it as its value: "-f", "-od", "-json",
-// "-shard", "-list", "-settings".
+// "-baseline", "-checks", "-failOn", "-shard", "-list", "-settings".
 bool takesValue(const std::string& flag);
 
 // Reads arguments into read; false when a flag has no value or "-shard" or "-list" a value

@@ -50,24 +50,29 @@ bool CommandRun::showNewFailures(bool result) {
     return result;
 }
 
-void CommandRun::showFindings(const SceneRecord& record) {
-    if (!arguments.check) return;
+std::vector<Finding> CommandRun::judgeFindings(const SceneRecord& record) {
+    std::vector<Finding> found = checkSceneFiles(record);
     // A finding's line is "SCENE: warning: TEXT": its message is the text, in the scene.
     const std::string place = record.scenePath + ": warning: ";
-    for (const Finding& finding : checkSceneFiles(record)) {
+    for (Finding& finding : found) {
+        finding.baselined = baseline && baseline->has(finding);
+        if (!arguments.check || !arguments.checks(finding.kind)) continue;
         const bool placed = finding.message.compare(0, place.size(), place) == 0;
         showMessage(log,
                     {Severity::Warning, findingKindName(finding.kind), record.scenePath, finding.line, finding.offset,
                      placed ? finding.message.substr(place.size()) : finding.message, std::nullopt},
                     finding.message + "\n");
-        findings |= findingSeverity(finding.kind) != Severity::Note;
+        findings |= arguments.fails(finding);
+        (finding.baselined ? findingsBaselined : findingsNew) += 1;
         if (tellsOfAMissingFile(finding.kind)) filesMissing.insert(finding.resolved.value_or(finding.file.value_or("")));
     }
+    return found;
 }
 
 void CommandRun::setSummary(std::optional<std::size_t> scenesReused) const {
-    const std::optional<std::size_t> missing = arguments.check ? std::optional<std::size_t>(filesMissing.size()) : std::nullopt;
-    MPxCommand::setResult(MString(runSummary(scenes, scenesNotOpened, log, outputDirectory, status(), scenesReused, missing).c_str()));
+    std::optional<CheckCounts> checked;
+    if (arguments.check) checked = CheckCounts{filesMissing.size(), findingsNew, findingsBaselined, baseline.has_value()};
+    MPxCommand::setResult(MString(runSummary(scenes, scenesNotOpened, log, outputDirectory, status(), scenesReused, checked).c_str()));
 }
 
 }  // namespace telvorin

@@ -32,16 +32,20 @@ struct CommandRun {
     bool failed = false;
     // How many of the log's failures have been shown.
     std::size_t failuresShown = 0;
-    // The distinct files -check found missing, by the path looked at.
+    // The distinct files -check found missing, by the path looked at, and the checked
+    // findings the baseline does not have and has.
     std::unordered_set<std::string> filesMissing;
+    std::size_t findingsNew = 0;
+    std::size_t findingsBaselined = 0;
+    std::optional<Baseline> baseline;
 
     // Shows each failure the log gained since the last call, in the order they were filed,
     // and counts the run failed when there was one. Returns what it is given, so that a
     // step's result passes through.
     bool showNewFailures(bool result);
-    // Shows each finding on the files record names, with -check, as a warning, and counts the
-    // files missing.
-    void showFindings(const SceneRecord& record);
+    // The findings on the files record names, each marked when the baseline has it; with
+    // -check, shows each of a checked kind as a warning and counts it and the files missing.
+    std::vector<Finding> judgeFindings(const SceneRecord& record);
     RunStatus status() const { return failed ? RunStatus::Failure : findings ? RunStatus::Findings : RunStatus::Success; }
     // Hands the run's summary back to the caller as the command's result; an incremental run
     // gives the scenes it reused too.

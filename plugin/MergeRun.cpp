@@ -123,12 +123,12 @@ void mergeShards(CommandRun& run) {
         for (RunMessage& message : scene.messages) run.log.keep(std::move(message));
         for (Finding& failure : scene.failures) run.log.addFailure(std::move(failure));
         if (scene.record) checkPagesAcrossShards(*scene.record, shardNumber, acrossShards, run.log);
-        if (scene.record) run.showFindings(*scene.record);
+        std::vector<Finding> findings = scene.record ? run.judgeFindings(*scene.record) : std::vector<Finding>{};
         run.showNewFailures(true);
         ++run.scenes;
         run.scenesNotOpened += scene.record ? 0 : 1;
         const SceneRecord* record = scene.record ? &*scene.record : nullptr;
-        if (run.report) run.report->addScene({scene.path, record, scene.error, std::nullopt});
+        if (run.report) run.report->addScene({scene.path, record, scene.error, std::nullopt}, std::move(findings));
         if (record) lists.addScene(*record);
     };
     for (const FoundShard& found : shards) {

@@ -54,6 +54,8 @@ struct SceneRun {
     std::optional<SiteLists> lists;
     std::optional<ShardReport> shardReport;
     std::optional<IncrementalRun> incremental;
+    // The findings on the files of the scene being documented.
+    std::vector<Finding> findings;
 
     // The files a scene names are looked up, for the report, the check and a merge; a run that
     // asks for none of them looks nothing up.
@@ -76,7 +78,7 @@ std::unique_ptr<SceneRecord> documentScene(std::size_t scene, SceneRun& sceneRun
     // Files are looked up before the pages are written, so that the check's findings come first.
     if (sceneRun.looksUpFiles()) {
         lookUpSceneFiles(*record);
-        run.showFindings(*record);
+        sceneRun.findings = run.judgeFindings(*record);
     }
     run.showNewFailures(true);
     writeScenePage(*record, run.pages, run.outputDirectory, run.log);
@@ -106,7 +108,7 @@ std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, c
     if (sceneRun.looksUpFiles()) {
         record->fileLookups.clear();
         lookUpSceneFiles(*record);
-        run.showFindings(*record);
+        sceneRun.findings = run.judgeFindings(*record);
     }
     run.showNewFailures(true);
     if (!pagesKept) writeScenePage(*record, run.pages, run.outputDirectory, run.log);
@@ -143,7 +145,8 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     const bool reused = last && record;
     ReportedScene reported{path, record.get(), error, std::nullopt};
     if (sceneRun.incremental) reported.reused = reused;
-    if (run.report) run.report->addScene(reported);
+    if (run.report) run.report->addScene(reported, std::move(sceneRun.findings));
+    sceneRun.findings.clear();
     if (sceneRun.lists && record) sceneRun.lists->addScene(*record);
     // The scene's failures, for what keeps them beside the run's log.
     std::vector<Finding> failures;
@@ -173,7 +176,7 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
     for (const std::string& path : scenes.givenAgain) {
         showCommandWarning(run.log, path, "given again; the scene is documented once");
     }
-    SceneRun sceneRun{run, scenes.paths, ScenePageNames(scenes.paths), {}, {}, {}};
+    SceneRun sceneRun{run, scenes.paths, ScenePageNames(scenes.paths), {}, {}, {}, {}};
     ShardBlock block{0, scenes.paths.size()};
     if (run.arguments.shards > 0) {
         block = shardBlock(scenes.paths.size(), run.arguments.shard, run.arguments.shards);
@@ -223,6 +226,13 @@ MStatus SceneDocCommand::run(const MArgList& arguments) {
     // The scene paths are moved on, not copied: a library's list is held as few times as it can be.
     std::vector<std::string> scenePaths = std::move(read.scenePaths);
     CommandRun run(read, outputDirectory);
+    if (read.baselinePath) {
+        std::string problem;
+        if (!run.baseline.emplace().read(*read.baselinePath, problem)) {
+            showError("ERROR baseline " + controlBytesShown(*read.baselinePath) + " " + problem + "\n");
+            return MStatus::kFailure;
+        }
+    }
     prepareOutputDirectory(run);
     try {
         if (read.shards == 0 && read.reportPath) run.report.emplace(*read.reportPath, outputDirectory);

@@ -1,11 +1,15 @@
 #include "Options.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace program {
 namespace {
 
 constexpr unsigned kMostJobs = 256;
+
+// The kinds of finding on files --check=KINDS can name.
+constexpr const char* kCheckedKinds[] = {"missing-texture", "missing-file", "missing-reference", "found-elsewhere", "unmet-requires"};
 
 // The value of --jobs: a whole number from 1 to kMostJobs, written in decimal digits only.
 bool readJobs(const std::string& value, unsigned& jobs) {
@@ -38,6 +42,33 @@ std::string setShard(Options& options, const std::string& name, const std::strin
     }
     options.shard = shard;
     options.shards = shards;
+    return "";
+}
+
+// --check, or --check=KINDS: the kinds named, each one of the finding kinds on files.
+std::string setCheck(Options& options, const std::string& name, const std::string& value) {
+    options.check = true;
+    options.checkedKinds = value == "all" ? "" : value;
+    if (value.empty() || value == "all") return "";
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = value.find(',', start);
+        const std::string kind = value.substr(start, comma - start);
+        if (std::find(std::begin(kCheckedKinds), std::end(kCheckedKinds), kind) == std::end(kCheckedKinds)) {
+            std::string kinds;
+            for (const char* known : kCheckedKinds) kinds += std::string(kinds.empty() ? "" : ", ") + known;
+            return "'" + name + "' takes kinds of finding (" + kinds + ", or all), not '" + kind + "'";
+        }
+        if (comma == std::string::npos) return "";
+        start = comma + 1;
+    }
+}
+
+std::string setFailOn(Options& options, const std::string& name, const std::string& value) {
+    if (value != "error" && value != "warning" && value != "note" && value != "never") {
+        return "'" + name + "' takes error, warning, note or never, not '" + value + "'";
+    }
+    options.failOn = value;
     return "";
 }
 
@@ -100,8 +131,19 @@ const std::vector<OptionRow>& optionRows() {
          "stand-ins, image planes, ...) and every referenced file as the host\n"
          "resolves it (<UDIM>, <UVTILE>, <f> and #### matched against the\n"
          "folder's files) and every file a \\requires note names; show each\n"
-         "one missing as \"SCENE: warning: ...\" and fail the run (status 3)",
-         nullptr, [](O& o, S, S) { o.check = true; return std::string(); }},
+         "one missing as \"SCENE: warning: ...\" and fail the run (status 3);\n"
+         "--check=KINDS shows and fails on only those kinds (comma-separated:\n"
+         "missing-texture, missing-file, missing-reference, found-elsewhere,\n"
+         "unmet-requires; default all)",
+         nullptr, setCheck},
+        {{"--fail-on"}, "LEVEL",
+         "with --check, status 3 only for a finding at LEVEL or above: error,\n"
+         "warning (the default), note, or never",
+         "-failOn", setFailOn},
+        {{"--baseline"}, "REPORT",
+         "an earlier --json report: its findings (same kind, scene, node and\n"
+         "file) are marked baselined and fail the run no more",
+         "-baseline", [](O& o, S, S value) { o.baselinePath = value; return std::string(); }},
         {{"--incremental"}, nullptr,
          "open only the scenes whose files (the scene, its loaded references)\n"
          "changed since the last --incremental run into DIR, or whose pages are\n"
@@ -203,6 +245,22 @@ Options readOptions(const std::vector<std::string>& arguments) {
         const std::string& argument = arguments[i];
         if (optionsEnded || argument.empty() || argument[0] != '-') {
             options.operands.push_back({argument, false});
+            continue;
+        }
+        // "--name=value" as "--name value"; --check's kinds are only given so.
+        const std::size_t equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
+        if (equals != std::string::npos) {
+            const std::string name = argument.substr(0, equals);
+            const OptionRow* row = rowNamed(name);
+            std::string error;
+            if (!row || !row->apply) {
+                error = "unknown option '" + name + "'";
+            } else if (!row->valueName && row->apply != setCheck) {
+                error = "'" + name + "' takes no value";
+            } else {
+                error = row->apply(options, name, argument.substr(equals + 1));
+            }
+            if (options.usageError.empty()) options.usageError = error;
             continue;
         }
         const OptionRow* row = rowNamed(argument);

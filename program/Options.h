@@ -43,6 +43,10 @@ struct Options {
     // How many scenes are read at once; unset for the processors the run may use.
     std::optional<unsigned> jobs;
     bool check = false;
+    // The kinds --check=KINDS names, as given (empty for all), and --fail-on's level.
+    std::string checkedKinds;
+    std::optional<std::string> failOn;
+    std::optional<std::string> baselinePath;
     bool quiet = false;
     Progress progress = Progress::Auto;
     bool help = false;

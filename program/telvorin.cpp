@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -76,9 +77,10 @@ constexpr const char kUsageFoot[] =
     "scene and a node that share a page, a shard report missing or of another list, or\n"
     "memory run out (each is reported on standard error; the other scenes and pages are\n"
     "still done); 2 for a usage error (an unknown option or a bad value, no scene, folder,\n"
-    "list or --merge at all, a list that cannot be read, a report path ending in .ma or\n"
-    ".mb) or a plug-in that cannot be loaded; 3 when nothing failed but --check found a\n"
-    "missing file.\n";
+    "list or --merge at all, a list or a baseline that cannot be read, a report path\n"
+    "ending in .ma or .mb) or a plug-in that cannot be loaded; 3 when nothing failed but\n"
+    "--check found a missing file of a checked kind, at the --fail-on level or above and\n"
+    "not in the --baseline.\n";
 
 std::string plural(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -102,9 +104,24 @@ void showSummary(const std::string& commandResult, std::size_t warnings, double 
     if (notOpened > 0) line += ", " + plural(notOpened, "scene", "scenes") + " could not be opened";
     const std::size_t pagesFailed = counts.value("pagesFailed", std::size_t{0});
     if (pagesFailed > 0) line += ", " + plural(pagesFailed, "page", "pages") + " could not be written";
+    const std::size_t filesMissing = counts.value("filesMissing", std::size_t{0});
+    if (filesMissing > 0) line += ", " + plural(filesMissing, "file", "files") + " missing";
+    if (counts.contains("findingsBaselined")) {
+        line += ", " + std::to_string(counts.value("findingsNew", std::size_t{0})) + " new, " +
+                std::to_string(counts.value("findingsBaselined", std::size_t{0})) + " baselined";
+    }
     char time[32];
     std::snprintf(time, sizeof time, " (%.1f s)", seconds);
     host::reportAsGiven(host::Severity::Error, "telvorin: " + line + ", " + plural(warnings, "warning", "warnings") + time + "\n");
+}
+
+// Whether path holds a report a run wrote: JSON with a known schemaVersion and its findings.
+bool isReport(const std::string& path) {
+    std::ifstream in(fs::u8path(path), std::ios::binary);
+    const nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
+    if (!report.is_object() || !report.contains("findings") || !report["findings"].is_array()) return false;
+    const nlohmann::json& version = report.value("schemaVersion", nlohmann::json());
+    return version == 1 || version == 2;
 }
 
 // The plug-in the run loads: --plugin, else TELVORIN_PLUGIN, else the first place beside the
@@ -262,6 +279,10 @@ int main(int argc, char** argv) {
         // "--json shots/*.ma" would take the first scene for the report's path and replace it.
         host::report(host::Severity::Error, "",
                      "--json '" + *options.reportPath + "' names a scene file; give the report a path of its own, such as report.json");
+        return host::kExitUsage;
+    }
+    if (options.baselinePath && !isReport(*options.baselinePath)) {
+        host::report(host::Severity::Error, "", "--baseline '" + *options.baselinePath + "' is no report of an earlier --json run");
         return host::kExitUsage;
     }
     program::Options withLists = options;

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 # FOLDER: the headers of other folders it may include, and the <...> beyond the standard
 # library's own.
-declare -A others=([plugin]="Survey.h Site.h TelvorinVersion.h" [survey]="Records.h" [site]="Records.h RunLog.h TelvorinVersion.h" [records]="")
+declare -A others=([plugin]="Survey.h Site.h RunLog.h TelvorinVersion.h" [survey]="Records.h" [site]="Records.h RunLog.h TelvorinVersion.h" [records]="")
 declare -A angled=([plugin]="maya/M*.h" [survey]="maya/M*.h" [site]="nlohmann/json.hpp" [records]="")
 
 include='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^>"]*)[>"]'

@@ -165,10 +165,14 @@ std::size_t writeMissingFiles(JsonStream& json, const std::vector<std::vector<Fi
 }  // namespace
 
 std::string runSummary(std::size_t scenes, std::size_t scenesNotOpened, const RunLog& log, const std::string& outputDirectory,
-                       RunStatus status, std::optional<std::size_t> scenesReused, std::optional<std::size_t> filesMissing) {
+                       RunStatus status, std::optional<std::size_t> scenesReused, std::optional<CheckCounts> checked) {
     Json counts = countsEntry(countRun(scenes, scenesNotOpened, log));
     if (scenesReused) counts["scenesReused"] = *scenesReused;
-    if (filesMissing) counts["filesMissing"] = *filesMissing;
+    if (checked) counts["filesMissing"] = checked->filesMissing;
+    if (checked && checked->baselined) {
+        counts["findingsNew"] = checked->findingsNew;
+        counts["findingsBaselined"] = checked->findingsBaselined;
+    }
     return Json{{"outputDirectory", outputDirectory}, {"counts", counts}, {"status", statusName(status)}}.dump(
         -1, ' ', false, Json::error_handler_t::replace);
 }
@@ -210,8 +214,8 @@ RunReport::RunReport(const std::string& path, const std::string& outputDirectory
 
 RunReport::~RunReport() = default;
 
-void RunReport::addScene(const ReportedScene& scene) {
-    findings_.push_back(scene.record ? checkSceneFiles(*scene.record) : std::vector<Finding>{});
+void RunReport::addScene(const ReportedScene& scene, std::vector<Finding> findings) {
+    findings_.push_back(std::move(findings));
     scenesNotOpened_ += scene.record ? 0 : 1;
     if (output_->failure().empty()) writeScene(output_->json, scene);
 }

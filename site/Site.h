@@ -18,6 +18,7 @@
 #include <ostream>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace telvorin {
@@ -159,8 +160,8 @@ public:
     RunReport(const RunReport&) = delete;
     RunReport& operator=(const RunReport&) = delete;
 
-    // The next scene of the run, as documented.
-    void addScene(const ReportedScene& scene);
+    // The next scene of the run, as documented, with the findings on its files.
+    void addScene(const ReportedScene& scene, std::vector<Finding> findings);
     // Ends the report: the findings (each scene's, then the failures log filed for it), the
     // counts and the status. False, after filing "ERROR writing PATH: REASON" (or "ERROR
     // writing the report to standard output: REASON") in log, when it could not be written.
@@ -174,6 +175,19 @@ private:
     // Each scene's findings, kept for the end, and how many scenes were not opened.
     std::vector<std::vector<Finding>> findings_;
     std::size_t scenesNotOpened_ = 0;
+};
+
+// The findings of an earlier run's report (of any schema so far), which fail a run no more: a
+// finding is in it when the report has one of the same kind, scene, node and file (not the
+// line nor the words: lines move as scenes are edited).
+class Baseline {
+public:
+    // False, with error set ("cannot be read", what is wrong), when path holds no report.
+    bool read(const std::string& path, std::string& error);
+    bool has(const Finding& finding) const;
+
+private:
+    std::unordered_set<std::string> keys_;
 };
 
 // How a run ended: everything done; done, but --check found what fails it; or a step failed.
@@ -340,11 +354,17 @@ private:
 // every file to be looked up, and how it ended: {"outputDirectory": DIR, "counts": {"scenes",
 // "scenesNotOpened", "pagesWritten", "pagesFailed"}, "status": "success", "findings" or
 // "failure"}, as one line of JSON.
-// An incremental run adds "scenesReused" to the counts, and a checked run "filesMissing", the
-// distinct files it found nowhere.
+// An incremental run adds "scenesReused" to the counts, and a checked run "filesMissing" (the
+// distinct files it found nowhere) and, with a baseline, "findingsNew" and "findingsBaselined".
+struct CheckCounts {
+    std::size_t filesMissing = 0;
+    std::size_t findingsNew = 0;
+    std::size_t findingsBaselined = 0;
+    bool baselined = false;
+};
 std::string runSummary(std::size_t scenes, std::size_t scenesNotOpened, const RunLog& log, const std::string& outputDirectory,
                        RunStatus status, std::optional<std::size_t> scenesReused = std::nullopt,
-                       std::optional<std::size_t> filesMissing = std::nullopt);
+                       std::optional<CheckCounts> checked = std::nullopt);
 
 // "success", "findings" or "failure"; statusNamed throws std::out_of_range for any other name.
 const char* statusName(RunStatus status);

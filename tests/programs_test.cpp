@@ -342,7 +342,7 @@ const std::vector<CommandLineCase>& commandLineCases() {
          "ROOT/mooring_rope.mb)\n"
          "pier.ma: warning: file \"pier_wood.png\" required by node \"pier\" not found (looked for ROOT/proj/pier_wood.png, "
          "ROOT/pier_wood.png, ROOT/proj/sourceimages/pier_wood.png)\n"
-         "telvorin: 1 scene documented, 5 pages in out/, 3 warnings (T s)\n",
+         "telvorin: 1 scene documented, 5 pages in out/, 3 files missing, 3 warnings (T s)\n",
          {"out", "pier.ma", "proj"}},
         {"Report", [] { writeScene("s.ma"); }, {"-o", "out", "--json", "report.json", "s.ma"}, 0, kSummaryOfOne,
          {"out", "report.json", "s.ma"}},

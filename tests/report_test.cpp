@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -383,3 +385,122 @@ INSTANTIATE_TEST_SUITE_P(Files, Check, ::testing::ValuesIn(checkCases()),
                          [](const ::testing::TestParamInfo<CheckCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
+
+// What standard error showed, line by line, is the report's messages, in order and with the
+// same words and places; a quiet run keeps the same messages.
+TEST_F(Report, EveryMessageShownIsInTheReport) {
+    writeFile("cut.ma", "//Maya ASCII 2024 scene\ncreateNode transform -n \"root\";\n"
+                        "\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n"
+                        "\tsetAttr \".nts\" -type \"string\" \"\\\\todo weld the stern seam \\\\todo re-check the sail normals \\\\todo UVs\";\n"
+                        "createNode file -n \"tex\";\n\tsetAttr \".ftn\" -type \"string\" \"gone.png\";\n"
+                        "file -r -ns \"a\" -rfn \"aRN\" \"nothere.ma\";\n");
+    scenewriter::MayaBinaryWriter binary(scenewriter::MayaBinaryWriter::Variant::Iff64);
+    binary.chunk("CREA", "x");
+    writeFile("bad.mb", binary.bytes());
+    const std::vector<std::string> arguments{"-od", "site/", "--check", "--json", "report.json", "cut.ma", "bad.mb", "missing.ma"};
+    const ProgramResult shown = runProgram(TELVORIN_PROGRAM_PATH, arguments);
+    EXPECT_EQ(1, shown.exitStatus);
+    validateReport("report.json");
+    const nlohmann::json report = nlohmann::json::parse(readFile("report.json"));
+    std::vector<std::string> lines;
+    std::istringstream error(shown.standardError);
+    for (std::string line; std::getline(error, line);) {
+        if (line.rfind("telvorin: ", 0) != 0 || line.find(" documented, ") == std::string::npos) lines.push_back(line);
+    }
+    const nlohmann::json& messages = report["messages"];
+    ASSERT_EQ(lines.size(), messages.size()) << shown.standardError << messages.dump(2);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const nlohmann::json& message = messages[i];
+        std::string place = message["file"].is_null() ? "telvorin" : message["file"].get<std::string>();
+        if (!message["line"].is_null()) place += ":" + std::to_string(message["line"].get<int>());
+        if (!message["offset"].is_null()) place += ": offset " + std::to_string(message["offset"].get<int>());
+        const std::string text = message["text"];
+        const std::string rendered = text.rfind("ERROR ", 0) == 0 ? text : place + ": " + message["severity"].get<std::string>() + ": " + text;
+        EXPECT_EQ(lines[i], rendered) << i;
+    }
+    std::set<std::string> kinds;
+    for (const nlohmann::json& message : messages) kinds.insert(message["kind"]);
+    for (const char* kind : {"no-end-line", "reference-not-found", "missing-texture", "cannot-open", "scene-not-opened"}) {
+        EXPECT_EQ(1u, kinds.count(kind)) << kind;
+    }
+    // Three to-dos stay three.
+    const nlohmann::json items = report["scenes"][0]["nodes"][0]["items"];
+    ASSERT_EQ(3u, items.size());
+    EXPECT_EQ((nlohmann::json{{"tag", "todo"}, {"text", "re-check the sail normals"}}), items[1]);
+
+    std::vector<std::string> quietArguments = arguments;
+    quietArguments.insert(quietArguments.begin(), "-q");
+    quietArguments[quietArguments.size() - 4] = "quiet.json";
+    EXPECT_EQ(1, runProgram(TELVORIN_PROGRAM_PATH, quietArguments).exitStatus);
+    EXPECT_EQ(messages, nlohmann::json::parse(readFile("quiet.json"))["messages"]);
+}
+
+// Which findings fail a checked run: the kinds --check names, the level --fail-on asks for,
+// and none the baseline has. The scene has a missing reference (an error), a missing texture
+// (a warning) and a texture found only by its file name (a note).
+TEST_F(Report, ChosenKindsAndLevelsFailTheRun) {
+    writeFile("s.ma", "//Maya ASCII 2024 scene\nfile -r -ns \"a\" -rfn \"aRN\" \"nothere.ma\";\n"
+                      "createNode file -n \"gone\";\n\tsetAttr \".ftn\" -type \"string\" \"gone.png\";\n"
+                      "createNode file -n \"moved\";\n\tsetAttr \".ftn\" -type \"string\" \"C:/old/here.png\";\n// End of s.ma\n");
+    writeFile("here.png", "");
+    const struct {
+        std::vector<std::string> options;
+        int exitStatus;
+        std::size_t warnings;
+    } rows[] = {
+        {{"--check"}, 3, 3},
+        {{"--check=all"}, 3, 3},
+        {{"--check=missing-texture"}, 3, 1},
+        {{"--check=found-elsewhere"}, 0, 1},
+        {{"--check=found-elsewhere", "--fail-on", "note"}, 3, 1},
+        {{"--check=missing-texture,found-elsewhere", "--fail-on", "error"}, 0, 2},
+        {{"--check", "--fail-on=error"}, 3, 3},
+        {{"--check", "--fail-on", "never"}, 0, 3},
+        {{"--check=missing-textures"}, 2, 0},
+        {{"--check", "--fail-on", "warnings"}, 2, 0},
+        {{"--check", "--baseline", "nothere.json"}, 2, 0},
+        {{"--fail-on", "never", "--check=missing-file"}, 0, 0},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> arguments = row.options;
+        arguments.insert(arguments.end(), {"-o", "site", "--json", "report.json", "s.ma"});
+        const ProgramResult run = telvorin(arguments);
+        std::string joined;
+        for (const std::string& option : row.options) joined += option + " ";
+        EXPECT_EQ(row.exitStatus, run.exitStatus) << joined << run.standardError;
+        const std::size_t warnings = static_cast<std::size_t>(std::count(run.standardError.begin(), run.standardError.end(), '\n'));
+        // The reader's own warning on the reference comes first in every run that opens the scene.
+        if (row.exitStatus != 2) {
+            EXPECT_EQ(row.warnings + 1, warnings) << joined << run.standardError;
+        }
+    }
+}
+
+// A baseline taken from a first run makes the second pass; one new missing file fails the
+// third, which says so; a first report (of schema 1) is a baseline too.
+TEST_F(Report, ABaselineFailsOnlyOnNewFindings) {
+    const std::string scene = "//Maya ASCII 2024 scene\ncreateNode file -n \"gone\";\n\tsetAttr \".ftn\" -type \"string\" \"gone.png\";\n";
+    writeFile("s.ma", scene + "// End of s.ma\n");
+    EXPECT_EQ(3, telvorin({"-o", "site", "--check", "--json", "baseline.json", "s.ma"}).exitStatus);
+    const ProgramResult second = runProgram(TELVORIN_PROGRAM_PATH, {"-o", "site", "--check", "--baseline", "baseline.json", "--json", "second.json", "s.ma"});
+    EXPECT_EQ(0, second.exitStatus) << second.standardError;
+    EXPECT_NE(std::string::npos, second.standardError.find(", 1 file missing, 0 new, 1 baselined, ")) << second.standardError;
+    EXPECT_EQ(true, nlohmann::json::parse(readFile("second.json"))["findings"][0]["baselined"]);
+    validateReport("second.json");
+
+    writeFile("s.ma", scene + "createNode file -n \"also\";\n\tsetAttr \".ftn\" -type \"string\" \"also.png\";\n// End of s.ma\n");
+    const ProgramResult third = runProgram(TELVORIN_PROGRAM_PATH, {"-o", "site", "--check", "--baseline", "baseline.json", "s.ma"});
+    EXPECT_EQ(3, third.exitStatus);
+    EXPECT_NE(std::string::npos, third.standardError.find(", 2 files missing, 1 new, 1 baselined, ")) << third.standardError;
+
+    // The same findings in a report of the first schema, which names no finding's file.
+    nlohmann::json first = nlohmann::json::parse(readFile("baseline.json"));
+    first["schemaVersion"] = 1;
+    for (nlohmann::json& finding : first["findings"]) {
+        for (const char* added : {"severity", "file", "resolved", "searched", "line", "offset", "baselined"}) finding.erase(added);
+    }
+    writeFile("first.json", first.dump());
+    EXPECT_EQ(3, telvorin({"-o", "site", "--check", "--baseline", "first.json", "s.ma"}).exitStatus);
+    writeFile("s.ma", scene + "// End of s.ma\n");
+    EXPECT_EQ(0, telvorin({"-o", "site", "--check", "--baseline", "first.json", "s.ma"}).exitStatus);
+}
