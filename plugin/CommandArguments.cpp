@@ -68,7 +68,7 @@ bool CommandArguments::fails(const Finding& finding) const {
 }
 
 bool takesValue(const std::string& flag) {
-    for (const char* valued : {"-f", "-od", "-json", "-baseline", "-checks", "-failOn", "-shard", "-list", "-settings"}) {
+    for (const char* valued : {"-f", "-od", "-json", "-sarif", "-junit", "-baseline", "-checks", "-failOn", "-shard", "-list", "-settings"}) {
         if (flag == valued) return true;
     }
     return false;
@@ -94,6 +94,10 @@ bool readArguments(const MArgList& arguments, CommandArguments& read) {
             if (!readList(value, read)) return false;
         } else if (argument == "-settings") {
             read.settings = value;
+        } else if (argument == "-sarif") {
+            read.sarifPath = value;
+        } else if (argument == "-junit") {
+            read.junitPath = value;
         } else if (argument == "-baseline") {
             read.baselinePath = value;
         } else if (argument == "-checks") {

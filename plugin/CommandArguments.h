@@ -1,6 +1,6 @@
 #pragma once
-// The command's argument pass: "-f PATH" (repeatable), "-od DIR", "-json PATH", "-baseline
-// REPORT", "-checks KINDS", "-failOn LEVEL", "-shard K/N", "-list COUNT:DIGEST" and "-settings
+// The command's argument pass: "-f PATH" (repeatable), "-od DIR", "-json PATH", "-sarif PATH",
+// "-junit PATH", "-baseline REPORT", "-checks KINDS", "-failOn LEVEL", "-shard K/N", "-list COUNT:DIGEST" and "-settings
 // TEXT" (last one wins), "-check", "-merge",
 // "-incremental" and "-prune". Reading arguments has no effect of its own; the run applies
 // what was read.
@@ -31,6 +31,9 @@ struct CommandArguments {
     std::optional<Severity> failOn = Severity::Warning;
     // An earlier run's report, whose findings fail the run no more.
     std::optional<std::string> baselinePath;
+    // Where the run's findings go as SARIF, and the run as JUnit XML, when it asks.
+    std::optional<std::string> sarifPath;
+    std::optional<std::string> junitPath;
 
     // Whether a finding of kind is checked: shown and able to fail the run.
     bool checks(FindingKind kind) const;
@@ -65,7 +68,7 @@ bool readCheckedKinds(const std::string& text, std::vector<FindingKind>& kinds);
 bool readFailureLevel(const std::string& text, std::optional<Severity>& level);
 
 // Whether the command's flag takes the argument after it as its value: "-f", "-od", "-json",
-// "-baseline", "-checks", "-failOn", "-shard", "-list", "-settings".
+// "-sarif", "-junit", "-baseline", "-checks", "-failOn", "-shard", "-list", "-settings".
 bool takesValue(const std::string& flag);
 
 // Reads arguments into read; false when a flag has no value or "-shard" or "-list" a value

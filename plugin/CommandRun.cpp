@@ -62,11 +62,28 @@ std::vector<Finding> CommandRun::judgeFindings(const SceneRecord& record) {
                     {Severity::Warning, findingKindName(finding.kind), record.scenePath, finding.line, finding.offset,
                      placed ? finding.message.substr(place.size()) : finding.message, std::nullopt},
                     finding.message + "\n");
-        findings |= arguments.fails(finding);
+        finding.fails = arguments.fails(finding);
+        findings |= finding.fails;
         (finding.baselined ? findingsBaselined : findingsNew) += 1;
         if (tellsOfAMissingFile(finding.kind)) filesMissing.insert(finding.resolved.value_or(finding.file.value_or("")));
     }
     return found;
+}
+
+void CommandRun::addToOutputs(const ReportedScene& scene, const std::vector<Finding>& sceneFindings, const std::vector<Finding>& failures) {
+    if (sarif) {
+        std::vector<Finding> checked;
+        for (const Finding& finding : sceneFindings) {
+            if (arguments.checks(finding.kind)) checked.push_back(finding);
+        }
+        sarif->addScene(checked);
+    }
+    if (junit) junit->addScene(scene, sceneFindings, failures);
+}
+
+void CommandRun::finishOutputs() {
+    if (sarif) showNewFailures(sarif->finish(log, status() == RunStatus::Success));
+    if (junit) showNewFailures(junit->finish(log));
 }
 
 void CommandRun::setSummary(std::optional<std::size_t> scenesReused) const {

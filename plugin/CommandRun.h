@@ -24,6 +24,8 @@ struct CommandRun {
     RunLog log;
     ScenePages pages;
     std::optional<RunReport> report;
+    std::optional<SarifReport> sarif;
+    std::optional<JUnitReport> junit;
     std::size_t scenes = 0;
     std::size_t scenesNotOpened = 0;
     // -check found what fails the run.
@@ -46,6 +48,10 @@ struct CommandRun {
     // The findings on the files record names, each marked when the baseline has it; with
     // -check, shows each of a checked kind as a warning and counts it and the files missing.
     std::vector<Finding> judgeFindings(const SceneRecord& record);
+    // Hands the scene's findings and failures to the SARIF and JUnit outputs, as asked.
+    void addToOutputs(const ReportedScene& scene, const std::vector<Finding>& sceneFindings, const std::vector<Finding>& failures);
+    // Ends the SARIF and JUnit outputs, as asked, showing what could not be written.
+    void finishOutputs();
     RunStatus status() const { return failed ? RunStatus::Failure : findings ? RunStatus::Findings : RunStatus::Success; }
     // Hands the run's summary back to the caller as the command's result; an incremental run
     // gives the scenes it reused too.

@@ -121,6 +121,7 @@ void mergeShards(CommandRun& run) {
         // As the run of the whole list: its reader's messages, its findings, then its failures.
         if (run.log.keepsMessages) run.log.currentScenePath = scene.path;
         for (RunMessage& message : scene.messages) run.log.keep(std::move(message));
+        const std::vector<Finding> failures = run.junit ? scene.failures : std::vector<Finding>{};
         for (Finding& failure : scene.failures) run.log.addFailure(std::move(failure));
         if (scene.record) checkPagesAcrossShards(*scene.record, shardNumber, acrossShards, run.log);
         std::vector<Finding> findings = scene.record ? run.judgeFindings(*scene.record) : std::vector<Finding>{};
@@ -128,7 +129,9 @@ void mergeShards(CommandRun& run) {
         ++run.scenes;
         run.scenesNotOpened += scene.record ? 0 : 1;
         const SceneRecord* record = scene.record ? &*scene.record : nullptr;
-        if (run.report) run.report->addScene({scene.path, record, scene.error, std::nullopt}, std::move(findings));
+        const ReportedScene reported{scene.path, record, scene.error, std::nullopt};
+        run.addToOutputs(reported, findings, failures);
+        if (run.report) run.report->addScene(reported, std::move(findings));
         if (record) lists.addScene(*record);
     };
     for (const FoundShard& found : shards) {
@@ -151,6 +154,7 @@ void mergeShards(CommandRun& run) {
         run.failed |= end.status == RunStatus::Failure;
     }
     run.showNewFailures(lists.finish(run.log));
+    run.finishOutputs();
     if (run.report) run.showNewFailures(run.report->finish(run.log, run.status() == RunStatus::Success));
     run.setSummary();
 }

@@ -145,14 +145,15 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     const bool reused = last && record;
     ReportedScene reported{path, record.get(), error, std::nullopt};
     if (sceneRun.incremental) reported.reused = reused;
+    // The scene's failures, for what keeps them beside the run's log.
+    std::vector<Finding> failures;
+    if (sceneRun.shardReport || sceneRun.incremental || run.junit) {
+        for (std::size_t i = failuresBefore; i < run.log.failures.size(); ++i) failures.push_back(run.log.failures[i].finding);
+    }
+    run.addToOutputs(reported, sceneRun.findings, failures);
     if (run.report) run.report->addScene(reported, std::move(sceneRun.findings));
     sceneRun.findings.clear();
     if (sceneRun.lists && record) sceneRun.lists->addScene(*record);
-    // The scene's failures, for what keeps them beside the run's log.
-    std::vector<Finding> failures;
-    if (sceneRun.shardReport || sceneRun.incremental) {
-        for (std::size_t i = failuresBefore; i < run.log.failures.size(); ++i) failures.push_back(run.log.failures[i].finding);
-    }
     if (sceneRun.shardReport) {
         // The shard keeps its reader's messages for the merge, which shows the rest again.
         std::vector<RunMessage> messages;
@@ -193,6 +194,7 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
     if (run.log.keepsMessages) MMessageLog::showWarningsLeftOut();
     if (sceneRun.lists) run.showNewFailures(sceneRun.lists->finish(run.log));
     if (sceneRun.incremental) run.showNewFailures(sceneRun.incremental->finish(run.log));
+    run.finishOutputs();
     if (run.report) run.showNewFailures(run.report->finish(run.log, run.status() == RunStatus::Success));
     if (sceneRun.shardReport) run.showNewFailures(sceneRun.shardReport->finish(run.log, run.status()));
     run.setSummary(sceneRun.incremental ? std::optional<std::size_t>(sceneRun.incremental->reused) : std::nullopt);
@@ -219,7 +221,7 @@ MStatus SceneDocCommand::run(const MArgList& arguments) {
     const bool complete = readArguments(arguments, read);
     if (read.hasOutputDirectory) outputDirectory = read.outputDirectory;
     // A shard writes its own report, which the merge makes the run's report from.
-    if (!complete || (read.shards > 0 && (read.reportPath || read.merge)) || (read.incremental && (read.shards > 0 || read.merge))) {
+    if (!complete || (read.shards > 0 && (read.reportPath || read.sarifPath || read.junitPath || read.merge)) || (read.incremental && (read.shards > 0 || read.merge))) {
         showError(kArgumentError);
         return MStatus::kFailure;
     }
@@ -236,6 +238,8 @@ MStatus SceneDocCommand::run(const MArgList& arguments) {
     prepareOutputDirectory(run);
     try {
         if (read.shards == 0 && read.reportPath) run.report.emplace(*read.reportPath, outputDirectory);
+        if (read.shards == 0 && read.sarifPath) run.sarif.emplace(*read.sarifPath);
+        if (read.shards == 0 && read.junitPath) run.junit.emplace(*read.junitPath);
         run.log.keepsMessages = run.report || read.shards > 0;
         if (run.log.keepsMessages) MMessageLog::listen(keepHostMessage, &run.log);
         if (read.merge) {

@@ -144,6 +144,14 @@ const std::vector<OptionRow>& optionRows() {
          "an earlier --json report: its findings (same kind, scene, node and\n"
          "file) are marked baselined and fail the run no more",
          "-baseline", [](O& o, S, S value) { o.baselinePath = value; return std::string(); }},
+        {{"--sarif"}, "PATH",
+         "after the pages, write the findings --check shows as SARIF 2.1.0 to\n"
+         "PATH, for code scanning; replaced whole, like a page",
+         "-sarif", [](O& o, S, S value) { o.sarifPath = value; return std::string(); }},
+        {{"--junit"}, "PATH",
+         "after the pages, write the run as JUnit XML to PATH, a test case a\n"
+         "scene with a failure a finding that fails it; replaced whole",
+         "-junit", [](O& o, S, S value) { o.junitPath = value; return std::string(); }},
         {{"--incremental"}, nullptr,
          "open only the scenes whose files (the scene, its loaded references)\n"
          "changed since the last --incremental run into DIR, or whose pages are\n"

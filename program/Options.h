@@ -47,6 +47,8 @@ struct Options {
     std::string checkedKinds;
     std::optional<std::string> failOn;
     std::optional<std::string> baselinePath;
+    std::optional<std::string> sarifPath;
+    std::optional<std::string> junitPath;
     bool quiet = false;
     Progress progress = Progress::Auto;
     bool help = false;

@@ -35,6 +35,8 @@ std::vector<std::string> commandWords(const Options& options, const std::string&
     if (!options.checkedKinds.empty()) words.insert(words.end(), {"-checks", options.checkedKinds});
     if (options.failOn) words.insert(words.end(), {"-failOn", *options.failOn});
     if (options.baselinePath) words.insert(words.end(), {"-baseline", *options.baselinePath});
+    if (options.sarifPath) words.insert(words.end(), {"-sarif", *options.sarifPath});
+    if (options.junitPath) words.insert(words.end(), {"-junit", *options.junitPath});
     if (options.shards > 0) words.insert(words.end(), {"-shard", std::to_string(options.shard) + "/" + std::to_string(options.shards)});
     if (options.merge) words.push_back("-merge");
     if (options.incremental) words.push_back("-incremental");

@@ -30,6 +30,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <system_error>
 #include <vector>
 
@@ -275,10 +276,17 @@ int main(int argc, char** argv) {
         host::report(host::Severity::Error, "", "--project '" + *options.projectFolder + "' is no folder");
         return host::kExitUsage;
     }
-    if (options.reportPath && host::namesASceneFile(*options.reportPath)) {
-        // "--json shots/*.ma" would take the first scene for the report's path and replace it.
-        host::report(host::Severity::Error, "",
-                     "--json '" + *options.reportPath + "' names a scene file; give the report a path of its own, such as report.json");
+    for (const auto& [option, path, example] : {std::tuple{"--json", options.reportPath, "report.json"}, std::tuple{"--sarif", options.sarifPath, "report.sarif"},
+                                                 std::tuple{"--junit", options.junitPath, "report.xml"}}) {
+        if (path && host::namesASceneFile(*path)) {
+            // "--json shots/*.ma" would take the first scene for the report's path and replace it.
+            host::report(host::Severity::Error, "",
+                         std::string(option) + " '" + *path + "' names a scene file; give the report a path of its own, such as " + example);
+            return host::kExitUsage;
+        }
+    }
+    if (options.shards > 0 && (options.sarifPath || options.junitPath)) {
+        host::report(host::Severity::Error, "", "--sarif and --junit are written by --merge: a shard writes its report into the output folder's .telvorin/");
         return host::kExitUsage;
     }
     if (options.baselinePath && !isReport(*options.baselinePath)) {

@@ -71,6 +71,9 @@ struct Finding {
     std::optional<std::uint64_t> offset;
     // An earlier run's report has it: it does not fail the run.
     bool baselined = false;
+    // The run is checked for its kind, and it fails the run: neither written nor read back,
+    // what the run's outputs for test dashboards count.
+    bool fails = false;
 };
 
 // A message the run showed, or would have shown but for a quiet program, as data: its place

@@ -190,6 +190,54 @@ private:
     std::unordered_set<std::string> keys_;
 };
 
+// The run's findings as SARIF 2.1.0, for code scanning, written as the report is: one run, its
+// tool with a rule per kind of finding, then a result per finding (the scenes' findings as
+// added, then the failures the log holds), each with its level, its words, its scene (with
+// the line or byte offset where known) and "baselineState" "unchanged" for a finding the
+// baseline has, else "new".
+class SarifReport {
+public:
+    explicit SarifReport(const std::string& path);
+    ~SarifReport();
+    SarifReport(const SarifReport&) = delete;
+    SarifReport& operator=(const SarifReport&) = delete;
+
+    // The findings of the next scene that the run shows.
+    void addScene(const std::vector<Finding>& findings);
+    // False, after filing "ERROR writing PATH: REASON" in log, when it could not be written.
+    bool finish(RunLog& log, bool succeeded);
+
+    struct Output;
+
+private:
+    std::string path_;
+    std::unique_ptr<Output> output_;
+};
+
+// The run as JUnit XML, for test dashboards: one test suite, a test case per scene (named by
+// its path) with a <failure> per finding that fails the run (its type the kind), an <error>
+// per failure met while it was documented (a scene not opened, a page not written), and its
+// notes as <system-out>; failures of no scene are a last test case, "the site's pages".
+// The cases are written into a temporary file as scenes are added, so that no scene is held.
+class JUnitReport {
+public:
+    explicit JUnitReport(const std::string& path);
+    ~JUnitReport();
+    JUnitReport(const JUnitReport&) = delete;
+    JUnitReport& operator=(const JUnitReport&) = delete;
+
+    void addScene(const ReportedScene& scene, const std::vector<Finding>& findings, const std::vector<Finding>& failures);
+    // The failures of log filed under no scene, then the suite's counts around the cases.
+    // False, after filing "ERROR writing PATH: REASON" in log, when it could not be written.
+    bool finish(RunLog& log);
+
+    struct Output;
+
+private:
+    std::string path_;
+    std::unique_ptr<Output> output_;
+};
+
 // How a run ended: everything done; done, but --check found what fails it; or a step failed.
 enum class RunStatus { Success, Findings, Failure };
 

@@ -45,6 +45,11 @@ protected:
         const std::string text = readFile(path);
         EXPECT_EQ(nlohmann::ordered_json::parse(text).dump(2) + "\n", text);
         validateReport(path);
+        expectFile(path, expectedName);
+    }
+    // The file at path, with the scratch folder as ROOT and the version as VERSION, is the
+    // expected file of that name.
+    void expectFile(const fs::path& path, const std::string& expectedName) {
         fs::create_directories("compared");
         writeFile("compared" / fs::path(expectedName),
                   replaced(rooted(readFile(path)), "\"version\": \"" TELVORIN_VERSION "\"", "\"version\": \"VERSION\""));
@@ -83,6 +88,51 @@ TEST_F(Report, FailuresAndFindingsAreListed) {
               "ERROR opening scene file missing.ma\n",
               run.standardError);
     expectReport("report.json", "failures.json");
+}
+
+// The same run checked, as SARIF and JUnit: the expected files, read by the real consumers of
+// each (junitparser, as test dashboards read JUnit; the SARIF Multitool's validate, where
+// TELVORIN_SARIF_MULTITOOL names it), with the report's counts.
+TEST_F(Report, SarifAndJUnitAreReadByTheirConsumers) {
+    copyExamples(folder.path());
+    fs::copy(fs::path(TELVORIN_SOURCE_DIR) / "tests" / "data" / "findings", "findings");
+    fs::create_directories("site/ship.ma.html_sail.html");
+    const ProgramResult run = telvorin({"-od", "site/", "--check", "--json", "report.json", "--sarif", "report.sarif", "--junit",
+                                        "report.xml", "-f", "examples/ship.ma", "-f", "missing.ma", "-f", "findings/pier.ma"});
+    EXPECT_EQ(1, run.exitStatus);
+    expectFile("report.sarif", "failures.sarif");
+    expectFile("report.xml", "failures.xml");
+    const nlohmann::json report = nlohmann::json::parse(readFile("report.json"));
+
+    const ProgramResult junit = runProgram(PYTHON3_PATH, {VALIDATE_JUNIT_PATH, "report.xml"});
+    ASSERT_EQ(0, junit.exitStatus) << junit.standardError;
+    const nlohmann::json read = nlohmann::json::parse(junit.standardOutput);
+    std::size_t failing = 0;
+    for (const nlohmann::json& finding : report["findings"]) failing += finding["severity"] != "note" && finding["kind"] != "scene-not-opened" && finding["kind"] != "page-not-written" ? 1 : 0;
+    EXPECT_EQ(report["counts"]["scenes"], read["tests"]);
+    // The scene not opened, and the scene whose page could not be written.
+    EXPECT_EQ(2, read["errors"]);
+    EXPECT_EQ(1, read["failures"]);
+    std::size_t failures = 0;
+    for (const nlohmann::json& testCase : read["cases"]) {
+        for (const nlohmann::json& type : testCase[1]) failures += type != "scene-not-opened" && type != "page-not-written" ? 1 : 0;
+    }
+    EXPECT_EQ(failing, failures);
+
+    const char* multitool = std::getenv("TELVORIN_SARIF_MULTITOOL");
+    if (!multitool || !*multitool) GTEST_SKIP() << "TELVORIN_SARIF_MULTITOOL is not set: the SARIF file is not validated";
+    const ProgramResult validated = runProgram(multitool, {"validate", "report.sarif", "--output", "validation.sarif"});
+    ASSERT_EQ(0, validated.exitStatus) << validated.standardOutput << validated.standardError;
+    const nlohmann::json validation = nlohmann::json::parse(readFile("validation.sarif"));
+    std::set<std::string> rules;
+    for (const nlohmann::json& result : validation["runs"][0]["results"]) {
+        EXPECT_NE("error", result.value("level", "warning")) << result.dump();
+        rules.insert(result["ruleId"].get<std::string>());
+    }
+    // The ones the README explains: no home page for the tool, and no region for a finding
+    // of a whole file, which a line would be a guess for.
+    for (const std::string& rule : rules) EXPECT_TRUE(rule == "SARIF2005" || rule == "SARIF2017") << rule;
+    EXPECT_EQ(report["findings"].size(), nlohmann::json::parse(readFile("report.sarif"))["runs"][0]["results"].size());
 }
 
 // Every kind of file a node loads, as real files set it. Binary files name plug-in types in
