@@ -36,7 +36,7 @@ else()
 endif()
 install(TARGETS scenehost telvorin-program RUNTIME DESTINATION bin)
 install(TARGETS telvorin LIBRARY DESTINATION ${TELVORIN_PLUGIN_INSTALL_DIR})
-install(FILES README.md LICENSE docs/report.schema.json DESTINATION ${TELVORIN_DOC_INSTALL_DIR})
+install(FILES README.md LICENSE docs/report.schema.json docs/telvorin-problem-matcher.json DESTINATION ${TELVORIN_DOC_INSTALL_DIR})
 
 set(CPACK_PACKAGE_NAME telvorin)
 set(CPACK_PACKAGE_VENDOR "The telvorin developers")

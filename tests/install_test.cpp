@@ -13,7 +13,7 @@ TEST(Install, MovedTreeRunsAndWritesTheExpectedPages) {
     ASSERT_EQ(0, install.exitStatus) << install.standardError;
     for (const char* file : {"bin/telvorin", "bin/scenehost", "lib/telvorin/plugins/telvorin.so", "lib/telvorin/libOpenMaya.so",
                              "share/man/man1/telvorin.1.gz", "share/doc/telvorin/LICENSE", "share/doc/telvorin/copyright",
-                             "share/doc/telvorin/report.schema.json"}) {
+                             "share/doc/telvorin/report.schema.json", "share/doc/telvorin/telvorin-problem-matcher.json"}) {
         EXPECT_TRUE(fs::exists(fs::path("first") / file)) << file;
     }
     fs::rename("first", "moved");

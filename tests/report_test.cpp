@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -553,4 +555,59 @@ TEST_F(Report, ABaselineFailsOnlyOnNewFindings) {
     EXPECT_EQ(3, telvorin({"-o", "site", "--check", "--baseline", "first.json", "s.ma"}).exitStatus);
     writeFile("s.ma", scene + "// End of s.ma\n");
     EXPECT_EQ(0, telvorin({"-o", "site", "--check", "--baseline", "first.json", "s.ma"}).exitStatus);
+}
+
+// The README's CI job runs as written: its telvorin line passes on warnings and fails on a
+// missing reference, and its problem matcher reads every warning line as a file, line and
+// severity.
+TEST_F(Report, TheReadmesCiJobRunsAsWritten) {
+    std::ifstream readme(fs::path(TELVORIN_SOURCE_DIR) / "README.md");
+    std::string line;
+    while (std::getline(readme, line) && line != "### In a CI job") {
+    }
+    while (std::getline(readme, line) && line != "```yaml") {
+    }
+    std::vector<std::string> words;
+    std::string matcherPath;
+    while (std::getline(readme, line) && line != "```") {
+        const std::size_t run = line.find("- run: telvorin ");
+        if (run != std::string::npos) {
+            std::istringstream command(line.substr(run + 7));
+            for (std::string word; command >> word;) words.push_back(word);
+        }
+        const std::size_t matcher = line.find("::add-matcher::");
+        if (matcher != std::string::npos) matcherPath = fs::path(line.substr(matcher + 15, line.rfind('"') - matcher - 15)).filename().string();
+    }
+    ASSERT_FALSE(words.empty());
+    ASSERT_EQ("telvorin-problem-matcher.json", matcherPath);
+    words.erase(words.begin());
+
+    const std::string start = "//Maya ASCII 2024 scene\ncreateNode file -n \"tex\";\n\tsetAttr \".ftn\" -type \"string\" \"gone.png\";\n";
+    writeFile("library/a.ma", start + "// End of a.ma\n");
+    const ProgramResult warned = runProgram(TELVORIN_PROGRAM_PATH, words);
+    EXPECT_EQ(0, warned.exitStatus) << warned.standardError;
+    for (const char* written : {"site/report.json", "telvorin.sarif", "telvorin.xml"}) {
+        EXPECT_TRUE(fs::exists(written)) << written;
+    }
+
+    const nlohmann::json matcher = nlohmann::json::parse(readFile(fs::path(TELVORIN_SOURCE_DIR) / "docs" / matcherPath));
+    const nlohmann::json& pattern = matcher["problemMatcher"][0]["pattern"][0];
+    const std::regex expression(pattern["regexp"].get<std::string>());
+    writeFile("library/a.ma", start + "file -r -ns \"r\" -rfn \"rRN\" \"nothere.ma\";\n");
+    const ProgramResult failed = runProgram(TELVORIN_PROGRAM_PATH, words);
+    EXPECT_EQ(3, failed.exitStatus);
+    std::istringstream error(failed.standardError);
+    std::size_t matched = 0;
+    for (std::string shown; std::getline(error, shown);) {
+        std::smatch parts;
+        if (!std::regex_match(shown, parts, expression)) continue;
+        ++matched;
+        EXPECT_EQ("library/a.ma", parts[pattern["file"].get<int>()].str()) << shown;
+        EXPECT_EQ("warning", parts[pattern["severity"].get<int>()].str()) << shown;
+        if (shown.find("no end-of-file line") != std::string::npos) {
+            EXPECT_EQ("4", parts[pattern["line"].get<int>()].str());
+        }
+    }
+    // The reader's two (the reference, the end line) and the check's two; not the summary.
+    EXPECT_EQ(4u, matched) << failed.standardError;
 }

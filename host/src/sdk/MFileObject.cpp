@@ -42,7 +42,11 @@ host::files::LocatedFile locatePath(const std::string& raw, const std::string& g
     const bool fits = !raw.empty() && host::files::expandVariables(raw, host::SceneFileLimits{}.maxReferencePathBytes, expanded, &unset);
     for (const std::string& name : unset) {
         if (host::firstInRun("variable " + name)) {
-            host::reportDiagnostic({host::Severity::Warning, host::ReadProblem::VariableNotSet, {}, {name}, {}});
+            host::Diagnostic notSet;
+            notSet.severity = host::Severity::Warning;
+            notSet.kind = host::ReadProblem::VariableNotSet;
+            notSet.details = {name};
+            host::reportDiagnostic(notSet);
         }
     }
     if (!fits) return {};
