@@ -27,7 +27,7 @@ telvorin::SceneRecord syntheticScene(std::size_t index, const std::string& pages
     record.pagePath = pages + "asset" + std::to_string(index / 10) + ".v" + std::to_string(index % 10) + ".model.ma.html";
     record.meshCount = 3;
     record.materialCount = 1;
-    record.insertNode({"root", "transform", "Props team", "2026-12-01", "check the pivot ", "An asset. ", "", "", {}});
+    record.insertNode({"root", "transform", "Props team", "2026-12-01", "check the pivot ", "An asset. ", "", "", {}, -1});
     record.insertTexture("tex", "sourceimages/wood.png");
     record.fileLookups["sourceimages/wood.png"] = {"/show/sourceimages/wood.png", telvorin::Presence::Present, "project", {}};
     return record;

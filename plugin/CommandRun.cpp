@@ -1,7 +1,10 @@
 #include "CommandRun.h"
 
+#include <maya/MFileIO.h>
 #include <maya/MPxCommand.h>
 #include <maya/MString.h>
+
+#include <algorithm>
 
 namespace telvorin {
 
@@ -50,17 +53,39 @@ bool CommandRun::showNewFailures(bool result) {
     return result;
 }
 
+namespace {
+
+// In a text scene file, a finding is placed by its line: the offsets become lines, looked up
+// in increasing order in one pass over the file. Where the file cannot be read, they stay.
+void placeByLines(const std::string& scenePath, std::vector<Finding>& findings) {
+    const bool text = scenePath.size() > 3 && scenePath.compare(scenePath.size() - 3, 3, ".ma") == 0;
+    std::vector<Finding*> placed;
+    for (Finding& finding : findings) {
+        if (finding.offset) placed.push_back(&finding);
+    }
+    if (!text || placed.empty()) return;
+    std::stable_sort(placed.begin(), placed.end(), [](const Finding* a, const Finding* b) { return *a->offset < *b->offset; });
+    std::vector<unsigned long long> offsets;
+    for (const Finding* finding : placed) offsets.push_back(*finding->offset);
+    std::vector<unsigned long long> lines;
+    if (!MFileIO::getLinesAt(MString(scenePath.c_str()), offsets, lines)) return;
+    for (std::size_t i = 0; i < placed.size(); ++i) placeFindingAtLine(*placed[i], lines[i]);
+}
+
+}  // namespace
+
 std::vector<Finding> CommandRun::judgeFindings(const SceneRecord& record) {
     std::vector<Finding> found = checkSceneFiles(record);
-    // A finding's line is "SCENE: warning: TEXT": its message is the text, in the scene.
-    const std::string place = record.scenePath + ": warning: ";
+    placeByLines(record.scenePath, found);
     for (Finding& finding : found) {
         finding.baselined = baseline && baseline->has(finding);
         if (!arguments.check || !arguments.checks(finding.kind)) continue;
-        const bool placed = finding.message.compare(0, place.size(), place) == 0;
+        // A finding's line is "SCENE: warning: TEXT": the message shown is the text, in the
+        // scene (the line the finding has is not shown).
+        const std::size_t placeLength = (record.scenePath + ": warning: ").size();
         showMessage(log,
-                    {Severity::Warning, findingKindName(finding.kind), record.scenePath, finding.line, finding.offset,
-                     placed ? finding.message.substr(place.size()) : finding.message, std::nullopt},
+                    {Severity::Warning, findingKindName(finding.kind), record.scenePath, std::nullopt, std::nullopt,
+                     finding.message.substr(std::min(placeLength, finding.message.size())), std::nullopt},
                     finding.message + "\n");
         finding.fails = arguments.fails(finding);
         findings |= finding.fails;

@@ -86,7 +86,7 @@ SceneRecord IncrementalRun::listedRecord(const StateScene& old, const std::strin
     SceneRecord record;
     record.scenePath = old.path;
     record.pagePath = pagePath;
-    for (const auto& [name, toDo] : old.toDos) record.insertNode({name, "", "", "", toDo, "", "", "", {}});
+    for (const auto& [name, toDo] : old.toDos) record.insertNode({name, "", "", "", toDo, "", "", "", {}, -1});
     return record;
 }
 

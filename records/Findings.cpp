@@ -1,6 +1,7 @@
 #include "RunLog.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 namespace telvorin {
 namespace {
@@ -48,6 +49,11 @@ constexpr KindRow kKindRows[] = {
 
 const KindRow& rowOf(FindingKind kind) { return kKindRows[static_cast<int>(kind)]; }
 
+// Sets the offset of a finding when one is known.
+void placeAtOffset(Finding& finding, std::int64_t offset) {
+    if (offset >= 0) finding.offset = static_cast<std::uint64_t>(offset);
+}
+
 }  // namespace
 
 const char* severityName(Severity severity) {
@@ -84,29 +90,39 @@ std::vector<Finding> checkSceneFiles(const SceneRecord& record) {
     // A file the scene names: missing, or found only by a fall-back (re-rooted, or by its name
     // beside the scene or in the source images), which is worth knowing but fails nothing.
     const auto check = [&](FindingKind missingKind, const std::optional<std::string>& node, const std::string& what,
-                           const std::string& path) {
+                           const std::string& path, std::int64_t offset) {
         const auto found = record.fileLookups.find(path);
         if (found == record.fileLookups.end()) return;
         const FileLookup& lookup = found->second;
         if (lookup.presence == Presence::Missing) {
             findings.push_back(fileFinding(missingKind, record, node, what, path, lookup));
+            placeAtOffset(findings.back(), offset);
         } else if (lookup.foundBy == "re-rooted" || lookup.foundBy == "file-name" || lookup.foundBy == "source-images") {
             Finding elsewhere{FindingKind::FoundElsewhere, record.scenePath, node,
                               record.scenePath + ": warning: " + what + " found as " + controlBytesShown(lookup.resolved)};
             elsewhere.file = path;
             elsewhere.resolved = lookup.resolved;
+            placeAtOffset(elsewhere, offset);
             findings.push_back(std::move(elsewhere));
         }
     };
+    // Where each file node set its texture, for the textures' findings.
+    std::unordered_map<std::string, std::int64_t> textureOffsets;
+    for (const DependencyFile& file : record.files) {
+        if (isFileNode(file)) textureOffsets.emplace(file.node, file.offset);
+    }
     for (const auto& [node, fileName] : record.textures) {
-        check(FindingKind::MissingTexture, node, "texture " + quoted(fileName) + " of node " + quoted(node), fileName);
+        const auto set = textureOffsets.find(node);
+        check(FindingKind::MissingTexture, node, "texture " + quoted(fileName) + " of node " + quoted(node), fileName,
+              set == textureOffsets.end() ? -1 : set->second);
     }
     for (const DependencyFile& file : record.files) {
         if (isFileNode(file)) continue;  // a texture of its own, above
-        check(FindingKind::MissingFile, file.node, file.kind + " " + quoted(file.file) + " of node " + quoted(file.node), file.file);
+        check(FindingKind::MissingFile, file.node, file.kind + " " + quoted(file.file) + " of node " + quoted(file.node), file.file,
+              file.offset);
     }
     for (const std::string& path : record.references) {
-        check(FindingKind::MissingReference, std::nullopt, "reference " + quoted(path), path);
+        check(FindingKind::MissingReference, std::nullopt, "reference " + quoted(path), path, -1);
     }
     const ScenePaths paths(record);
     for (const NodeNotes& node : record.nodes) {
@@ -116,9 +132,15 @@ std::vector<Finding> checkSceneFiles(const SceneRecord& record) {
             findings.push_back(fileFinding(FindingKind::UnmetRequires, record, node.name,
                                            "file " + quoted(file.word) + " required by node " + quoted(node.name) + what,
                                            file.word, file.lookup));
+            placeAtOffset(findings.back(), node.notesOffset);
         }
     }
     return findings;
+}
+
+void placeFindingAtLine(Finding& finding, std::uint64_t line) {
+    finding.line = line;
+    finding.offset.reset();
 }
 
 std::string controlBytesShown(const std::string& text) {

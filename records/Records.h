@@ -30,6 +30,9 @@ struct NodeNotes {
     std::string notes;
     std::string requirements;
     std::vector<NoteItem> items;
+    // The byte offset in the scene's own file of what set the notes; -1 when a referenced
+    // file did.
+    std::int64_t notesOffset = -1;
 };
 
 // Whether a file a scene names is on disk; Unchecked where the path cannot be looked up (it
@@ -60,6 +63,9 @@ struct DependencyFile {
     std::string attribute;
     std::string kind;
     std::string file;
+    // The byte offset in the scene's own file of what set the file name; -1 when a
+    // referenced file did.
+    std::int64_t offset = -1;
 };
 
 // Whether file is a file node's texture, which the record keeps among its textures too.

@@ -76,6 +76,10 @@ struct Finding {
     bool fails = false;
 };
 
+// Sets the line of a finding whose offset is known, in place of the offset. Its message keeps
+// its words: scripts match the check's "SCENE: warning: ..." lines.
+void placeFindingAtLine(Finding& finding, std::uint64_t line);
+
 // A message the run showed, or would have shown but for a quiet program, as data: its place
 // (a file, with a line or an offset where there is one), its words after the place and the
 // severity, its kind (the reader problem's, a finding's, or "command" for the command's
@@ -92,7 +96,8 @@ struct RunMessage {
 
 // The findings on the files record's scene names, after lookUpSceneFiles: textures, the other
 // files nodes load, references (each missing, or found only by a fall-back), then the nodes'
-// required files, each in record order.
+// required files, each in record order; each with the byte offset in the scene's file of what
+// named the file, where the record has it (no line: records know none).
 std::vector<Finding> checkSceneFiles(const SceneRecord& record);
 
 // What a run did besides its records: the pages it wrote and the failures it met. The

@@ -25,10 +25,11 @@ Json recordJson(const SceneRecord& record) {
     for (const NodeNotes& node : record.nodes) {
         Json items = Json::array();
         for (const NoteItem& item : node.items) items.push_back({item.tag, item.text});
-        nodes.push_back({node.name, node.typeName, node.author, node.date, node.todo, node.brief, node.notes, node.requirements, std::move(items)});
+        nodes.push_back({node.name, node.typeName, node.author, node.date, node.todo, node.brief, node.notes, node.requirements, std::move(items),
+                         node.notesOffset});
     }
     Json files = Json::array();
-    for (const DependencyFile& file : record.files) files.push_back({file.node, file.type, file.attribute, file.kind, file.file});
+    for (const DependencyFile& file : record.files) files.push_back({file.node, file.type, file.attribute, file.kind, file.file, file.offset});
     Json textures = Json::array();
     for (const auto& [node, file] : record.textures) textures.push_back({node, file});
     Json edits = Json::array();
@@ -64,13 +65,13 @@ SceneRecord recordOf(const Json& json) {
         for (const Json& item : node.at(8)) items.push_back({item.at(0).get<std::string>(), item.at(1).get<std::string>()});
         record.nodes.insert({node.at(0).get<std::string>(), node.at(1).get<std::string>(), node.at(2).get<std::string>(),
                              node.at(3).get<std::string>(), node.at(4).get<std::string>(), node.at(5).get<std::string>(),
-                             node.at(6).get<std::string>(), node.at(7).get<std::string>(), std::move(items)});
+                             node.at(6).get<std::string>(), node.at(7).get<std::string>(), std::move(items), node.at(9).get<std::int64_t>()});
     }
     record.nodesNamedTwice = json.at("nodesNamedTwice").get<std::vector<std::string>>();
     for (const Json& texture : json.at("textures")) record.insertTexture(texture.at(0).get<std::string>(), texture.at(1).get<std::string>());
     for (const Json& file : json.at("files")) {
         record.files.push_back({file.at(0).get<std::string>(), file.at(1).get<std::string>(), file.at(2).get<std::string>(),
-                                file.at(3).get<std::string>(), file.at(4).get<std::string>()});
+                                file.at(3).get<std::string>(), file.at(4).get<std::string>(), file.at(5).get<std::int64_t>()});
     }
     for (const Json& path : json.at("references")) record.insertReference(path.get<std::string>());
     record.filesLookedAt = json.at("filesLookedAt").get<std::vector<std::string>>();

@@ -88,6 +88,7 @@ void collectNodeNotes(SceneRecord& record, const MObject& node) {
     MString value;
     notesPlug.getValue(value, MDGContext::fsNormal);
     parseNotesText(value.asChar(), notes);
+    notes.notesOffset = notesPlug.sourceOffset();
     record.insertNode(std::move(notes));
 }
 

@@ -56,7 +56,7 @@ void collectDependency(SceneRecord& record, const MObject& node) {
         const MPlug plug = dependent.findPlug(rule.attribute, &found);
         MString fileName;
         if (!found || !plug.getValue(fileName, MDGContext::fsNormal)) return;
-        record.files.push_back({dependent.name().asChar(), rule.typeName, rule.attribute, rule.kind, fileName.asChar()});
+        record.files.push_back({dependent.name().asChar(), rule.typeName, rule.attribute, rule.kind, fileName.asChar(), plug.sourceOffset()});
         return;
     }
 }

@@ -17,7 +17,7 @@ const fs::path kExpected = fs::path(TELVORIN_SOURCE_DIR) / "tests" / "expected" 
 
 // A node with its notes sections: author, date, todo, brief, notes, requirements.
 NodeNotes node(const std::string& name, const std::string& type, std::array<std::string, 6> sections = {}) {
-    return {name, type, sections[0], sections[1], sections[2], sections[3], sections[4], sections[5], {}};
+    return {name, type, sections[0], sections[1], sections[2], sections[3], sections[4], sections[5], {}, -1};
 }
 
 // The record a survey gives for a scene of every kind of thing a page shows.

@@ -194,7 +194,15 @@ TEST_F(Report, EveryKindOfFileANodeLoadsIsListedAndChecked) {
         EXPECT_EQ(i % 2 == 0, files[i]["exists"]) << kDependencyKinds[i].type;
     }
     std::size_t missingFiles = 0;
-    for (const nlohmann::json& finding : report["findings"]) missingFiles += finding["kind"] == "missing-file" ? 1 : 0;
+    for (const nlohmann::json& finding : report["findings"]) {
+        if (finding["kind"] != "missing-file") continue;
+        ++missingFiles;
+        // Each node is two lines after the header's, its value set on the second.
+        std::size_t kind = 0;
+        while (dependencyNode(kDependencyKinds[kind]) != finding["node"]) ++kind;
+        EXPECT_EQ(3 + 2 * kind, finding["line"]) << finding.dump();
+        EXPECT_TRUE(finding["offset"].is_null());
+    }
     EXPECT_EQ(4u, missingFiles);
     validateReport("report.json");
 }
@@ -224,7 +232,16 @@ TEST_F(Report, EveryKindOfFileAPluginNodeLoadsInABinaryFile) {
     const ProgramResult run = telvorin({"-od", "site/", "-check", "-json", "report.json", "-f", "s.mb"});
     EXPECT_EQ(3, run.exitStatus);
     EXPECT_EQ(warnings, rootShown(run.standardError, folder.path()));
-    const nlohmann::json files = nlohmann::json::parse(readFile("report.json"))["scenes"][0]["files"];
+    const nlohmann::json report = nlohmann::json::parse(readFile("report.json"));
+    // Placed by the offset of the chunk that set each, which holds the file's name.
+    const std::string bytes = readFile("s.mb");
+    for (const nlohmann::json& finding : report["findings"]) {
+        EXPECT_TRUE(finding["line"].is_null());
+        const std::size_t offset = finding["offset"];
+        EXPECT_NE(std::string::npos, bytes.find(finding["file"].get<std::string>(), offset)) << finding.dump();
+        EXPECT_LT(bytes.find(finding["file"].get<std::string>(), offset), offset + 64) << finding.dump();
+    }
+    const nlohmann::json files = report["scenes"][0]["files"];
     ASSERT_EQ(kinds.size(), files.size());
     for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(kinds[i].kind, files[i]["kind"]) << kinds[i].type;
 }

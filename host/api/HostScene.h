@@ -24,6 +24,9 @@ struct Attribute {
     AttributeKind kind = AttributeKind::String;
     std::string text;
     bool flag = false;
+    // 1 + the byte offset in the scene's own file of what last set text; 0 when a referenced
+    // file set it, or no file did.
+    std::uint64_t setAt = 0;
 
     bool isNamed(const std::string& name) const;
 };

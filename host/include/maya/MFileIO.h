@@ -5,6 +5,8 @@
 #include <maya/MString.h>
 #include <maya/MStringArray.h>
 
+#include <vector>
+
 class MFileIO {
 public:
     // Reads the file with the reader registered for its extension and makes it the current
@@ -21,5 +23,8 @@ public:
     // What became of the edits the current scene's file holds for its reference of that index
     // (in getReferences): applied, failed (they name nodes not loaded), and not applied
     // because the reference is not loaded. Fails for an index out of range.
+    // The line (from 1) of each byte offset of a text scene file, for offsets in increasing
+    // order read in one pass over the file's start; fails when the file cannot be read.
+    static MStatus getLinesAt(const MString& fileName, const std::vector<unsigned long long>& offsets, std::vector<unsigned long long>& lines);
     static MStatus getReferenceEdits(unsigned index, unsigned& applied, unsigned& failed, unsigned& unloaded);
 };

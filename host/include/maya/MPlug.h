@@ -17,6 +17,9 @@ public:
     // Reads a string attribute's value into text; fails, leaving text as it was, for a null
     // plug or an attribute that holds no string.
     MStatus getValue(MString& text, const MDGContext& context = MDGContext::fsNormal) const;
+    // The byte offset in the scene's own file of the statement or chunk that set the value;
+    // -1 when a referenced file set it, or none did.
+    long long sourceOffset() const;
 
 private:
     friend struct HostAccess;

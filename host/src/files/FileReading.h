@@ -121,6 +121,8 @@ public:
     // fatal: the error fails the whole open, even in a referenced file.
     void errorAt(std::uint64_t offset, const ReadMessage& message, bool fatal = false);
     void errorInFile(const ReadMessage& message);
+    // Whether the file is a referenced one, not the scene's own.
+    bool referenced() const { return referenced_; }
 
 private:
     void error(Place where, const ReadMessage& message, bool fatal);

@@ -42,6 +42,7 @@ bool FileText::setString(std::size_t node, Attribute& attribute, const std::stri
     std::string kept = convertedNow ? converted(*declared_, declaredName_, value, offset) : value;
     if (!keepBytes(state_, report_, kept.size(), offset)) return false;
     attribute.text = std::move(kept);
+    attribute.setAt = report_.referenced() ? 0 : offset + 1;
     if (!declared_ && !isAscii(value)) {
         const Node& owner = scene_.node(node);
         pending_.push_back({node, static_cast<std::size_t>(&attribute - owner.attributes.data()), offset});

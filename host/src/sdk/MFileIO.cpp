@@ -1,5 +1,6 @@
 #include <maya/MFileIO.h>
 
+#include "FileReading.h"
 #include "HostAccess.h"
 #include "ReaderRegistry.h"
 
@@ -24,5 +25,18 @@ MStatus MFileIO::getReferenceEdits(unsigned index, unsigned& applied, unsigned& 
     applied = static_cast<unsigned>(counts.applied);
     failed = static_cast<unsigned>(counts.failed);
     unloaded = static_cast<unsigned>(counts.unloaded);
+    return MStatus::kSuccess;
+}
+
+MStatus MFileIO::getLinesAt(const MString& fileName, const std::vector<unsigned long long>& offsets, std::vector<unsigned long long>& lines) {
+    host::files::FileFrame frame;
+    frame.path = fileName.asChar();
+    host::files::LineLocator locator(frame);
+    lines.clear();
+    for (const unsigned long long offset : offsets) {
+        const std::uint64_t line = locator.lineAt(offset);
+        if (line == 0) return MStatus::kFailure;
+        lines.push_back(line);
+    }
     return MStatus::kSuccess;
 }

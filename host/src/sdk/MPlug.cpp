@@ -11,3 +11,8 @@ MStatus MPlug::getValue(MString& text, const MDGContext&) const {
     text = MString(attribute->text.c_str());
     return MStatus::kSuccess;
 }
+
+long long MPlug::sourceOffset() const {
+    const host::Attribute* attribute = HostAccess::attribute(*this);
+    return attribute && attribute->setAt > 0 ? static_cast<long long>(attribute->setAt - 1) : -1;
+}
