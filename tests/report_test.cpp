@@ -296,6 +296,19 @@ TEST_F(Report, ArgumentErrorsAndAReportThatCannotBeWritten) {
     EXPECT_EQ("ERROR writing no/such/folder/report.json: No such file or directory\n", unwritable.standardError);
     EXPECT_EQ((std::vector<std::string>{"files.html", "index.html", "todo.html"}), filesIn("site"));
 
+    // The SARIF and JUnit outputs alike: a folder at the path is left as it is, and the
+    // report written after them says so.
+    fs::create_directories("taken.sarif");
+    fs::create_directories("taken.xml");
+    const ProgramResult outputs = command({"-od", "site/", "-sarif", "taken.sarif", "-junit", "taken.xml", "-json", "outputs.json"});
+    EXPECT_EQ(1, outputs.exitStatus);
+    EXPECT_EQ("ERROR writing taken.sarif: Is a directory\nERROR writing taken.xml: Is a directory\n", outputs.standardError);
+    EXPECT_TRUE(fs::is_directory("taken.sarif") && fs::is_directory("taken.xml"));
+    EXPECT_EQ(2, nlohmann::json::parse(readFile("outputs.json"))["counts"]["pagesFailed"]);
+    fs::remove_all("taken.sarif");
+    fs::remove_all("taken.xml");
+    fs::remove("outputs.json");
+
     // Command-line paths are bytes: what is not UTF-8 is written as U+FFFD.
     EXPECT_EQ(1, telvorin({"-od", "site/", "-json", "report.json", "-f", "bad\xff.ma"}).exitStatus);
     const auto report = nlohmann::json::parse(readFile("report.json"));
@@ -464,12 +477,13 @@ TEST_F(Report, EveryMessageShownIsInTheReport) {
                         "createNode file -n \"tex\";\n\tsetAttr \".ftn\" -type \"string\" \"gone.png\";\n"
                         "file -r -ns \"a\" -rfn \"aRN\" \"nothere.ma\";\n");
     scenewriter::MayaBinaryWriter binary(scenewriter::MayaBinaryWriter::Variant::Iff64);
-    binary.chunk("CREA", "x");
+    // A string value's chunk cut short inside its string.
+    binary.node("RTFT", "wood").chunk("STR ", std::string("ftn\0 unterminated", 17)).end();
     writeFile("bad.mb", binary.bytes());
     const std::vector<std::string> arguments{"-od", "site/", "--check", "--json", "report.json", "cut.ma", "bad.mb", "missing.ma"};
     const ProgramResult shown = runProgram(TELVORIN_PROGRAM_PATH, arguments);
     EXPECT_EQ(1, shown.exitStatus);
-    validateReport("report.json");
+    expectReport("report.json", "messages.json");
     const nlohmann::json report = nlohmann::json::parse(readFile("report.json"));
     std::vector<std::string> lines;
     std::istringstream error(shown.standardError);
@@ -489,7 +503,7 @@ TEST_F(Report, EveryMessageShownIsInTheReport) {
     }
     std::set<std::string> kinds;
     for (const nlohmann::json& message : messages) kinds.insert(message["kind"]);
-    for (const char* kind : {"no-end-line", "reference-not-found", "missing-texture", "cannot-open", "scene-not-opened"}) {
+    for (const char* kind : {"no-end-line", "reference-not-found", "missing-texture", "cannot-open", "scene-not-opened", "string-past-chunk"}) {
         EXPECT_EQ(1u, kinds.count(kind)) << kind;
     }
     // Three to-dos stay three.
