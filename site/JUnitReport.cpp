@@ -3,6 +3,7 @@
 #include "PageText.h"
 #include "Site.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,12 +11,17 @@
 namespace telvorin {
 namespace {
 
-// A text as XML holds it: valid UTF-8 (U+FFFD for what is not), control bytes shown as \xHH
-// (XML has no place for them, escaped or not), and escaped for text and quoted attributes.
-std::string xmlText(const std::string& text) {
-    const std::string valid = Json::parse(Json(controlBytesShown(text)).dump(-1, ' ', false, Json::error_handler_t::replace)).get<std::string>();
-    return escapeText(valid);
+// Text as XML holds it: valid UTF-8 (U+FFFD for what is not), escaped for text and quoted
+// attributes. Printable ASCII, most text, is only escaped.
+std::string xmlOf(const std::string& text) {
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return escapeText(text);
+    return escapeText(Json::parse(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace)).get<std::string>());
 }
+
+// A text from a scene or the run: control bytes shown as \xHH first (XML has no place for
+// them, escaped or not).
+std::string xmlText(const std::string& text) { return xmlOf(controlBytesShown(text)); }
 
 // One test case's elements, and whether it holds a failure and an error.
 struct Case {
@@ -71,11 +77,12 @@ void JUnitReport::addScene(const ReportedScene& scene, const std::vector<Finding
     }
     addFailures(testCase, failures);
     if (scene.record) {
+        // One line an item, made XML at once.
         std::string notes;
         for (const NodeNotes& node : scene.record->nodes) {
-            for (const NoteItem& item : node.items) notes += xmlText(node.name + ": \\" + item.tag + " " + item.text) + "\n";
+            for (const NoteItem& item : node.items) notes += controlBytesShown(node.name + ": \\" + item.tag + " " + item.text) + "\n";
         }
-        if (!notes.empty()) testCase.elements += "    <system-out>" + notes + "</system-out>\n";
+        if (!notes.empty()) testCase.elements += "    <system-out>" + xmlOf(notes) + "</system-out>\n";
     }
     output_->add(scene.path, testCase);
 }
