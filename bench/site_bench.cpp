@@ -60,6 +60,9 @@ struct Measured {
     std::uintmax_t pageBytes = 0;
     double runSeconds = 0;
     double reportRunSeconds = 0;
+    // The -json run writing its findings as SARIF too, and the run as JUnit XML.
+    double sarifRunSeconds = 0;
+    double junitRunSeconds = 0;
     double readFloorSeconds = 0;
     double writeFloorSeconds = 0;
     double safeWriteFloorSeconds = 0;
@@ -101,8 +104,15 @@ Measured measure(const Size& size, SceneFormat format, const fs::path& work) {
     cat.insert(cat.end(), files.begin(), files.end());
     // Quiet, as pipelines run it: the summary line would have the run write a report too.
     bench::Timing run({bin + "/telvorin", "-q", "-od", out.string() + "/", "-f", scene});
-    bench::Timing reportRun(
-        {bin + "/telvorin", "-q", "-od", out.string() + "/", "-json", (work / "report.json").string(), "-check", "-f", scene});
+    const std::vector<std::string> reportArguments{
+        bin + "/telvorin", "-q", "-od", out.string() + "/", "-json", (work / "report.json").string(), "-check", "-f", scene};
+    bench::Timing reportRun(reportArguments);
+    std::vector<std::string> sarifArguments = reportArguments;
+    sarifArguments.insert(sarifArguments.end() - 2, {"--sarif", (work / "report.sarif").string()});
+    std::vector<std::string> junitArguments = reportArguments;
+    junitArguments.insert(junitArguments.end() - 2, {"--junit", (work / "report.xml").string()});
+    bench::Timing sarifRun(sarifArguments);
+    bench::Timing junitRun(junitArguments);
     bench::Timing readFloor(cat);
     bench::Timing writeFloor({bin + "/write_floor", floorOut.string(), manifest.string()});
     bench::Timing safeWriteFloor({bin + "/write_floor", "--safe", floorOut.string(), manifest.string()});
@@ -120,6 +130,8 @@ Measured measure(const Size& size, SceneFormat format, const fs::path& work) {
     for (int round = 0; round < kRuns; ++round) {
         if (round > 0) run.run(fresh(out), result.failed);
         reportRun.run(fresh(out), result.failed);
+        sarifRun.run(fresh(out), result.failed);
+        junitRun.run(fresh(out), result.failed);
         readFloor.run([] {}, result.failed);
         writeFloor.run(fresh(floorOut), result.failed);
         safeWriteFloor.run(fresh(floorOut), result.failed);
@@ -128,12 +140,14 @@ Measured measure(const Size& size, SceneFormat format, const fs::path& work) {
     result.peakResidentMegabytes = run.peak();
     result.reportRunSeconds = reportRun.best();
     result.reportPeakResidentMegabytes = reportRun.peak();
+    result.sarifRunSeconds = sarifRun.best();
+    result.junitRunSeconds = junitRun.best();
     result.readFloorSeconds = readFloor.best();
     result.writeFloorSeconds = writeFloor.best();
     result.safeWriteFloorSeconds = safeWriteFloor.best();
     fs::remove_all(out);
     fs::remove_all(floorOut);
-    fs::remove(work / "report.json");
+    for (const char* written : {"report.json", "report.sarif", "report.xml"}) fs::remove(work / written);
     return result;
 }
 
@@ -142,19 +156,20 @@ std::string table(const std::vector<Measured>& rows) {
     char line[512];
     text << "| scene | format | MB | documented nodes | pages | run s | read floor s | write floor s | run / floors "
             "| MB/s | pages/s | ms per MB | µs per page | peak RSS MB | RSS target MB | -json run s | -json / run "
-            "| -json peak RSS MB | safe write floor s | run / safe floors |\n"
-            "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+            "| -json peak RSS MB | +SARIF / -json | +JUnit / -json | safe write floor s | run / safe floors |\n"
+            "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const Measured& row : rows) {
         std::snprintf(line, sizeof line,
                       "| %s | %s | %.1f | %u | %ju | %.3f | %.3f | %.3f | %.2f%s | %.0f | %.0f | %.2f | %.1f | %.1f | %.1f "
-                      "| %.3f | %.2f | %.1f | %.3f | %.2f |\n",
+                      "| %.3f | %.2f | %.1f | %.2f | %.2f | %.3f | %.2f |\n",
                       row.size.c_str(), row.format.c_str(), row.megabytes, row.documentedNodes, row.pages, row.runSeconds,
                       row.readFloorSeconds, row.writeFloorSeconds,
                       row.runSeconds / (row.readFloorSeconds + row.writeFloorSeconds), row.failed ? " (FAILED)" : "",
                       row.megabytes / row.runSeconds, static_cast<double>(row.pages) / row.runSeconds,
                       1000 * row.runSeconds / row.megabytes, 1e6 * row.runSeconds / static_cast<double>(row.pages),
                       row.peakResidentMegabytes, 32 + row.documentedNodes / 1024.0, row.reportRunSeconds,
-                      row.reportRunSeconds / row.runSeconds, row.reportPeakResidentMegabytes, row.safeWriteFloorSeconds,
+                      row.reportRunSeconds / row.runSeconds, row.reportPeakResidentMegabytes,
+                      row.sarifRunSeconds / row.reportRunSeconds, row.junitRunSeconds / row.reportRunSeconds, row.safeWriteFloorSeconds,
                       row.runSeconds / (row.readFloorSeconds + row.safeWriteFloorSeconds));
         text << line;
     }
@@ -202,9 +217,9 @@ int main(int argc, char** argv) {
     std::ofstream file(results);
     file << "# Whole-run benchmark\n\nMeasured by `scripts/bench.sh` (`build-release/bin/site_bench`) on a machine with "
          << host::ScenesReadAhead::defaultJobs() << " cores. Each figure is the best of " << kRuns
-         << " runs, the five programs taking turns, with the files in the page cache; peak RSS is the run's largest. The floors are `cat` of the "
+         << " runs, the seven programs taking turns, with the files in the page cache; peak RSS is the run's largest. The floors are `cat` of the "
             "scene and its referenced files, and `write_floor` creating the run's pages again (same names, same sizes) "
-            "in a fresh folder, plainly and (safe) each through a temporary file renamed over it. The -json columns are the same run writing its report and checking every file the scene names (all present) as well. Notes carry text beyond ASCII and characters pages escape; every fourth texture is a `<UDIM>` path beyond ASCII with two tiles on disk.\n\n"
+            "in a fresh folder, plainly and (safe) each through a temporary file renamed over it. The -json columns are the same run writing its report and checking every file the scene names (all present) as well; +SARIF and +JUnit are that run writing the SARIF file, or the JUnit file, too. Notes carry text beyond ASCII and characters pages escape; every fourth texture is a `<UDIM>` path beyond ASCII with two tiles on disk.\n\n"
          << text;
     std::printf("\nwritten to %s\n", results.c_str());
     const bool failed = std::any_of(rows.begin(), rows.end(), [](const Measured& row) { return row.failed; });
