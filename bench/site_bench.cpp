@@ -147,7 +147,7 @@ Measured measure(const Size& size, SceneFormat format, const fs::path& work) {
     result.safeWriteFloorSeconds = safeWriteFloor.best();
     fs::remove_all(out);
     fs::remove_all(floorOut);
-    for (const char* written : {"report.json", "report.sarif", "report.xml"}) fs::remove(work / written);
+    for (const char* output : {"report.json", "report.sarif", "report.xml"}) fs::remove(work / output);
     return result;
 }
 
