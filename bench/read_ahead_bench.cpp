@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> paths = library(work, scenes, megabytes);
     double gigabytes = 0;
     for (const std::string& path : paths) gigabytes += static_cast<double>(fs::file_size(path)) / 1e9;
-    // The cores the run's default --jobs counts.
-    const unsigned cores = host::ScenesReadAhead::defaultJobs();
+    // The cores this process may run on: the read floor shares cat among them all.
+    const unsigned cores = host::ScenesReadAhead::processors();
 
     const std::string bin = bench::programFolder();
     const fs::path out = work / "out";

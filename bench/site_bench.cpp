@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
     std::printf("\n%s", text.c_str());
     std::ofstream file(results);
     file << "# Whole-run benchmark\n\nMeasured by `scripts/bench.sh` (`build-release/bin/site_bench`) on a machine with "
-         << host::ScenesReadAhead::defaultJobs() << " cores. Each figure is the best of " << kRuns
+         << host::ScenesReadAhead::processors() << " cores. Each figure is the best of " << kRuns
          << " runs, the seven programs taking turns, with the files in the page cache; peak RSS is the run's largest. The floors are `cat` of the "
             "scene and its referenced files, and `write_floor` creating the run's pages again (same names, same sizes) "
             "in a fresh folder, plainly and (safe) each through a temporary file renamed over it. The -json columns are the same run writing its report and checking every file the scene names (all present) as well; +SARIF and +JUnit are that run writing the SARIF file, or the JUnit file, too. Notes carry text beyond ASCII and characters pages escape; every fourth texture is a `<UDIM>` path beyond ASCII with two tiles on disk.\n\n"

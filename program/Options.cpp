@@ -190,9 +190,9 @@ const std::vector<OptionRow>& optionRows() {
          "-f", [](O& o, S, S value) { o.mappingFiles.push_back(value); return std::string(); }},
         {{"-j", "--jobs"}, "N",
          "read up to N of the next scenes on N threads while one is documented\n"
-         "(1 to 256; default: the processors the run may use; 1 reads each\n"
-         "scene only when it is opened); pages, report and messages are the\n"
-         "same for every N",
+         "(1 to 256; default: the processors the run may use, at most 4; 1\n"
+         "reads each scene only when it is opened); pages, report and messages\n"
+         "are the same for every N",
          "-f", setJobs},
         {{"--plugin"}, "PATH",
          "load the plug-in from PATH (also TELVORIN_PLUGIN=PATH; default: beside\n"

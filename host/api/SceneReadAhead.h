@@ -20,9 +20,14 @@ namespace host {
 class ScenesReadAhead {
 public:
     static constexpr std::size_t kBudgetBytes = std::size_t(256) << 20;
+    // Past four workers, more stopped paying on every library measured (20 000 scenes of a
+    // kilobyte or of 20 KB, 200 of 20 MB): they only burn processor time.
+    static constexpr unsigned kMostDefaultJobs = 4;
     ScenesReadAhead(std::vector<std::string> paths, unsigned jobs, std::size_t budgetBytes = kBudgetBytes);
     ~ScenesReadAhead();
-    // The processors this process may run on: the jobs a run uses by default.
+    // The processors this process may run on, and the jobs a run uses by default: those, at
+    // most kMostDefaultJobs.
+    static unsigned processors();
     static unsigned defaultJobs();
     ScenesReadAhead(const ScenesReadAhead&) = delete;
     ScenesReadAhead& operator=(const ScenesReadAhead&) = delete;

@@ -125,7 +125,9 @@ ScenesReadAhead::~ScenesReadAhead() {
     queue_->workers.clear();
 }
 
-unsigned ScenesReadAhead::defaultJobs() { return processorCount(); }
+unsigned ScenesReadAhead::processors() { return processorCount(); }
+
+unsigned ScenesReadAhead::defaultJobs() { return std::min(kMostDefaultJobs, processorCount()); }
 
 bool takeSceneReadAhead(const std::string& path, ParsedScene& parsed) {
     return activeQueue() && activeQueue()->take(path, parsed);
