@@ -119,7 +119,18 @@ void showSummary(const std::string& commandResult, std::size_t warnings, double 
 // Whether path holds a report a run wrote: JSON with a known schemaVersion and its findings.
 bool isReport(const std::string& path) {
     std::ifstream in(fs::u8path(path), std::ios::binary);
-    const nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
+    // Read through, keeping only the version and an empty list of findings: a library's
+    // report is not held for this look.
+    std::string member;
+    const auto keep = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (depth == 1 && event == Event::key) member = parsed.get<std::string>();
+        const bool ended = event == Event::value || event == Event::object_end || event == Event::array_end;
+        // Every value below a top member dropped as it ends, so that none is held.
+        if (depth >= 2 && ended) return false;
+        return depth != 1 || !ended || member == "schemaVersion" || member == "findings";
+    };
+    const nlohmann::json report = nlohmann::json::parse(in, keep, false);
     if (!report.is_object() || !report.contains("findings") || !report["findings"].is_array()) return false;
     const nlohmann::json& version = report.value("schemaVersion", nlohmann::json());
     return version == 1 || version == 2;

@@ -59,7 +59,23 @@ bool Baseline::read(const std::string& path, std::string& error) {
         return false;
     }
     try {
-        const Json report = Json::parse(in);
+        // Only the findings are kept, and the scenes unless the report is known to be of a later
+        // schema than the first (whose findings name no file, but its scenes do): a
+        // baseline of a whole library is not held whole.
+        int schema = 0;
+        std::string member;
+        const auto keep = [&](int depth, Json::parse_event_t event, Json& parsed) {
+            if (depth == 1 && event == Json::parse_event_t::key) member = parsed.get<std::string>();
+            if (depth == 1 && event == Json::parse_event_t::value && member == "schemaVersion" && parsed.is_number_integer()) {
+                schema = parsed.get<int>();
+            }
+            const bool ended = event == Json::parse_event_t::value || event == Json::parse_event_t::array_end ||
+                               event == Json::parse_event_t::object_end;
+            // What is not kept is dropped value by value as each ends, at every depth.
+            if (depth == 0 || !ended) return true;
+            return member == "findings" || (member == "scenes" && schema < 2) || (depth == 1 && member == "schemaVersion");
+        };
+        const Json report = Json::parse(in, keep);
         const int version = report.at("schemaVersion").get<int>();
         if (version < 1 || version > kReportSchemaVersion) {
             error = "is a report of schema " + std::to_string(version) + ", which this version does not know";
