@@ -32,32 +32,6 @@ bool readList(const std::string& value, CommandArguments& read) {
 
 }  // namespace
 
-bool readCheckedKinds(const std::string& text, std::vector<FindingKind>& kinds) {
-    kinds.clear();
-    if (text == "all") return true;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', start);
-        FindingKind kind{};
-        if (!findingKindNamed(text.substr(start, comma - start), kind) || !isFileFinding(kind)) return false;
-        kinds.push_back(kind);
-        if (comma == std::string::npos) return true;
-        start = comma + 1;
-    }
-}
-
-bool readFailureLevel(const std::string& text, std::optional<Severity>& level) {
-    for (const Severity severity : {Severity::Error, Severity::Warning, Severity::Note}) {
-        if (text == severityName(severity)) {
-            level = severity;
-            return true;
-        }
-    }
-    if (text != "never") return false;
-    level.reset();
-    return true;
-}
-
 bool CommandArguments::checks(FindingKind kind) const {
     return checkedKinds.empty() || std::find(checkedKinds.begin(), checkedKinds.end(), kind) != checkedKinds.end();
 }

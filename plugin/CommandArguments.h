@@ -61,12 +61,6 @@ struct CommandArguments {
 // reads, in its arguments and in the names of shard reports.
 bool readCount(const std::string& text, std::size_t& count);
 
-// KINDS ("missing-texture,missing-reference", or "all") read into kinds (empty for all); false
-// when a name is no kind of finding on files. LEVEL ("error", "warning", "note" or "never")
-// read into level (unset for never).
-bool readCheckedKinds(const std::string& text, std::vector<FindingKind>& kinds);
-bool readFailureLevel(const std::string& text, std::optional<Severity>& level);
-
 // Whether the command's flag takes the argument after it as its value: "-f", "-od", "-json",
 // "-sarif", "-junit", "-baseline", "-checks", "-failOn", "-shard", "-list", "-settings".
 bool takesValue(const std::string& flag);

@@ -1,15 +1,13 @@
 #include "Options.h"
 
+#include "RunLog.h"
+
 #include <algorithm>
-#include <iterator>
 
 namespace program {
 namespace {
 
 constexpr unsigned kMostJobs = 256;
-
-// The kinds of finding on files --check=KINDS can name.
-constexpr const char* kCheckedKinds[] = {"missing-texture", "missing-file", "missing-reference", "found-elsewhere", "unmet-requires"};
 
 // The value of --jobs: a whole number from 1 to kMostJobs, written in decimal digits only.
 bool readJobs(const std::string& value, unsigned& jobs) {
@@ -49,25 +47,18 @@ std::string setShard(Options& options, const std::string& name, const std::strin
 std::string setCheck(Options& options, const std::string& name, const std::string& value) {
     options.check = true;
     options.checkedKinds = value == "all" ? "" : value;
-    if (value.empty() || value == "all") return "";
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = value.find(',', start);
-        const std::string kind = value.substr(start, comma - start);
-        if (std::find(std::begin(kCheckedKinds), std::end(kCheckedKinds), kind) == std::end(kCheckedKinds)) {
-            std::string kinds;
-            for (const char* known : kCheckedKinds) kinds += std::string(kinds.empty() ? "" : ", ") + known;
-            return "'" + name + "' takes kinds of finding (" + kinds + ", or all), not '" + kind + "'";
-        }
-        if (comma == std::string::npos) return "";
-        start = comma + 1;
+    std::vector<telvorin::FindingKind> kinds;
+    if (value.empty() || telvorin::readCheckedKinds(value, kinds)) return "";
+    std::string known;
+    for (const telvorin::FindingKind kind : telvorin::kEveryFindingKind) {
+        if (telvorin::isFileFinding(kind)) known += std::string(known.empty() ? "" : ", ") + telvorin::findingKindName(kind);
     }
+    return "'" + name + "' takes kinds of finding (" + known + ", or all), not '" + value + "'";
 }
 
 std::string setFailOn(Options& options, const std::string& name, const std::string& value) {
-    if (value != "error" && value != "warning" && value != "note" && value != "never") {
-        return "'" + name + "' takes error, warning, note or never, not '" + value + "'";
-    }
+    std::optional<telvorin::Severity> level;
+    if (!telvorin::readFailureLevel(value, level)) return "'" + name + "' takes error, warning, note or never, not '" + value + "'";
     options.failOn = value;
     return "";
 }

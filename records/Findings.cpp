@@ -26,10 +26,6 @@ Finding fileFinding(FindingKind kind, const SceneRecord& record, std::optional<s
     return finding;
 }
 
-}  // namespace
-
-namespace {
-
 struct KindRow {
     FindingKind kind;
     const char* name;
@@ -46,6 +42,14 @@ constexpr KindRow kKindRows[] = {
     {FindingKind::SceneNotOpened, "scene-not-opened", Severity::Error, "A scene file could not be opened."},
     {FindingKind::PageNotWritten, "page-not-written", Severity::Error, "A page or a report of the run could not be written."},
 };
+
+constexpr bool kindRowsInOrder() {
+    for (int i = 0; i < static_cast<int>(sizeof kKindRows / sizeof kKindRows[0]); ++i) {
+        if (static_cast<int>(kKindRows[i].kind) != i) return false;
+    }
+    return sizeof kKindRows / sizeof kKindRows[0] == sizeof kEveryFindingKind / sizeof kEveryFindingKind[0];
+}
+static_assert(kindRowsInOrder(), "a row for every kind, in the enumeration's order");
 
 const KindRow& rowOf(FindingKind kind) { return kKindRows[static_cast<int>(kind)]; }
 
@@ -80,6 +84,32 @@ bool findingKindNamed(const std::string& name, FindingKind& kind) {
 Severity findingSeverity(FindingKind kind) { return rowOf(kind).severity; }
 
 const char* findingKindDescription(FindingKind kind) { return rowOf(kind).description; }
+
+bool readCheckedKinds(const std::string& text, std::vector<FindingKind>& kinds) {
+    kinds.clear();
+    if (text == "all") return true;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        FindingKind kind{};
+        if (!findingKindNamed(text.substr(start, comma - start), kind) || !isFileFinding(kind)) return false;
+        kinds.push_back(kind);
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
+bool readFailureLevel(const std::string& text, std::optional<Severity>& level) {
+    for (const Severity severity : {Severity::Error, Severity::Warning, Severity::Note}) {
+        if (text == severityName(severity)) {
+            level = severity;
+            return true;
+        }
+    }
+    if (text != "never") return false;
+    level.reset();
+    return true;
+}
 
 bool tellsOfAMissingFile(FindingKind kind) { return isFileFinding(kind) && kind != FindingKind::FoundElsewhere; }
 

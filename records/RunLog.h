@@ -42,6 +42,12 @@ bool findingKindNamed(const std::string& name, FindingKind& kind);
 Severity findingSeverity(FindingKind kind);
 // What a finding of kind says, in a few words, for the rules of tools that list them.
 const char* findingKindDescription(FindingKind kind);
+// KINDS ("missing-texture,missing-reference", or "all") read into kinds (empty for all); false
+// when a name is no kind of finding on files. LEVEL ("error", "warning", "note" or "never")
+// read into level (unset for never); false for any other word.
+bool readCheckedKinds(const std::string& text, std::vector<FindingKind>& kinds);
+bool readFailureLevel(const std::string& text, std::optional<Severity>& level);
+
 // Whether kind tells of a file found nowhere: a missing texture, file or reference, or an
 // unmet requirement.
 bool tellsOfAMissingFile(FindingKind kind);
