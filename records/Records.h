@@ -71,6 +71,20 @@ struct DependencyFile {
 // Whether file is a file node's texture, which the record keeps among its textures too.
 bool isFileNode(const DependencyFile& file);
 
+// One reference of a scene's open, at any depth.
+struct SceneReference {
+    // The path as the holding file writes it.
+    std::string path;
+    // Where the open found it; empty when it was found nowhere or not looked for.
+    std::string found;
+    // The namespace the holding file gives it, as written.
+    std::string ns;
+    // The entry (in the record's referenceTree) of the reference whose file holds it; -1 for
+    // one the scene's own file holds.
+    std::int32_t parent = -1;
+    bool unloaded = false;
+};
+
 struct ByNodeName {
     bool operator()(const NodeNotes& left, const NodeNotes& right) const {
         return left.name < right.name;
@@ -90,6 +104,9 @@ struct SceneRecord {
     // Beside the scene's own file, the files its open read or looked for in vain: each
     // referenced file at every depth. A change to any of them changes the record.
     std::vector<std::string> filesLookedAt;
+    // Every reference at every depth, in the order the open met them: a reference's own
+    // references follow it.
+    std::vector<SceneReference> referenceTree;
     // By reference path: what became of the edits the scene's file holds for it (summed over
     // references to one file).
     std::map<std::string, ReferenceEdits> referenceEdits;

@@ -34,6 +34,10 @@ Json recordJson(const SceneRecord& record) {
     for (const auto& [node, file] : record.textures) textures.push_back({node, file});
     Json edits = Json::array();
     for (const auto& [path, counts] : record.referenceEdits) edits.push_back({path, counts.applied, counts.failed, counts.unloaded});
+    Json tree = Json::array();
+    for (const SceneReference& reference : record.referenceTree) {
+        tree.push_back({reference.path, reference.found, reference.ns, reference.parent, reference.unloaded});
+    }
     Json lookups = Json::array();
     for (const auto& [path, lookup] : record.fileLookups) {
         lookups.push_back({path, lookup.resolved, static_cast<int>(lookup.presence), lookup.foundBy, lookup.searched});
@@ -46,6 +50,7 @@ Json recordJson(const SceneRecord& record) {
             {"textures", std::move(textures)},
             {"files", std::move(files)},
             {"references", record.references},
+            {"referenceTree", std::move(tree)},
             {"filesLookedAt", record.filesLookedAt},
             {"referenceEdits", std::move(edits)},
             {"fileLookups", std::move(lookups)}};
@@ -74,6 +79,15 @@ SceneRecord recordOf(const Json& json) {
                                 file.at(3).get<std::string>(), file.at(4).get<std::string>(), file.at(5).get<std::int64_t>()});
     }
     for (const Json& path : json.at("references")) record.insertReference(path.get<std::string>());
+    for (const Json& reference : json.at("referenceTree")) {
+        // Pages walk the tree from each entry to the one holding it: that one comes first.
+        const std::int32_t parent = reference.at(3).get<std::int32_t>();
+        if (parent < -1 || parent >= static_cast<std::int64_t>(record.referenceTree.size())) {
+            throw std::out_of_range("no earlier reference " + std::to_string(parent));
+        }
+        record.referenceTree.push_back({reference.at(0).get<std::string>(), reference.at(1).get<std::string>(),
+                                        reference.at(2).get<std::string>(), parent, reference.at(4).get<bool>()});
+    }
     record.filesLookedAt = json.at("filesLookedAt").get<std::vector<std::string>>();
     for (const Json& edit : json.at("referenceEdits")) {
         record.referenceEdits[edit.at(0).get<std::string>()] = {edit.at(1).get<std::size_t>(), edit.at(2).get<std::size_t>(),

@@ -79,6 +79,16 @@ SceneRecord surveyScene(const std::string& scenePath) {
         edits.failed += failed;
         edits.unloaded += unloaded;
     }
+    MStringArray paths;
+    MStringArray found;
+    MStringArray namespaces;
+    std::vector<int> parents;
+    std::vector<bool> unloaded;
+    if (MFileIO::getReferenceTree(paths, found, namespaces, parents, unloaded)) {
+        for (unsigned i = 0; i < paths.length(); ++i) {
+            record.referenceTree.push_back({paths[i].asChar(), found[i].asChar(), namespaces[i].asChar(), parents[i], unloaded[i]});
+        }
+    }
     MStringArray filesLookedAt;
     MFileIO::getFilesLookedAt(filesLookedAt);
     for (unsigned i = 0; i < filesLookedAt.length(); ++i) record.filesLookedAt.push_back(filesLookedAt[i].asChar());

@@ -104,6 +104,25 @@ public:
     void setFile(std::string path) { file_ = std::move(path); }
     const std::vector<std::string>& references() const;
     std::string& reference(std::size_t index);
+    // Every reference the open met, at every depth, in the order met: a reference's own
+    // references follow it. Those of the scene's own file are references() too, by index.
+    struct ReferenceUse {
+        static constexpr std::size_t kNone = kNoNode;
+        // The path as the holding file writes it; for one of the scene's own file, empty
+        // (references()[top] is its path, converted as the file's text is).
+        std::string path;
+        std::size_t top = kNone;
+        // The entry of the reference whose file holds it; kNone for the scene's own file.
+        std::size_t parent = kNone;
+        std::string ns;
+        bool unloaded = false;
+        // Where it was found; empty when it was not looked for or found nowhere.
+        std::string found;
+    };
+    // The entry's index, for its found path and the references its file holds.
+    std::size_t addReferenceUse(ReferenceUse use);
+    ReferenceUse& referenceUse(std::size_t index) { return referenceUses_.at(index); }
+    const std::vector<ReferenceUse>& referenceUses() const { return referenceUses_; }
     // The referenced files the open read, at every depth, and for each reference found
     // nowhere the first place it was looked for: where a change changes the scene.
     void addFileLookedAt(const std::string& path) { filesLookedAt_.push_back(path); }
@@ -129,6 +148,7 @@ private:
     std::uint32_t lastType_ = 0;
     NameIndex names_;
     std::vector<std::string> references_;
+    std::vector<ReferenceUse> referenceUses_;
     std::vector<std::string> filesLookedAt_;
     std::vector<ReferenceEditCounts> referenceEdits_;
     std::string file_;

@@ -23,8 +23,15 @@ public:
     // What became of the edits the current scene's file holds for its reference of that index
     // (in getReferences): applied, failed (they name nodes not loaded), and not applied
     // because the reference is not loaded. Fails for an index out of range.
+    static MStatus getReferenceEdits(unsigned index, unsigned& applied, unsigned& failed, unsigned& unloaded);
     // The line (from 1) of each byte offset of a text scene file, for offsets in increasing
     // order read in one pass over the file's start; fails when the file cannot be read.
     static MStatus getLinesAt(const MString& fileName, const std::vector<unsigned long long>& offsets, std::vector<unsigned long long>& lines);
-    static MStatus getReferenceEdits(unsigned index, unsigned& applied, unsigned& failed, unsigned& unloaded);
+    // The current scene's references at every depth, in the order the open met them (each
+    // one's own references after it), as arrays of one entry per reference: its path as
+    // written, where it was found (empty when found nowhere or not looked for), its
+    // namespace as written, the entry of the reference whose file holds it (-1 for one of
+    // the scene's own file), and whether it is unloaded.
+    static MStatus getReferenceTree(MStringArray& paths, MStringArray& foundPaths, MStringArray& namespaces, std::vector<int>& parents,
+                                    std::vector<bool>& unloaded);
 };

@@ -69,6 +69,8 @@ struct FileFrame {
     std::vector<std::string> chain;
     // The file's bytes when it is read from memory; nullptr for a file on disk.
     const std::string* bytes = nullptr;
+    // The scene's entry of the reference the file is read for; none for the scene's own file.
+    std::size_t referenceUse = Scene::ReferenceUse::kNone;
 };
 
 // The frame's bytes from their start; nullptr with error set when the file cannot be opened.

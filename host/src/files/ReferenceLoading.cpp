@@ -13,11 +13,29 @@ namespace {
 bool readReferencedFile(const FileReference& reference, Scene& scene, const FileFrame& parent, SceneOpen& state,
                         FileReport& report) {
     namespace fs = std::filesystem;
+    Scene::ReferenceUse use;
+    use.parent = parent.referenceUse;
+    use.ns = reference.ns;
+    use.unloaded = reference.unloaded;
     if (parent.depth == 0) {
         scene.addReference(reference.path);
-        if (!reference.referenceNode.empty()) state.topReferenceNodes[reference.referenceNode] = scene.references().size() - 1;
+        use.top = scene.references().size() - 1;
+        if (!reference.referenceNode.empty()) state.topReferenceNodes[reference.referenceNode] = use.top;
+    } else {
+        use.path = reference.path;
     }
-    if (reference.unloaded || !state.loadReferences) return false;
+    const std::size_t useIndex = scene.addReferenceUse(std::move(use));
+    if (!state.loadReferences) return false;
+    if (reference.unloaded) {
+        // Not read, but found where it is, so that what uses it can be told; its presence
+        // changes the scene as a loaded one's does.
+        std::string expanded;
+        if (!expandVariables(reference.path, state.limits.maxReferencePathBytes, expanded, nullptr)) return false;
+        const LocatedFile located = locateFile(expanded, parent.path, state.projectFolder, NameTokens::Literal);
+        scene.addFileLookedAt(located.path);
+        if (located.exists) scene.referenceUse(useIndex).found = located.path;
+        return false;
+    }
     const std::string quoted = "\"" + reference.path + "\"";
     if (!reference.ns.empty() && !isValidNodeName(reference.ns)) {
         report.warn(reference.offset, problem<ReadProblem::InvalidNamespace>(quoted, reference.ns));
@@ -60,8 +78,10 @@ bool readReferencedFile(const FileReference& reference, Scene& scene, const File
     }
     ++state.referenceFilesRead;
 
+    scene.referenceUse(useIndex).found = found;
     FileFrame child{found, formatOf(found), reference.prefix, parent.depth + 1, parent.chain};
     child.chain.push_back(identity);
+    child.referenceUse = useIndex;
     if (readFileInto(scene, child, state) == ReadResult::Unreadable) {
         report.warn(reference.offset, problem<ReadProblem::ReferenceIncomplete>(quoted));
     }

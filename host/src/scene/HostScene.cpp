@@ -165,6 +165,11 @@ const std::vector<std::string>& Scene::references() const { return references_; 
 
 std::string& Scene::reference(std::size_t index) { return references_.at(index); }
 
+std::size_t Scene::addReferenceUse(ReferenceUse use) {
+    referenceUses_.push_back(std::move(use));
+    return referenceUses_.size() - 1;
+}
+
 namespace {
 std::shared_ptr<const Scene>& currentSceneSlot() {
     static std::shared_ptr<const Scene> scene = std::make_shared<const Scene>();
@@ -206,6 +211,7 @@ std::size_t Scene::memoryBytes() const {
         }
     }
     for (const std::string& reference : references_) bytes += sizeof(std::string) + heapBytes(reference);
+    for (const ReferenceUse& use : referenceUses_) bytes += sizeof(ReferenceUse) + heapBytes(use.path) + heapBytes(use.ns) + heapBytes(use.found);
     return bytes;
 }
 
