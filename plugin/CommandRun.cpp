@@ -95,6 +95,15 @@ std::vector<Finding> CommandRun::judgeFindings(const SceneRecord& record) {
     return found;
 }
 
+std::vector<Finding> CommandRun::checkedOnly(const std::vector<Finding>& sceneFindings) const {
+    std::vector<Finding> checked;
+    if (!arguments.check) return checked;
+    for (const Finding& finding : sceneFindings) {
+        if (arguments.checks(finding.kind)) checked.push_back(finding);
+    }
+    return checked;
+}
+
 void CommandRun::addToOutputs(const ReportedScene& scene, const std::vector<Finding>& sceneFindings, const std::vector<Finding>& failures) {
     if (sarif) {
         std::vector<Finding> checked;

@@ -48,6 +48,10 @@ struct CommandRun {
     // The findings on the files record names, each marked when the baseline has it; with
     // -check, shows each of a checked kind as a warning and counts it and the files missing.
     std::vector<Finding> judgeFindings(const SceneRecord& record);
+    // The findings of the kinds -check looks for; none without -check.
+    std::vector<Finding> checkedOnly(const std::vector<Finding>& sceneFindings) const;
+    // What shapes the site's pages beyond the records.
+    SiteSettings siteSettings() const { return {arguments.check, runDate()}; }
     // Hands the scene's findings and failures to the SARIF and JUnit outputs, as asked.
     void addToOutputs(const ReportedScene& scene, const std::vector<Finding>& sceneFindings, const std::vector<Finding>& failures);
     // Ends the SARIF and JUnit outputs, as asked, showing what could not be written.

@@ -38,8 +38,8 @@ void removePage(RunLog& log, const std::string& page) {
 
 }  // namespace
 
-IncrementalRun::IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, RunLog& log)
-    : arguments_(arguments), outputDirectory_(outputDirectory), last_(outputDirectory, arguments.settings), next_(outputDirectory, arguments.settings) {
+IncrementalRun::IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, const ScenePageLinks& links, RunLog& log)
+    : arguments_(arguments), outputDirectory_(outputDirectory), links_(links), last_(outputDirectory, arguments.settings), next_(outputDirectory, arguments.settings) {
     if (!last_.problem().empty()) {
         showCommandWarning(log, last_.path(), last_.problem() + "; every scene is opened");
     }
@@ -63,8 +63,9 @@ const FileStamp& IncrementalRun::stampNow(const std::string& path) const {
     return stamp->second;
 }
 
-bool IncrementalRun::pagesKept(const StateScene& old, const std::string& pagePath) {
+bool IncrementalRun::pagesKept(const StateScene& old, const std::string& pagePath, const SceneRecord& record) {
     if (!old.failures.empty() || old.pages.empty() || old.pages.front().path != pagePath) return false;
+    if (old.pageLinks != scenePageLinksOf(record, links_)) return false;
     // Pages are replaced whole, never written in place: one that is there is as a run wrote
     // it, so one listing of the folder tells every scene's, without a look at each page.
     if (!pagesListed_) {
@@ -80,14 +81,6 @@ bool IncrementalRun::pagesKept(const StateScene& old, const std::string& pagePat
         if (page.size < 0 || !pagesThere_.count(page.path)) return false;
     }
     return true;
-}
-
-SceneRecord IncrementalRun::listedRecord(const StateScene& old, const std::string& pagePath) {
-    SceneRecord record;
-    record.scenePath = old.path;
-    record.pagePath = pagePath;
-    for (const auto& [name, toDo] : old.toDos) record.insertNode({name, "", "", "", toDo, "", "", "", {}, -1});
-    return record;
 }
 
 void IncrementalRun::addScene(const std::string& path, const SceneRecord* record, const std::string& error, std::vector<Finding> failures,
@@ -108,14 +101,12 @@ void IncrementalRun::addScene(const std::string& path, const SceneRecord* record
             for (const std::string& page : pagesOf(*record)) scene.pages.push_back(sizeStampOf(page));
         }
         for (const FileStamp& page : scene.pages) pages_.insert(page.path);
-        for (const NodeNotes& node : record->nodes) {
-            if (!node.todo.empty()) scene.toDos.emplace_back(node.name, node.todo);
-        }
+        scene.pageLinks = scenePageLinksOf(*record, links_);
     }
     next_.addScene(scene, record, recordLine);
 }
 
-bool IncrementalRun::finish(RunLog& log) {
+bool IncrementalRun::finish(RunLog& log, const std::vector<std::string>& pagesWithUsedBy) {
     // The pages the last state lists that this run does not have: removed with -prune (only
     // what is a regular file; nothing else in the folder is touched), else kept in the state
     // for a later run to prune.
@@ -135,7 +126,7 @@ bool IncrementalRun::finish(RunLog& log) {
         for (const std::string& page : orphans) removePage(log, page);
         orphans.clear();
     }
-    return next_.finish(log, std::vector<std::string>(orphans.begin(), orphans.end()));
+    return next_.finish(log, std::vector<std::string>(orphans.begin(), orphans.end()), pagesWithUsedBy);
 }
 
 }  // namespace telvorin

@@ -19,28 +19,28 @@ public:
     // Reads the last run's state in outputDirectory; a state that cannot be used is shown as
     // a warning, and every scene is then opened.
     // Says in log why the last state cannot be used, when it cannot.
-    IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, RunLog& log);
+    // links are what the run's scene pages link to and mark beyond their scenes.
+    IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, const ScenePageLinks& links, RunLog& log);
 
     // The last run's scene at path, when it was opened then and nothing it read has changed.
     std::optional<StateScene> unchanged(const std::string& path) const;
-    // Whether every page old lists is there, its scene page at pagePath, and nothing failed
-    // for the scene.
-    bool pagesKept(const StateScene& old, const std::string& pagePath);
-    // What the site's list pages need of a scene the last run documented: its path, its page
-    // and its nodes' to-dos.
-    static SceneRecord listedRecord(const StateScene& old, const std::string& pagePath);
+    // Whether every page old lists is there, its scene page at pagePath, nothing failed for
+    // the scene, and its pages link to and mark what this run's pages of record would.
+    bool pagesKept(const StateScene& old, const std::string& pagePath, const SceneRecord& record);
 
     // The scene as this run documented it, for the next run's state. last is the last run's
     // scene when its record was taken (the files it read are those), and recordLine that
-    // record's line when record is only what the list pages need of it (its pages are then
-    // the last run's); for a scene just opened, the files it read are its own and those its
-    // open read.
+    // record's line when the record is the last run's unchanged and so are its pages; for a
+    // scene just opened, the files it read are its own and those its open read.
     void addScene(const std::string& path, const SceneRecord* record, const std::string& error, std::vector<Finding> failures,
                   const StateScene* last, const std::string& recordLine);
-    // Writes the state and, with -prune, removes the pages of earlier states this run does
-    // not have (else the state keeps them for a later -prune); false, after filing what
-    // failed in log, when the state could not be written.
-    bool finish(RunLog& log);
+    // Writes the state, with the scene pages given a "Used By" section, and, with -prune,
+    // removes the pages of earlier states this run does not have (else the state keeps them
+    // for a later -prune); false, after filing what failed in log, when the state could not
+    // be written.
+    bool finish(RunLog& log, const std::vector<std::string>& pagesWithUsedBy);
+    // The scene pages the last run gave a "Used By" section.
+    const std::vector<std::string>& pagesWithUsedByBefore() const { return last_.pagesWithUsedBy(); }
 
     std::size_t reused = 0;
 
@@ -50,6 +50,7 @@ private:
 
     const CommandArguments& arguments_;
     const std::string outputDirectory_;
+    const ScenePageLinks& links_;
     // The files of the output directory, listed once for every scene's pages.
     bool pagesListed_ = false;
     std::unordered_set<std::string> pagesThere_;

@@ -111,7 +111,7 @@ void mergeShards(CommandRun& run) {
     }
     // Nothing is renamed into place before every shard is read: a shard that cannot be read
     // leaves the site as it was.
-    SiteLists lists(run.outputDirectory);
+    SiteLists lists(run.outputDirectory, run.siteSettings());
     // Each shard checked its own pages; only pages claimed by two shards are left to find.
     ScenePages acrossShards(true);
     std::size_t index = 0;
@@ -131,8 +131,8 @@ void mergeShards(CommandRun& run) {
         const SceneRecord* record = scene.record ? &*scene.record : nullptr;
         const ReportedScene reported{scene.path, record, scene.error, std::nullopt};
         run.addToOutputs(reported, findings, failures);
+        lists.addScene(reported, run.checkedOnly(findings));
         if (run.report) run.report->addScene(reported, std::move(findings));
-        if (record) lists.addScene(*record);
     };
     for (const FoundShard& found : shards) {
         shardNumber = found.shard.shard;

@@ -50,7 +50,10 @@ Finding sceneNotOpened(const std::string& path, std::string message) {
 struct SceneRun {
     CommandRun& run;
     const std::vector<std::string>& scenePaths;
-    const ScenePageNames names;
+    const ScenePageNames& names;
+    // What the scene pages link to: the run's other scenes, and missing files when checked.
+    const RunSceneIndex& index;
+    const ScenePageLinks links;
     std::optional<SiteLists> lists;
     std::optional<ShardReport> shardReport;
     std::optional<IncrementalRun> incremental;
@@ -81,37 +84,31 @@ std::unique_ptr<SceneRecord> documentScene(std::size_t scene, SceneRun& sceneRun
         sceneRun.findings = run.judgeFindings(*record);
     }
     run.showNewFailures(true);
-    writeScenePage(*record, run.pages, run.outputDirectory, run.log);
+    writeScenePage(*record, run.pages, run.outputDirectory, run.log, sceneRun.links);
     return record;
 }
 
 // What the last incremental run left for a scene nothing of which has changed, as if the
-// scene had been opened: its page named over this run's list, its files looked up again for
-// the report and the check (a texture can go without its scene changing), and its pages
-// written where they are missing. The whole record is read only when
-// one of those needs it; else what the list pages need is taken, and recordLine set to the
-// record's line for the next state. Null when the last run's record cannot be read.
+// scene had been opened: its record, its page named over this run's list, its files looked up
+// again for the report and the check (a texture can go without its scene changing), and its
+// pages written where they are missing, or where what they link to or mark beyond the scene
+// has changed (another scene of the run, a file now missing). Null when the last run's record
+// cannot be read.
 std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, const StateScene& last, std::string& recordLine) {
     CommandRun& run = sceneRun.run;
-    const std::string pagePath = run.outputDirectory + sceneRun.names.fileOf(scene);
-    const bool pagesKept = !sceneRun.names.earlierWithPage(scene) && sceneRun.incremental->pagesKept(last, pagePath);
-    std::unique_ptr<SceneRecord> record;
-    if (pagesKept && !run.arguments.check && !run.report) {
-        recordLine = last.recordLine;
-        record = std::make_unique<SceneRecord>(IncrementalRun::listedRecord(last, pagePath));
-    } else {
-        std::optional<SceneRecord> whole = RunStateReader::record(last);
-        if (!whole) return nullptr;
-        record = std::make_unique<SceneRecord>(std::move(*whole));
-    }
+    std::optional<SceneRecord> whole = RunStateReader::record(last);
+    if (!whole) return nullptr;
+    auto record = std::make_unique<SceneRecord>(std::move(*whole));
     claimScenePage(*record, sceneRun.names, scene, run.outputDirectory, run.log);
     if (sceneRun.looksUpFiles()) {
         record->fileLookups.clear();
         lookUpSceneFiles(*record);
         sceneRun.findings = run.judgeFindings(*record);
     }
+    const bool pagesKept = !sceneRun.names.earlierWithPage(scene) && sceneRun.incremental->pagesKept(last, record->pagePath, *record);
+    if (pagesKept && !sceneRun.looksUpFiles()) recordLine = last.recordLine;
     run.showNewFailures(true);
-    if (!pagesKept) writeScenePage(*record, run.pages, run.outputDirectory, run.log);
+    if (!pagesKept) writeScenePage(*record, run.pages, run.outputDirectory, run.log, sceneRun.links);
     return record;
 }
 
@@ -151,9 +148,9 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
         for (std::size_t i = failuresBefore; i < run.log.failures.size(); ++i) failures.push_back(run.log.failures[i].finding);
     }
     run.addToOutputs(reported, sceneRun.findings, failures);
+    if (sceneRun.lists) sceneRun.lists->addScene(reported, run.checkedOnly(sceneRun.findings));
     if (run.report) run.report->addScene(reported, std::move(sceneRun.findings));
     sceneRun.findings.clear();
-    if (sceneRun.lists && record) sceneRun.lists->addScene(*record);
     if (sceneRun.shardReport) {
         // The shard keeps its reader's messages for the merge, which shows the rest again.
         std::vector<RunMessage> messages;
@@ -177,23 +174,28 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
     for (const std::string& path : scenes.givenAgain) {
         showCommandWarning(run.log, path, "given again; the scene is documented once");
     }
-    SceneRun sceneRun{run, scenes.paths, ScenePageNames(scenes.paths), {}, {}, {}, {}};
+    const ScenePageNames names(scenes.paths);
+    const RunSceneIndex index(names);
+    SceneRun sceneRun{run, scenes.paths, names, index, {&index, run.arguments.check}, {}, {}, {}, {}};
     ShardBlock block{0, scenes.paths.size()};
     if (run.arguments.shards > 0) {
         block = shardBlock(scenes.paths.size(), run.arguments.shard, run.arguments.shards);
         sceneRun.shardReport.emplace(run.outputDirectory,
                                      ShardOf{run.arguments.shard, run.arguments.shards, scenes.paths.size(), run.arguments.listDigest});
     } else {
-        sceneRun.lists.emplace(run.outputDirectory);
-        if (run.arguments.incremental) sceneRun.incremental.emplace(run.arguments, run.outputDirectory, run.log);
+        sceneRun.lists.emplace(run.outputDirectory, run.siteSettings());
+        if (run.arguments.incremental) sceneRun.incremental.emplace(run.arguments, run.outputDirectory, sceneRun.links, run.log);
     }
     for (std::size_t scene = block.begin; scene < block.end; ++scene) documentSceneWithinMemory(scene, sceneRun);
     run.log.currentScene = RunLog::kNoScene;
     run.log.currentScenePath.clear();
     // What each file's warnings left out is said before the report, which keeps it.
     if (run.log.keepsMessages) MMessageLog::showWarningsLeftOut();
-    if (sceneRun.lists) run.showNewFailures(sceneRun.lists->finish(run.log));
-    if (sceneRun.incremental) run.showNewFailures(sceneRun.incremental->finish(run.log));
+    if (sceneRun.lists) {
+        const std::vector<std::string> before = sceneRun.incremental ? sceneRun.incremental->pagesWithUsedByBefore() : std::vector<std::string>{};
+        run.showNewFailures(sceneRun.lists->finish(run.log, before));
+    }
+    if (sceneRun.incremental) run.showNewFailures(sceneRun.incremental->finish(run.log, sceneRun.lists->pagesWithUsedBy()));
     run.finishOutputs();
     if (run.report) run.showNewFailures(run.report->finish(run.log, run.status() == RunStatus::Success));
     if (sceneRun.shardReport) run.showNewFailures(sceneRun.shardReport->finish(run.log, run.status()));

@@ -5,14 +5,16 @@
 namespace telvorin {
 namespace {
 
-void appendSection(std::string& page, const char* heading, const std::string& text) {
-    if (text.empty()) return;
-    page.append("<h3>").append(heading).append("</h3><br>").append(allowlistedNotes(text)).append("<br><br>\n");
+void appendSection(std::string& page, const char* heading, const std::string& shown) {
+    if (shown.empty()) return;
+    page.append("<h3>").append(heading).append("</h3><br>").append(shown).append("<br><br>\n");
 }
 
 }  // namespace
 
-bool writeNodePage(const NodeNotes& node, const std::string& pagePath, const std::string& scenePath, RunLog& log) {
+bool writeNodePage(const NodeNotes& node, const SceneRecord& record, RunLog& log, const RunSceneIndex* scenes) {
+    const std::string& pagePath = record.pagePath;
+    const std::string& scenePath = record.scenePath;
     const std::string scenePage = sceneFileName(pagePath);
     const std::string path = pagePath + nodePageFileName("", node.name);
     // A node name comes from the scene file: it must not lead the page out of the folder.
@@ -32,12 +34,15 @@ bool writeNodePage(const NodeNotes& node, const std::string& pagePath, const std
         text.append(pageStart(node.name)).append(bar);
         text.append("<h1><center><font COLOR=\"#880011\">").append(name).append("</font></center></h1>\n");
         text.append("<h3>Type</h3><br>").append(escapeText(node.typeName)).append("<br><br>\n");
-        appendSection(text, "Brief", node.brief);
-        appendSection(text, "Author", node.author);
-        appendSection(text, "Date", node.date);
-        appendSection(text, "Requires", node.requirements);
-        appendSection(text, "Notes", node.notes);
-        appendSection(text, "ToDo", node.todo);
+        appendSection(text, "Brief", allowlistedNotes(node.brief));
+        appendSection(text, "Author", allowlistedNotes(node.author));
+        appendSection(text, "Date", allowlistedNotes(node.date));
+        const auto linkOf = [&](const std::string& word) {
+            return scenes ? encodeLink(referencedScenePage(record, word, *scenes)) : std::string();
+        };
+        appendSection(text, "Requires", scenes ? allowlistedNotesWithLinks(node.requirements, linkOf) : allowlistedNotes(node.requirements));
+        appendSection(text, "Notes", allowlistedNotes(node.notes));
+        appendSection(text, "ToDo", allowlistedNotes(node.todo));
         text.append(bar).append("</body></html>\n");
         page.write(text.data(), static_cast<std::streamsize>(text.size()));
     });

@@ -1,7 +1,11 @@
 #include "PageText.h"
 
+#include "Records.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace telvorin {
 namespace {
@@ -115,33 +119,75 @@ std::string encodeLink(const std::string& target) {
     return encoded;
 }
 
-std::string allowlistedNotes(const std::string& section) {
-    std::string shown;
-    shown.reserve(section.size());
+namespace {
+
+// Hands each stretch of the section's plain text to onText and each piece of its markup, as
+// the page shows it, to onMarkup, in order.
+template <typename OnText, typename OnMarkup>
+void walkNotes(const std::string& section, OnText onText, OnMarkup onMarkup) {
     for (std::size_t at = 0; at < section.size();) {
         const std::size_t open = section.find('<', at);
         if (open == std::string::npos) {
-            shown.append(section, at, std::string::npos);
+            onText(section.substr(at));
             break;
         }
-        shown.append(section, at, open - at);
+        if (open > at) onText(section.substr(at, open - at));
         const char next = open + 1 < section.size() ? section[open + 1] : '\0';
         // "<?" is treated as "<!": a tag that is never allowed, rather than text.
         if (!isLetter(next) && next != '/' && next != '!' && next != '?') {
-            shown += '<';
+            onText("<");
             at = open + 1;
             continue;
         }
         const std::size_t close = section.find('>', open + 1);
         if (close == std::string::npos) {
-            shown += "&lt;";
+            onMarkup("&lt;");
             at = open + 1;
             continue;
         }
         const std::string tag = section.substr(open, close - open + 1);
-        shown += isAllowedMarkup(tag) ? tag : escapeText(tag);
+        onMarkup(isAllowedMarkup(tag) ? tag : escapeText(tag));
         at = close + 1;
     }
+}
+
+}  // namespace
+
+std::string allowlistedNotes(const std::string& section) {
+    std::string shown;
+    shown.reserve(section.size());
+    const auto append = [&shown](const std::string& piece) { shown += piece; };
+    walkNotes(section, append, append);
+    return shown;
+}
+
+std::string allowlistedNotesWithLinks(const std::string& section, const std::function<std::string(const std::string&)>& linkOf) {
+    std::string shown;
+    shown.reserve(section.size());
+    bool inLink = false;
+    const auto linkWords = [&](const std::string& text) {
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find_first_of(" \t\r\n", at), text.size());
+            std::size_t wordEnd = end;
+            while (wordEnd > at && std::string_view(",;).").find(text[wordEnd - 1]) != std::string_view::npos) --wordEnd;
+            const std::string word = text.substr(at, wordEnd - at);
+            const std::string href = inLink || requiredFileWords(word).empty() ? std::string() : linkOf(word);
+            if (href.empty()) {
+                shown.append(text, at, end - at);
+            } else {
+                shown.append("<a href=\"").append(href).append("\">").append(word).append("</a>").append(text, wordEnd, end - wordEnd);
+            }
+            if (end < text.size()) shown += text[end];
+            at = end + 1;
+        }
+    };
+    // A word inside the notes' own link is left as it is: links do not nest.
+    const auto markup = [&](const std::string& piece) {
+        if (piece.size() > 2 && piece[0] == '<' && (piece[1] == 'a' || piece[1] == 'A') && (piece[2] == ' ' || piece[2] == '>')) inLink = true;
+        if (piece.size() > 3 && piece.compare(0, 2, "</") == 0 && (piece[2] == 'a' || piece[2] == 'A') && piece[3] == '>') inLink = false;
+        shown += piece;
+    };
+    walkNotes(section, linkWords, markup);
     return shown;
 }
 

@@ -3,6 +3,7 @@
 // and notes markup passed through an allowlist, so that nothing in a scene file or on the
 // command line changes what a page does.
 
+#include <functional>
 #include <string>
 
 namespace telvorin {
@@ -19,5 +20,8 @@ std::string encodeLink(const std::string& target);
 // tag escaped from its '<' to its '>', a '<' that would open a tag but has no '>' after it
 // escaped, and everything else as written.
 std::string allowlistedNotes(const std::string& section);
+// allowlistedNotes, with each word of its text (its trailing ',' ';' ')' '.' left out) that
+// names a file and that linkOf gives a target for (already encoded) shown as a link to it.
+std::string allowlistedNotesWithLinks(const std::string& section, const std::function<std::string(const std::string&)>& linkOf);
 
 }  // namespace telvorin

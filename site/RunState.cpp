@@ -29,7 +29,7 @@ std::string sceneLine(const StateScene& scene) {
     Json failures = Json::array();
     for (const Finding& failure : scene.failures) failures.push_back(findingJson(failure));
     Json line{{"path", scene.path},       {"inputs", std::move(inputs)}, {"pages", std::move(pages)},
-              {"toDos", scene.toDos},     {"error", scene.error},         {"failures", std::move(failures)},
+              {"pageLinks", scene.pageLinks}, {"error", scene.error},     {"failures", std::move(failures)},
               {"record", nullptr}};
     std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace);
     // {..., "record":null} without its "null}": the record's line follows.
@@ -47,7 +47,7 @@ StateScene sceneOf(const Json& json) {
     scene.path = json.at("path").get<std::string>();
     scene.inputs = stampsOf(json.at("inputs"));
     scene.pages = stampsOf(json.at("pages"));
-    scene.toDos = json.at("toDos").get<std::vector<std::pair<std::string, std::string>>>();
+    scene.pageLinks = json.at("pageLinks").get<std::string>();
     scene.error = json.at("error").get<std::string>();
     for (const Json& failure : json.at("failures")) scene.failures.push_back(findingOf(failure));
     return scene;
@@ -105,8 +105,9 @@ void RunStateWriter::addSceneLines(const std::string& sceneLine, const std::stri
     output_->first = false;
 }
 
-bool RunStateWriter::finish(RunLog& log, const std::vector<std::string>& orphans) {
-    output_->file.write(kOrphansStart + Json(orphans).dump(-1, ' ', false, Json::error_handler_t::replace) + "}\n");
+bool RunStateWriter::finish(RunLog& log, const std::vector<std::string>& orphans, const std::vector<std::string>& pagesWithUsedBy) {
+    output_->file.write(kOrphansStart + Json(orphans).dump(-1, ' ', false, Json::error_handler_t::replace) + ",\"usedBy\":" +
+                        Json(pagesWithUsedBy).dump(-1, ' ', false, Json::error_handler_t::replace) + "}\n");
     if (output_->file.commit()) return true;
     filePageFailure(log, {}, path_, writingFailure(path_, output_->file.failure()));
     return false;
@@ -139,7 +140,10 @@ RunStateReader::RunStateReader(const std::string& outputDirectory, const std::st
         std::streamoff offset = in.tellg();
         for (; std::getline(in, line); offset += static_cast<std::streamoff>(line.size()) + 1) {
             if (line.compare(0, sizeof kOrphansStart - 1, kOrphansStart) == 0 && !line.empty() && line.back() == '}') {
-                orphans_ = Json::parse(line.substr(sizeof kOrphansStart - 1, line.size() - sizeof kOrphansStart)).get<std::vector<std::string>>();
+                // The line's members after the scenes' "]," are the state's last ones.
+                const Json end = Json::parse("{" + line.substr(2));
+                orphans_ = end.at("orphans").get<std::vector<std::string>>();
+                pagesWithUsedBy_ = end.value("usedBy", std::vector<std::string>{});
                 ended = true;
                 break;
             }

@@ -16,32 +16,51 @@ void writeSceneInfo(std::ostream& page, const SceneRecord& record) {
          << "\n    Number Of Lights         = " << record.lightCount << "\n</PRE>\n";
 }
 
-void writeTextures(std::ostream& page, const SceneRecord& record) {
+// "   <b>(missing)</b>" after a file the run checked and found nowhere.
+const char* missingMark(const SceneRecord& record, const std::string& file, const ScenePageLinks& links) {
+    if (!links.marksMissing) return "";
+    const auto lookup = record.fileLookups.find(file);
+    return lookup != record.fileLookups.end() && lookup->second.presence == Presence::Missing ? "   <b>(missing)</b>" : "";
+}
+
+void writeTextures(std::ostream& page, const SceneRecord& record, const ScenePageLinks& links) {
     if (record.textures.empty()) return;
     page << "<h2>Texture Files</h2>\n<PRE>\n";
     for (const auto& [node, fileName] : record.textures) {
-        page << "    <b>" << escapeText(node) << ":</b>   <i>" << escapeText(fileName) << "</i>" << '\n';
+        page << "    <b>" << escapeText(node) << ":</b>   <i>" << escapeText(fileName) << "</i>" << missingMark(record, fileName, links) << '\n';
     }
     page << "</PRE>\n";
 }
 
 // The files of the scene's other nodes that load them, with their kind.
-void writeOtherFiles(std::ostream& page, const SceneRecord& record) {
+void writeOtherFiles(std::ostream& page, const SceneRecord& record, const ScenePageLinks& links) {
     const bool any = std::any_of(record.files.begin(), record.files.end(), [](const DependencyFile& file) { return !isFileNode(file); });
     if (!any) return;
     page << "<h2>Other Files</h2>\n<PRE>\n";
     for (const DependencyFile& file : record.files) {
         if (isFileNode(file)) continue;
         page << "    <b>" << escapeText(file.node) << ":</b>   <i>" << escapeText(file.file) << "</i>   (" << escapeText(file.kind)
-             << ")\n";
+             << ")" << missingMark(record, file.file, links) << "\n";
     }
     page << "</PRE>\n";
 }
 
-void writeReferences(std::ostream& page, const SceneRecord& record) {
+// A reference that is a scene of the run links to its page.
+void writeReferences(std::ostream& page, const SceneRecord& record, const ScenePageLinks& links) {
     if (record.references.empty()) return;
     page << "<h2>Referenced Files</h2>\n<PRE>\n";
-    for (const std::string& path : record.references) page << "    " << escapeText(path) << '\n';
+    for (const std::string& path : record.references) {
+        std::string scenePage;
+        for (const SceneReference& reference : record.referenceTree) {
+            if (!links.scenes || !scenePage.empty()) break;
+            if (reference.parent < 0 && reference.path == path && !reference.found.empty()) scenePage = links.scenes->pageOf(reference.found);
+        }
+        if (scenePage.empty()) {
+            page << "    " << escapeText(path) << '\n';
+        } else {
+            page << "    <a href=\"" << encodeLink(scenePage) << "\">" << escapeText(path) << "</a>\n";
+        }
+    }
     page << "</PRE>\n";
 }
 
@@ -85,7 +104,7 @@ void checkPagesAcrossShards(const SceneRecord& record, std::size_t shard, SceneP
     }
 }
 
-bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& directory, RunLog& log) {
+bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& directory, RunLog& log, const ScenePageLinks& links) {
     if (log.pagesWritten >= kMostPagesPerRun) {
         filePageFailure(log, {record.scenePath, std::nullopt}, record.pagePath,
                         "ERROR " + record.scenePath + ": " + std::to_string(kMostPagesPerRun) + " pages, a run's most; this scene gets none");
@@ -115,9 +134,9 @@ bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& d
              << "<h1><center><font COLOR=\"#880011\">" << escapeText(record.scenePath)
              << "</font></center></h1>\n<body>\n\n";
         writeSceneInfo(page, record);
-        writeTextures(page, record);
-        writeOtherFiles(page, record);
-        writeReferences(page, record);
+        writeTextures(page, record, links);
+        writeOtherFiles(page, record, links);
+        writeReferences(page, record, links);
         if (!record.nodes.empty()) {
             page << "<h2>Scene Nodes</h2></br>\n";
             std::set<std::string> pageFiles;
@@ -143,7 +162,7 @@ bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& d
                 }
                 const std::string nodePage = nodePageFileName(record.pagePath, node.name);
                 if (pages.sharedWithOtherKind(ScenePages::Kind::Node, nodePage)) reportSceneAndNode(node.name, nodePage);
-                written &= writeNodePage(node, record.pagePath, record.scenePath, log);
+                written &= writeNodePage(node, record, log, links.scenes);
                 writeNodeEntry(page, node, scenePage);
             }
         }

@@ -27,31 +27,49 @@ namespace telvorin {
 // younger one may belong to a run still going).
 void removeStaleTemporaryFiles(const std::string& directory);
 
-// "index.html".
-bool writeIndexPage(const std::string& directory, RunLog& log);
+// What shapes the site's pages beyond the records: whether the run checked the scenes' files
+// (pages then mark the missing ones), and the date of the run, as the index page gives it.
+struct SiteSettings {
+    bool checked = false;
+    std::string runDate;
+};
+// The date of the run in UTC, ISO 8601 ("2026-12-25T20:55:00Z"): SOURCE_DATE_EPOCH's when it
+// holds a number of seconds, as reproducible builds set it; else now.
+std::string runDate();
 
-// The site's pages that list the run's scenes, "files.html" and "todo.html", written scene by
-// scene as the run documents them, so that no record need be kept for them. Each is written
-// into its temporary file as scenes are added; finish writes "index.html" and renames the two
-// over their pages, in that order.
+struct ReportedScene;
+class SiteOverview;
+
+// The site's pages that list the run's scenes, written scene by scene as the run documents
+// them, so that no record need be kept for them: "files.html" and "todo.html", written into
+// their temporary files as scenes are added, and the library, problems, references and authors
+// pages, whose rows are kept in a temporary file and put in order at the end. finish writes
+// those four, then "index.html" with the run's summary, and renames the first two over their
+// pages.
 class SiteLists {
 public:
-    explicit SiteLists(const std::string& directory);
+    SiteLists(const std::string& directory, const SiteSettings& settings);
     ~SiteLists();
     SiteLists(const SiteLists&) = delete;
     SiteLists& operator=(const SiteLists&) = delete;
 
-    // The next scene of the run: its path, its page and its nodes' to-dos.
-    void addScene(const SceneRecord& record);
+    // The next scene of the run, opened or not, with the findings of the kinds checked.
+    void addScene(const ReportedScene& scene, const std::vector<Finding>& findings);
     // False, after filing "ERROR writing PATH: REASON" in log, for each page not written.
-    bool finish(RunLog& log);
+    // usedByBefore are the scene pages an earlier run gave a "Used By" section (an
+    // incremental run's pages are kept): those no scene uses now lose it.
+    bool finish(RunLog& log, const std::vector<std::string>& usedByBefore = {});
+    // The scene pages that have a "Used By" section, once finish is done.
+    const std::vector<std::string>& pagesWithUsedBy() const;
 
     struct ListPage;
 
 private:
     std::string directory_;
+    SiteSettings settings_;
     std::unique_ptr<ListPage> files_;
     std::unique_ptr<ListPage> todo_;
+    std::unique_ptr<SiteOverview> overview_;
 };
 
 // The page file names of a run's scenes, computed over its whole scene list (runScenesOf), so
@@ -65,6 +83,7 @@ public:
     explicit ScenePageNames(const std::vector<std::string>& scenePaths);
     std::string fileOf(std::size_t scene) const;
     const std::string& pathOf(std::size_t scene) const { return paths_[scene]; }
+    std::size_t size() const { return paths_.size(); }
     // The first scene of the list whose page file name is scene's, when that is an earlier
     // one: only a hostile name ("a.b.ma" beside "a/b.ma" and another "b.ma") gets one.
     std::optional<std::size_t> earlierWithPage(std::size_t scene) const;
@@ -75,6 +94,28 @@ private:
     // is scenePageFileName, so that a run holds a name only for the few that need one.
     std::unordered_map<std::size_t, std::string> sharedNames_;
     std::unordered_map<std::size_t, std::size_t> earlier_;
+};
+
+// The scenes of a run by their normal paths, so that a reference or a "requires" word that
+// names one links to its page: a few bytes a scene, its path compared only on a hit.
+class RunSceneIndex {
+public:
+    explicit RunSceneIndex(const ScenePageNames& names);
+    // The page file name of the scene of the run at path (absolute, or relative to the
+    // current directory); empty when it is none of the run's.
+    std::string pageOf(const std::string& path) const;
+
+private:
+    const ScenePageNames& names_;
+    std::string folder_;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> byHash_;
+};
+
+// What a scene page links to beyond its own nodes: the run's scenes (null when the page links
+// to none), and whether the run checked the scene's files, when its missing ones are marked.
+struct ScenePageLinks {
+    const RunSceneIndex* scenes = nullptr;
+    bool marksMissing = false;
 };
 
 // Sets record.pagePath to directory + the page file name names gives the scene-th scene of
@@ -112,12 +153,30 @@ constexpr std::size_t kMostPagesPerRun = 10000000;
 // Writes the scene page at record.pagePath (claimScenePage) and, before each node's entry on
 // it, that node's page. pages holds the pages written before in the run. No node page is
 // written when the scene page cannot be.
-bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& directory, RunLog& log);
+bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& directory, RunLog& log, const ScenePageLinks& links = {});
 // One node's entry on the scene page whose file name is scenePageFile.
 void writeNodeEntry(std::ostream& page, const NodeNotes& node, const std::string& scenePageFile);
 // The node's own page, at pagePath + "_" + the node's file name part + ".html", linked back to
-// the scene page at pagePath.
-bool writeNodePage(const NodeNotes& node, const std::string& pagePath, const std::string& scenePath, RunLog& log);
+// the scene page at pagePath. A "requires" word that names a scene of the run (one of record's
+// references, or a path from the scene's folder) links to its page, when scenes is given.
+bool writeNodePage(const NodeNotes& node, const SceneRecord& record, RunLog& log, const RunSceneIndex* scenes = nullptr);
+// The page of the scene of the run that a reference of record or a "requires" word names;
+// empty when none.
+std::string referencedScenePage(const SceneRecord& record, const std::string& word, const RunSceneIndex& scenes);
+// What the pages of record link to and mark that the run, not the scene, decides: each other
+// scene of the run its references and "requires" words name, and each file marked missing;
+// pages whose links are the same are the same.
+std::string scenePageLinksOf(const SceneRecord& record, const ScenePageLinks& links);
+// The "Used By" section of a scene page: the scenes that reference it, linked to their pages
+// where they have one. setUsedBySection gives the page at pagePath the section, replacing the
+// one it has, or takes its section away when users is empty; a page that is not there, or
+// (scene given) is not scene's, is left as it is. False, with why set, when it cannot be
+// written.
+struct SceneUser {
+    std::string scene;
+    std::string page;
+};
+bool setUsedBySection(const std::string& pagePath, const std::string& scene, const std::vector<SceneUser>& users, std::string& why);
 
 // The bytes of scenePath after its last "/" or "\\"; all of it when it has neither.
 std::string sceneFileName(const std::string& scenePath);
@@ -311,14 +370,15 @@ FileStamp stampOf(const std::string& path);
 FileStamp sizeStampOf(const std::string& path);
 
 // What an incremental run keeps of a scene for the next: the files it read (the scene and
-// every file its open read or looked for), the pages it has, each node's to-do (what the
-// site's list pages need of it), the host's reason when it was not opened, and the failures
-// met while it was documented. Its record is kept beside it, read only when a run needs it.
+// every file its open read or looked for), the pages it has, what they link to and mark
+// beyond the scene (scenePageLinksOf), the host's reason when it was not opened, and the
+// failures met while it was documented. Its record is kept beside it, read only when a run
+// needs it.
 struct StateScene {
     std::string path;
     std::vector<FileStamp> inputs;
     std::vector<FileStamp> pages;
-    std::vector<std::pair<std::string, std::string>> toDos;
+    std::string pageLinks;
     std::string error;
     std::vector<Finding> failures;
     bool opened = false;
@@ -345,9 +405,9 @@ public:
     // A scene as an earlier state holds it, both its lines unchanged.
     void addSceneLines(const std::string& sceneLine, const std::string& recordLine);
     // Ends the state with the pages of earlier runs that no scene has now and that were not
-    // removed, for a later run to prune. False, after filing "ERROR writing PATH: REASON" in
-    // log, when it could not be written.
-    bool finish(RunLog& log, const std::vector<std::string>& orphans);
+    // removed, for a later run to prune, and the scene pages given a "Used By" section. False,
+    // after filing "ERROR writing PATH: REASON" in log, when it could not be written.
+    bool finish(RunLog& log, const std::vector<std::string>& orphans, const std::vector<std::string>& pagesWithUsedBy);
 
     struct Output;
 
@@ -377,6 +437,8 @@ public:
     std::vector<std::string> paths() const;
     // The pages of earlier runs that no scene of it had, left in place.
     const std::vector<std::string>& orphans() const { return orphans_; }
+    // The scene pages that run gave a "Used By" section.
+    const std::vector<std::string>& pagesWithUsedBy() const { return pagesWithUsedBy_; }
 
 private:
     // Where a scene's two lines are in the file.
@@ -395,6 +457,7 @@ private:
     bool readable_ = false;
     bool sameSettings_ = false;
     std::vector<std::string> orphans_;
+    std::vector<std::string> pagesWithUsedBy_;
     std::unordered_map<std::string, Place> scenes_;
 };
 

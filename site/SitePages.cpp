@@ -1,9 +1,12 @@
 #include "PageFile.h"
 #include "PagePieces.h"
 #include "Site.h"
+#include "SiteOverview.h"
+#include "TelvorinVersion.h"
 
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace telvorin {
 namespace {
@@ -26,16 +29,34 @@ std::string listPageEnd() {
     return page.str();
 }
 
-}  // namespace
+constexpr std::pair<const char*, const char*> kOverviewPages[] = {
+    {"library.html", "Library"}, {"problems.html", "Problems"}, {"references.html", "References"}, {"authors.html", "Authors"}};
 
-bool writeIndexPage(const std::string& directory, RunLog& log) {
-    return writePageFile(directory + "index.html", {}, log, [](std::ostream& page) {
-        page << pageStart("Index")
-             << "<h1><center><font COLOR=\"#880011\">Index</font></center></h1><br><br>\n"
+// The links to the two lists and to the overview pages, in one form, then the run in one line.
+bool writeIndexPage(const std::string& directory, RunLog& log, const SiteOverview& overview, const SiteSettings& settings) {
+    const SiteCounts& counts = overview.counts();
+    std::ostringstream summary;
+    summary << counts.scenes << (counts.scenes == 1 ? " scene, " : " scenes, ") << counts.opened << " opened, " << counts.documentedNodes
+            << (counts.documentedNodes == 1 ? " documented node, " : " documented nodes, ") << counts.toDos
+            << (counts.toDos == 1 ? " to-do, " : " to-dos, ");
+    if (settings.checked) {
+        summary << overview.filesMissing() << (overview.filesMissing() == 1 ? " file missing" : " files missing");
+    } else {
+        summary << "files not checked";
+    }
+    summary << "; telvorin " << TELVORIN_VERSION << ", " << settings.runDate;
+    return writePageFile(directory + "index.html", {}, log, [&](std::ostream& page) {
+        page << pageStart("Index") << "<h1><center><font COLOR=\"#880011\">Index</font></center></h1><br><br>\n"
              << "<h2><center><a href=\"todo.html\">To Do List</a></center></h2><br><br>\n"
              << "<h2><center><a href=\"files.html\">Scene File List</a></center></h2><br><br>\n";
+        for (const auto& [file, name] : kOverviewPages) {
+            page << "<h2><center><a href=\"" << file << "\">" << name << "</a></center></h2><br><br>\n";
+        }
+        page << "<p><center>" << escapeText(summary.str()) << "</center></p>\n";
     });
 }
+
+}  // namespace
 
 // A list page being written: its file, made at once, takes each scene's piece as it comes.
 struct SiteLists::ListPage {
@@ -46,14 +67,19 @@ struct SiteLists::ListPage {
     ReplacingFile file;
 };
 
-SiteLists::SiteLists(const std::string& directory)
+SiteLists::SiteLists(const std::string& directory, const SiteSettings& settings)
     : directory_(directory),
+      settings_(settings),
       files_(std::make_unique<ListPage>(directory + "files.html", "FileList", "Scene File List")),
-      todo_(std::make_unique<ListPage>(directory + "todo.html", "To Do List", "To Do List")) {}
+      todo_(std::make_unique<ListPage>(directory + "todo.html", "To Do List", "To Do List")),
+      overview_(std::make_unique<SiteOverview>(directory, settings)) {}
 
 SiteLists::~SiteLists() = default;
 
-void SiteLists::addScene(const SceneRecord& record) {
+void SiteLists::addScene(const ReportedScene& scene, const std::vector<Finding>& findings) {
+    overview_->addScene(scene, findings);
+    if (!scene.record) return;
+    const SceneRecord& record = *scene.record;
     const std::string scenePage = sceneFileName(record.pagePath);
     std::ostringstream files;
     // "</h2></center>" closes its tags out of order, as the page always has: links and saved
@@ -74,8 +100,9 @@ void SiteLists::addScene(const SceneRecord& record) {
     todo_->file.write(todo.str());
 }
 
-bool SiteLists::finish(RunLog& log) {
-    bool written = writeIndexPage(directory_, log);
+bool SiteLists::finish(RunLog& log, const std::vector<std::string>& usedByBefore) {
+    bool written = overview_->finish(log, usedByBefore);
+    written &= writeIndexPage(directory_, log, *overview_, settings_);
     for (ListPage* page : {files_.get(), todo_.get()}) {
         page->file.write(listPageEnd());
         if (page->file.commit()) {
@@ -87,5 +114,7 @@ bool SiteLists::finish(RunLog& log) {
     }
     return written;
 }
+
+const std::vector<std::string>& SiteLists::pagesWithUsedBy() const { return overview_->pagesWithUsedBy(); }
 
 }  // namespace telvorin

@@ -23,19 +23,12 @@ namespace {
 using namespace testing_support;
 using namespace scenewriter;
 
-const std::vector<std::string> kSitePages{"files.html", "index.html", "todo.html"};
 
 // A scene of transforms, each with notes.
 std::string documented(const std::vector<std::string>& names, const std::string& notes = "\\brief kept") {
     MayaAsciiWriter file;
     for (const std::string& name : names) file.node("transform", name).notes(notes);
     return file.text();
-}
-
-std::vector<std::string> withSitePages(std::vector<std::string> pages) {
-    pages.insert(pages.end(), kSitePages.begin(), kSitePages.end());
-    std::sort(pages.begin(), pages.end());
-    return pages;
 }
 
 struct BadInput {
@@ -58,7 +51,7 @@ struct BadInput {
 
 // How each kind of page ends when it was written to its end.
 bool isComplete(const std::string& pageName, const std::string& text) {
-    const std::string ending = pageName == "index.html" ? "Scene File List</a></center></h2><br><br>\n"
+    const std::string ending = pageName == "index.html" ? "</center></p>\n"
                                : pageName == "files.html" || pageName == "todo.html" ? "</PRE>\n"
                                                                                      : "</body></html>\n";
     return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
@@ -268,9 +261,8 @@ std::vector<BadInput> badInputs() {
          // The folder's own reason first; a scene page that cannot be opened takes its node
          // pages with it, unattempted.
          "ERROR writing plain/out/: Not a directory\n"
-         "ERROR writing plain/out/ok.ma.html: Not a directory\n"
-         "ERROR writing plain/out/index.html: Not a directory\nERROR writing plain/out/files.html: Not a directory\n"
-         "ERROR writing plain/out/todo.html: Not a directory\n",
+         "ERROR writing plain/out/ok.ma.html: Not a directory\n" +
+             sitePageFailures("plain/out/", "Not a directory"),
          {}},
         {"output directory without write permission",
          [root] {
@@ -281,9 +273,7 @@ std::vector<BadInput> badInputs() {
              }
          },
          "ok.ma", locked, 1,
-         "ERROR writing " + locked + "ok.ma.html: " + lockedReason + "\nERROR writing " + locked + "index.html: " +
-             lockedReason + "\nERROR writing " + locked + "files.html: " + lockedReason + "\nERROR writing " + locked +
-             "todo.html: " + lockedReason + "\n",
+         "ERROR writing " + locked + "ok.ma.html: " + lockedReason + "\n" + sitePageFailures(locked, lockedReason),
          {}, 0,
          [root] {
              if (!root) fs::permissions("locked", fs::perms::owner_all);
@@ -415,7 +405,7 @@ TEST(BadSurroundings, TwoRunsAtOnceIntoOneFolderLeaveCompletePages) {
     const StartedProgram second = startProgram(SCENEHOST_PATH, kHeavyRun, {});
     EXPECT_EQ(0, finishProgram(first).exitStatus);
     EXPECT_EQ(0, finishProgram(second).exitStatus);
-    EXPECT_EQ(3004u, filesIn("out").size());
+    EXPECT_EQ(3001u + kSitePages.size(), filesIn("out").size());
     expectEveryPageComplete("out");
 }
 

@@ -22,7 +22,6 @@ std::vector<std::string> listedScenes(const fs::path& filesPage) {
     return scenes;
 }
 
-const std::vector<std::string> kSitePages{"files.html", "index.html", "todo.html"};
 
 struct ArgumentCase {
     const char* label;
@@ -152,10 +151,7 @@ TEST_F(CommandRun, OutputFolderThatCannotBeMadeReportsEveryPage) {
     LoadedPlugin plugin;
     writeFile("blocker", "a regular file");
     EXPECT_FALSE(runTelvorin({"-od", "blocker/out"}));
-    EXPECT_EQ("ERROR writing blocker/out/: Not a directory\n"
-              "ERROR writing blocker/out/index.html: Not a directory\nERROR writing blocker/out/files.html: Not a directory\n"
-              "ERROR writing blocker/out/todo.html: Not a directory\n",
-              messages.joined());
+    EXPECT_EQ("ERROR writing blocker/out/: Not a directory\n" + sitePageFailures("blocker/out/", "Not a directory"), messages.joined());
 }
 
 TEST_F(CommandRun, RefusedRegistrationIsReportedAndItsStatusReturned) {

@@ -65,10 +65,9 @@ TEST_F(EndToEnd, ScenePageThatCannotBeWrittenIsReportedAndTheRestIsWritten) {
     const ProgramResult run = documentExamples();
     EXPECT_EQ(1, run.exitStatus);
     EXPECT_EQ("ERROR writing site/ship.ma.html: Is a directory\n", run.standardError);
-    EXPECT_EQ((std::vector<std::string>{"crate.ma.html", "crate.ma.html_crate.html", "crate.ma.html_crate_wood.html",
-                                        "dock.mb.html", "dock.mb.html_crate-crate.html", "dock.mb.html_crate-crate_wood.html",
-                                        "dock.mb.html_dock.html", "dock.mb.html_lanternShape.html", "files.html",
-                                        "index.html", "ship.ma.html", "todo.html"}),
+    EXPECT_EQ(withSitePages({"crate.ma.html", "crate.ma.html_crate.html", "crate.ma.html_crate_wood.html", "dock.mb.html",
+                             "dock.mb.html_crate-crate.html", "dock.mb.html_crate-crate_wood.html", "dock.mb.html_dock.html",
+                             "dock.mb.html_lanternShape.html", "ship.ma.html"}),
               filesIn("site"));
     EXPECT_NE(std::string::npos, readFile("site/todo.html").find("<a href=\"ship.ma.html_ship.html\">ship</a>"));
 }
@@ -85,9 +84,8 @@ TEST_F(EndToEnd, ScenesThatShareAFileNameGetAPageEach) {
     EXPECT_EQ("assets/chair/model/../model/model.ma: warning: given again; the scene is documented once\n"
               "ERROR two scenes share the page site/a.b.ma.html: lib/a.b.ma and lib/a/b.ma\n",
               run.standardError);
-    EXPECT_EQ((std::vector<std::string>{"a.b.ma.html", "a.b.ma.html_n.html", "chair.model.model.ma.html", "chair.model.model.ma.html_n.html",
-                                        "files.html", "index.html", "other.b.ma.html", "other.b.ma.html_n.html",
-                                        "table.model.model.ma.html", "table.model.model.ma.html_n.html", "todo.html"}),
+    EXPECT_EQ(withSitePages({"a.b.ma.html", "a.b.ma.html_n.html", "chair.model.model.ma.html", "chair.model.model.ma.html_n.html",
+                             "other.b.ma.html", "other.b.ma.html_n.html", "table.model.model.ma.html", "table.model.model.ma.html_n.html"}),
               filesIn("site"));
     EXPECT_NE(std::string::npos, readFile("site/files.html").find("<a href=\"chair.model.model.ma.html\">assets/chair/model/model.ma</a>"));
     EXPECT_NE(std::string::npos, readFile("site/todo.html").find("<a href=\"table.model.model.ma.html_n.html\">n</a>"));
@@ -106,7 +104,7 @@ TEST_F(EndToEnd, UnreadableScenesAreNotDocumentedUnderTheirName) {
               "old.mb: offset 0: error: not a Maya binary scene file (\"Maya\" does not follow its first header)\n"
               "ERROR opening scene file old.mb\n",
               run.standardError);
-    EXPECT_EQ((std::vector<std::string>{"files.html", "good.ma.html", "good.ma.html_a.html", "index.html", "todo.html"}),
+    EXPECT_EQ(withSitePages({"good.ma.html", "good.ma.html_a.html"}),
               filesIn("site"));
     const std::string files = readFile("site/files.html");
     EXPECT_EQ(std::string::npos, files.find("cut.ma"));
@@ -153,8 +151,7 @@ TEST_F(EndToEnd, BinaryAndAsciiScenesGiveTheSamePages) {
         EXPECT_EQ("", run.standardOutput + run.standardError) << format;
     }
     const std::vector<std::string> asciiPages = filesIn("site_ma");
-    EXPECT_EQ((std::vector<std::string>{"files.html", "index.html", "scene.ma.html", "scene.ma.html_crate-crate.html",
-                                        "scene.ma.html_hullShape.html", "scene.ma.html_time1.html", "todo.html"}),
+    EXPECT_EQ(withSitePages({"scene.ma.html", "scene.ma.html_crate-crate.html", "scene.ma.html_hullShape.html", "scene.ma.html_time1.html"}),
               asciiPages);
     std::vector<std::string> binaryPages;
     for (const std::string& page : asciiPages) binaryPages.push_back(replaced(page, "scene.ma", "scene.mb"));
@@ -190,8 +187,7 @@ TEST_F(EndToEnd, SameShortNamesAreEachDocumentedInBothFormats) {
         const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-od", "site_" + format, "-f", scene});
         EXPECT_EQ(1, run.exitStatus) << format;
         EXPECT_EQ("ERROR two nodes share the page site_" + format + "/" + scene + ".html_.twin.html\n", run.standardError);
-        EXPECT_EQ((std::vector<std::string>{"files.html", "index.html", scene + ".html", scene + ".html_.twin.html",
-                                            scene + ".html_cart.geo.html", scene + ".html_hero.geo.html", "todo.html"}),
+        EXPECT_EQ(withSitePages({scene + ".html", scene + ".html_.twin.html", scene + ".html_cart.geo.html", scene + ".html_hero.geo.html"}),
                   filesIn("site_" + format));
         const std::string todo = readFile("site_" + format + "/todo.html");
         for (const std::string entry : {"cart.geo.html\">cart|geo</a></b><br>        <i>cart geo \n",

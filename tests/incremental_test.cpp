@@ -148,18 +148,18 @@ TEST_F(Incremental, AScenePrunedOrKeptAndAStateThatCannotBeUsed) {
     EXPECT_EQ(std::vector<std::string>{}, reused());
 }
 
-// Runs without the report or the check read of an unchanged scene only what the list pages
-// need, and copy its record into the next state as it was: a later run with the report finds
+// Runs without the report or the check write only the site's own pages for unchanged scenes,
+// and copy their records into the next state as they were: a later run with the report finds
 // every record whole.
-TEST_F(Incremental, RunsWithoutTheReportTakeOnlyWhatTheListPagesNeed) {
+TEST_F(Incremental, RunsWithoutTheReportCopyUnchangedRecords) {
     const std::vector<std::string> plain{"-o", "site", "--incremental", "lib"};
     const auto summary = [](const ProgramResult& run) { return timeMasked(run.standardError); };
-    EXPECT_EQ("telvorin: 6 scenes documented (0 unchanged), 24 pages in site/, 0 warnings (T s)\n",
+    EXPECT_EQ("telvorin: 6 scenes documented (0 unchanged), 28 pages in site/, 0 warnings (T s)\n",
               summary(runProgram(TELVORIN_PROGRAM_PATH, plain)));
-    EXPECT_EQ("telvorin: 6 scenes documented (6 unchanged), 3 pages in site/, 0 warnings (T s)\n",
+    EXPECT_EQ("telvorin: 6 scenes documented (6 unchanged), 7 pages in site/, 0 warnings (T s)\n",
               summary(runProgram(TELVORIN_PROGRAM_PATH, plain)));
     fs::remove("site/hero.rig.ma.html_hero.html");
-    EXPECT_EQ("telvorin: 6 scenes documented (6 unchanged), 6 pages in site/, 0 warnings (T s)\n",
+    EXPECT_EQ("telvorin: 6 scenes documented (6 unchanged), 10 pages in site/, 0 warnings (T s)\n",
               summary(runProgram(TELVORIN_PROGRAM_PATH, plain)));
     ASSERT_EQ(0, runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-o", "full", "lib"}).exitStatus);
     fs::rename("site/.telvorin", "state");

@@ -78,7 +78,7 @@ TEST_F(Library, AMergeOfMissingOrMixedShardsWritesNothing) {
     const std::vector<std::string> merge = with(kWhole, {"--merge", "--json", "site/report.json"});
     const auto sitePages = [] {
         std::vector<std::string> pages;
-        for (const char* page : {"index.html", "files.html", "todo.html", "report.json"}) {
+        for (const std::string& page : withSitePages({"report.json"})) {
             if (fs::exists(fs::path("site") / page)) pages.push_back(page);
         }
         return pages;
@@ -116,7 +116,7 @@ TEST_F(Library, AMergeOfMissingOrMixedShardsWritesNothing) {
     runShards(3, {2});
     run = telvorin(merge);
     EXPECT_EQ(3, run.exitStatus) << run.standardError;
-    EXPECT_EQ((std::vector<std::string>{"index.html", "files.html", "todo.html", "report.json"}), sitePages());
+    EXPECT_EQ(withSitePages({"report.json"}), sitePages());
 }
 
 // Node "a|ma" of x.ma and scene "x.ma.html_a.ma" have one page: each shard finds it within

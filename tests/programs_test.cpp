@@ -17,7 +17,6 @@ namespace {
 
 using namespace testing_support;
 
-const std::vector<std::string> kSitePages{"files.html", "index.html", "todo.html"};
 
 class Programs : public ::testing::Test {
 protected:
@@ -245,15 +244,15 @@ void writeLibrary() {
     fs::create_directory_symlink("..", "lib/a/loop");
 }
 
-const std::string kSummaryOfOne = "telvorin: 1 scene documented, 5 pages in out/, 0 warnings (T s)\n";
+const std::string kSummaryOfOne = "telvorin: 1 scene documented, 9 pages in out/, 0 warnings (T s)\n";
 
 const std::vector<CommandLineCase>& commandLineCases() {
     static const std::vector<CommandLineCase> cases{
         {"GlobOfThreeScenes", [] { copyExamples("."); }, {"-o", "out", "examples/*.m?"}, 0,
-         "telvorin: 3 scenes documented, 18 pages in out/, 0 warnings (T s)\n", {"examples", "out"}},
+         "telvorin: 3 scenes documented, 22 pages in out/, 0 warnings (T s)\n", {"examples", "out"}},
         {"FolderTree", writeLibrary, {"--output", "out", "lib"}, 0,
          "lib/a/UPPER.MA: warning: skipped: the name does not end in \".ma\" or \".mb\" (in lower case)\n"
-         "telvorin: 2 scenes documented, 7 pages in out/, 1 warning (T s)\n",
+         "telvorin: 2 scenes documented, 11 pages in out/, 1 warning (T s)\n",
          {"lib", "out"}},
         {"OutputAsOd", [] { writeScene("s.ma"); }, {"-od", "out", "-f", "s.ma"}, 0, kSummaryOfOne, {"out", "s.ma"}},
         {"OutputAsO", [] { writeScene("s.ma"); }, {"-o", "out", "s.ma"}, 0, kSummaryOfOne, {"out", "s.ma"}},
@@ -269,7 +268,7 @@ const std::vector<CommandLineCase>& commandLineCases() {
         {"Quiet", [] { writeScene("s.ma"); }, {"-q", "-o", "out", "s.ma"}, 0, "", {"out", "s.ma"}},
         {"MissingScene", [] {}, {"-o", "out", "gone.ma"}, 1,
          "gone.ma: error: cannot open: No such file or directory\nERROR opening scene file gone.ma\n"
-         "telvorin: 0 scenes documented, 3 pages in out/, 1 scene could not be opened, 0 warnings (T s)\n",
+         "telvorin: 0 scenes documented, 7 pages in out/, 1 scene could not be opened, 0 warnings (T s)\n",
          {"out"}},
         {"MissingOtherPath", [] { writeScene("s.ma"); }, {"-o", "out", "s.ma", "notes.txt"}, 1,
          "notes.txt: error: no such file or folder\n" + kSummaryOfOne, {"out", "s.ma"}},
@@ -296,7 +295,7 @@ const std::vector<CommandLineCase>& commandLineCases() {
              writeScene("lib/c.ma");
              writeFile("list.txt", "a b.ma\n\nlib/c.ma\r\n\n");
          },
-         {"-o", "out", "--files-from", "list.txt"}, 0, "telvorin: 2 scenes documented, 7 pages in out/, 0 warnings (T s)\n",
+         {"-o", "out", "--files-from", "list.txt"}, 0, "telvorin: 2 scenes documented, 11 pages in out/, 0 warnings (T s)\n",
          {"a b.ma", "lib", "list.txt", "out"}},
         {"NulSeparatedList",
          [] {
@@ -305,7 +304,7 @@ const std::vector<CommandLineCase>& commandLineCases() {
              writeFile("list", std::string("line\nbreak.ma\0s.ma\0", 19));
          },
          {"-o", "out", "--null", "--files-from", "list", "s.ma"}, 0,
-         "s.ma: warning: given again; the scene is documented once\ntelvorin: 2 scenes documented, 7 pages in out/, 1 warning (T s)\n",
+         "s.ma: warning: given again; the scene is documented once\ntelvorin: 2 scenes documented, 11 pages in out/, 1 warning (T s)\n",
          {"line\nbreak.ma", "list", "out", "s.ma"}},
         {"ListScenes",
          [] {
@@ -342,7 +341,7 @@ const std::vector<CommandLineCase>& commandLineCases() {
          "ROOT/mooring_rope.mb)\n"
          "pier.ma: warning: file \"pier_wood.png\" required by node \"pier\" not found (looked for ROOT/proj/pier_wood.png, "
          "ROOT/pier_wood.png, ROOT/proj/sourceimages/pier_wood.png)\n"
-         "telvorin: 1 scene documented, 5 pages in out/, 3 files missing, 3 warnings (T s)\n",
+         "telvorin: 1 scene documented, 9 pages in out/, 3 files missing, 3 warnings (T s)\n",
          {"out", "pier.ma", "proj"}},
         {"Report", [] { writeScene("s.ma"); }, {"-o", "out", "--json", "report.json", "s.ma"}, 0, kSummaryOfOne,
          {"out", "report.json", "s.ma"}},
@@ -354,7 +353,7 @@ const std::vector<CommandLineCase>& commandLineCases() {
          {"a.ma", "b.ma"}},
         {"ReportPathAPipe", [] { writeScene("s.ma"); ASSERT_EQ(0, mkfifo("r.json", 0644)); }, {"-o", "out", "--json", "r.json", "s.ma"}, 1,
          "ERROR writing r.json: not a regular file\n"
-         "telvorin: 1 scene documented, 5 pages in out/, 1 page could not be written, 0 warnings (T s)\n",
+         "telvorin: 1 scene documented, 9 pages in out/, 1 page could not be written, 0 warnings (T s)\n",
          {"out", "r.json", "s.ma"}},
         {"ReportPathALink", [] { writeScene("s.ma"); fs::create_symlink("s.ma", "r.json"); }, {"-q", "-o", "out", "--json", "r.json", "s.ma"}, 1,
          "ERROR writing r.json: not a regular file\n", {"out", "r.json", "s.ma"}},
@@ -417,15 +416,15 @@ TEST_F(Programs, TelvorinShowsProgress) {
     writeScene("a.ma");
     writeScene("b.ma");
     const ProgramResult piped = runProgram(TELVORIN_PROGRAM_PATH, {"--progress", "-o", "out", "a.ma", "b.ma"});
-    EXPECT_EQ("[1/2] a.ma\n[2/2] b.ma\ntelvorin: 2 scenes documented, 7 pages in out/, 0 warnings (T s)\n",
+    EXPECT_EQ("[1/2] a.ma\n[2/2] b.ma\ntelvorin: 2 scenes documented, 11 pages in out/, 0 warnings (T s)\n",
               timeMasked(piped.standardError));
     const ProgramResult quiet = runProgram(TELVORIN_PROGRAM_PATH, {"-o", "out", "a.ma", "b.ma", "--no-progress"});
-    EXPECT_EQ("telvorin: 2 scenes documented, 7 pages in out/, 0 warnings (T s)\n", timeMasked(quiet.standardError));
+    EXPECT_EQ("telvorin: 2 scenes documented, 11 pages in out/, 0 warnings (T s)\n", timeMasked(quiet.standardError));
 
     const std::string command = std::string(TELVORIN_PROGRAM_PATH) + " -o out a.ma b.ma";
     const ProgramResult terminal = runProgram("/usr/bin/script", {"-qfec", command, "/dev/null"});
     EXPECT_EQ(0, terminal.exitStatus);
-    EXPECT_EQ("\r\x1b[K[1/2] a.ma\r\x1b[K[2/2] b.ma\r\x1b[Ktelvorin: 2 scenes documented, 7 pages in out/, 0 warnings (T s)\r\n",
+    EXPECT_EQ("\r\x1b[K[1/2] a.ma\r\x1b[K[2/2] b.ma\r\x1b[Ktelvorin: 2 scenes documented, 11 pages in out/, 0 warnings (T s)\r\n",
               timeMasked(terminal.standardOutput));
 }
 
@@ -456,7 +455,7 @@ TEST_F(Programs, TheSummaryNeedsNoReport) {
     const std::string run = std::string("TMPDIR=/nonexistent exec ") + TELVORIN_PROGRAM_PATH + " -o out s.ma";
     const ProgramResult summarised = runProgram("/bin/sh", {"-c", run});
     EXPECT_EQ(0, summarised.exitStatus);
-    EXPECT_EQ(kSummaryOfOne.substr(0, kSummaryOfOne.find(',')) + ", 4 pages in out/, 0 warnings (T s)\n",
+    EXPECT_EQ(kSummaryOfOne.substr(0, kSummaryOfOne.find(',')) + ", 8 pages in out/, 0 warnings (T s)\n",
               timeMasked(summarised.standardError));
     const ProgramResult checked = runProgram(TELVORIN_PROGRAM_PATH, {"-o", "out", "--check", "s.ma"});
     EXPECT_NE(std::string::npos, checked.standardError.find("environment variable TELVORIN_UNSET_VARIABLE is not set"));
@@ -472,9 +471,7 @@ TEST_F(Programs, AListOnStandardInput) {
     EXPECT_EQ(std::string("b c.ma\0a.ma\0", 12), run.standardOutput);
     const ProgramResult documented = runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-o", "out", "--files-from", "-"}, "b c.ma\na.ma\n");
     EXPECT_EQ(0, documented.exitStatus) << documented.standardError;
-    EXPECT_EQ((std::vector<std::string>{"a.ma.html", "a.ma.html_n.html", "b c.ma.html", "b c.ma.html_n.html", "files.html", "index.html",
-                                        "todo.html"}),
-              filesIn("out"));
+    EXPECT_EQ(withSitePages({"a.ma.html", "a.ma.html_n.html", "b c.ma.html", "b c.ma.html_n.html"}), filesIn("out"));
 }
 
 // A child read three times, by two scenes, shows its first 100 warnings once, and says at the

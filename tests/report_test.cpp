@@ -164,7 +164,7 @@ std::string missingFileWarning(const std::string& scene, const DependencyKind& k
 }
 
 // Each kind is listed in the report and on the scene page, and each missing one (every
-// second) fails the check, named by its kind.
+// second) fails the check, named by its kind, and is marked missing on the page.
 TEST_F(Report, EveryKindOfFileANodeLoadsIsListedAndChecked) {
     MayaAsciiWriter scene;
     std::string warnings;
@@ -177,7 +177,8 @@ TEST_F(Report, EveryKindOfFileANodeLoadsIsListedAndChecked) {
         } else {
             warnings += missingFileWarning("s.ma", kind);
         }
-        otherFiles += "    <b>" + dependencyNode(kind) + ":</b>   <i>" + dependencyFile(kind) + "</i>   (" + kind.kind + ")\n";
+        otherFiles += "    <b>" + dependencyNode(kind) + ":</b>   <i>" + dependencyFile(kind) + "</i>   (" + kind.kind + ")" +
+                      (present ? "" : "   <b>(missing)</b>") + "\n";
         present = !present;
     }
     writeFile("s.ma", scene.text());
@@ -294,7 +295,7 @@ TEST_F(Report, ArgumentErrorsAndAReportThatCannotBeWritten) {
     const ProgramResult unwritable = command({"-od", "site/", "-json", "no/such/folder/report.json"});
     EXPECT_EQ(1, unwritable.exitStatus);
     EXPECT_EQ("ERROR writing no/such/folder/report.json: No such file or directory\n", unwritable.standardError);
-    EXPECT_EQ((std::vector<std::string>{"files.html", "index.html", "todo.html"}), filesIn("site"));
+    EXPECT_EQ(kSitePages, filesIn("site"));
 
     // The SARIF and JUnit outputs alike: a folder at the path is left as it is, and the
     // report written after them says so.

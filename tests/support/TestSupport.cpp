@@ -20,6 +20,12 @@
 
 namespace testing_support {
 
+namespace {
+// Pages give the date of their run: every test, and every program it starts, runs on one
+// date, as reproducible builds fix it.
+[[maybe_unused]] const bool kRunDateFixed = setenv("SOURCE_DATE_EPOCH", "1798156800", 1) == 0;
+}  // namespace
+
 std::string readFile(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     EXPECT_TRUE(file.good()) << "cannot read " << path;
@@ -41,6 +47,20 @@ std::vector<std::string> filesIn(const fs::path& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> withSitePages(std::vector<std::string> pages) {
+    pages.insert(pages.end(), kSitePages.begin(), kSitePages.end());
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
+std::string sitePageFailures(const std::string& folder, const std::string& reason) {
+    std::string failures;
+    for (const char* page : {"library.html", "problems.html", "references.html", "authors.html", "index.html", "files.html", "todo.html"}) {
+        failures += "ERROR writing " + folder + page + ": " + reason + "\n";
+    }
+    return failures;
 }
 
 void copyExamples(const fs::path& folder) {

@@ -22,6 +22,13 @@ std::string readFile(const fs::path& path);
 void writeFile(const fs::path& path, const std::string& bytes);
 // Sorted file names of a folder, or empty when it does not exist.
 std::vector<std::string> filesIn(const fs::path& folder);
+// The pages every run writes besides its scenes' and nodes', in byte order.
+const std::vector<std::string> kSitePages{"authors.html", "files.html", "index.html", "library.html", "problems.html", "references.html", "todo.html"};
+// pages and kSitePages, in byte order: what filesIn gives for a site of those scene pages.
+std::vector<std::string> withSitePages(std::vector<std::string> pages);
+// The errors of a run whose site pages cannot be written into folder (ending in "/") for
+// reason, in the order the run writes them.
+std::string sitePageFailures(const std::string& folder, const std::string& reason);
 // Copies the project's examples/ folder to folder/examples, so that runs over the examples
 // from folder give the same pages (foot links included) on every machine.
 void copyExamples(const fs::path& folder);

@@ -1,0 +1,92 @@
+#include "SiteOverview.h"
+
+#include "PageFile.h"
+#include "PagePieces.h"
+
+#include <algorithm>
+#include <set>
+
+namespace telvorin {
+namespace {
+
+constexpr const char kColumns[] =
+    "<table>\n<tr><th>Scene</th><th>Meshes</th><th>NURBS surfaces</th><th>Materials</th><th>Lights</th><th>Documented nodes</th>"
+    "<th>To-dos</th><th>Missing files</th><th>References</th><th>Used by</th></tr>\n";
+
+std::string numberCell(std::size_t number) { return "<td class=\"n\">" + std::to_string(number) + "</td>"; }
+
+// The scene's folder as given, "." for the current one.
+std::string folderShown(const std::string& scenePath) {
+    const std::size_t slash = scenePath.find_last_of("/\\");
+    return slash == std::string::npos ? "." : scenePath.substr(0, slash + 1);
+}
+
+// Its missing files, each once: their number, linked to the first of them on the problems page.
+std::string missingCell(const std::vector<Finding>& findings, bool checked) {
+    if (!checked) return "<td class=\"n\">-</td>";
+    std::set<std::string> missing;
+    for (const Finding& finding : findings) {
+        if (tellsOfAMissingFile(finding.kind)) missing.insert(finding.resolved.value_or(finding.file.value_or("")));
+    }
+    if (missing.empty()) return numberCell(0);
+    return "<td class=\"n\"><a href=\"problems.html#missing-" + encodeLink(*missing.begin()) + "\">" + std::to_string(missing.size()) +
+           "</a></td>";
+}
+
+}  // namespace
+
+// A row is kept as the scene's normal path, shown path and page, each ended by a NUL, then
+// its cells but the last, "used by", which only the run's end knows.
+void SiteOverview::addLibraryRow(const ReportedScene& scene, const std::string& normalPath, const std::vector<Finding>& findings) {
+    const std::string folder = folderShown(scene.path);
+    const auto [at, added] = folderNumbers_.try_emplace(folder, static_cast<std::uint32_t>(folders_.size()));
+    if (added) folders_.push_back(folder);
+    std::string row = normalPath + '\0' + scene.path + '\0' + (scene.record ? scene.record->pagePath : "") + '\0';
+    const std::string name = escapeText(sceneFileName(scene.path));
+    if (!scene.record) {
+        row += "<tr><td>" + name + "</td><td colspan=\"8\">could not be opened: " + escapeText(scene.error) + "</td>";
+    } else {
+        const SceneRecord& record = *scene.record;
+        row += "<tr><td><a href=\"" + encodeLink(sceneFileName(record.pagePath)) + "\">" + name + "</a></td>" + numberCell(record.meshCount) +
+               numberCell(record.surfaceCount) + numberCell(record.materialCount) + numberCell(record.lightCount) +
+               numberCell(record.nodes.size()) + numberCell(toDoItems(record)) + missingCell(findings, settings_.checked) +
+               numberCell(record.references.size());
+    }
+    libraryRows_.push_back({at->second, spill_.append(row)});
+}
+
+bool SiteOverview::writeLibrary(RunLog& log) {
+    if (!spillReadable(log, "library.html")) return false;
+    std::stable_sort(libraryRows_.begin(), libraryRows_.end(),
+                     [this](const Row& a, const Row& b) { return folders_[a.folder] < folders_[b.folder]; });
+    return writePageFile(directory_ + "library.html", {}, log, [&](std::ostream& page) {
+        page << sitePageStart("Library") << "<p>" << counts_.scenes << (counts_.scenes == 1 ? " scene" : " scenes") << " in " << folders_.size()
+             << (folders_.size() == 1 ? " folder" : " folders") << ", folders in byte order."
+             << (settings_.checked ? "" : " Missing files are counted when the run checks the scenes' files (--check).") << "</p>\n";
+        if (libraryRows_.empty()) page << "<p>None</p>\n";
+        for (std::size_t i = 0; i < libraryRows_.size(); ++i) {
+            const Row& row = libraryRows_[i];
+            if (i == 0 || libraryRows_[i - 1].folder != row.folder) page << "<h2>" << escapeText(folders_[row.folder]) << "</h2>\n" << kColumns;
+            const std::string kept = spill_.read(row.text);
+            const std::size_t shownAt = kept.find('\0') + 1;
+            const std::size_t pageAt = kept.find('\0', shownAt) + 1;
+            const std::size_t cellsAt = kept.find('\0', pageAt) + 1;
+            // The graph learns here which of its scenes are the run's, and their pages.
+            const std::uint32_t scene = cellsAt == 0 ? ReferenceGraph::kNone : graph_.find(kept.substr(0, shownAt - 1));
+            std::size_t usedBy = 0;
+            if (scene != ReferenceGraph::kNone) {
+                ReferenceGraph::Scene& known = graph_.scenes[scene];
+                known.inRun = true;
+                known.shown = kept.substr(shownAt, pageAt - 1 - shownAt);
+                known.pagePath = kept.substr(pageAt, cellsAt - 1 - pageAt);
+                usedBy = known.users.size();
+            }
+            page.write(kept.data() + cellsAt, static_cast<std::streamsize>(kept.size() - cellsAt));
+            page << numberCell(usedBy) << "</tr>\n";
+            if (i + 1 == libraryRows_.size() || libraryRows_[i + 1].folder != row.folder) page << "</table>\n";
+        }
+        page << sitePageEnd();
+    });
+}
+
+}  // namespace telvorin

@@ -1,0 +1,70 @@
+#include "Site.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace telvorin {
+namespace {
+
+std::uint64_t hashOf(const std::string& normalPath) { return std::hash<std::string>{}(normalPath); }
+
+// Whether path is word, or ends in word after a "/" or "\\".
+bool endsInWord(const std::string& path, const std::string& word) {
+    if (path == word) return true;
+    if (path.size() <= word.size() || path.compare(path.size() - word.size(), word.size(), word) != 0) return false;
+    const char before = path[path.size() - word.size() - 1];
+    return before == '/' || before == '\\';
+}
+
+}  // namespace
+
+RunSceneIndex::RunSceneIndex(const ScenePageNames& names) : names_(names), folder_(currentFolder()) {
+    byHash_.reserve(names_.size());
+    for (std::size_t scene = 0; scene < names_.size(); ++scene) {
+        byHash_.emplace_back(hashOf(normalScenePath(names_.pathOf(scene), folder_)), static_cast<std::uint32_t>(scene));
+    }
+    std::sort(byHash_.begin(), byHash_.end());
+}
+
+std::string RunSceneIndex::pageOf(const std::string& path) const {
+    const std::string normal = normalScenePath(path, folder_);
+    const std::uint64_t hash = hashOf(normal);
+    auto candidate = std::lower_bound(byHash_.begin(), byHash_.end(), std::make_pair(hash, std::uint32_t{0}));
+    for (; candidate != byHash_.end() && candidate->first == hash; ++candidate) {
+        if (normalScenePath(names_.pathOf(candidate->second), folder_) == normal) return names_.fileOf(candidate->second);
+    }
+    return {};
+}
+
+std::string referencedScenePage(const SceneRecord& record, const std::string& word, const RunSceneIndex& scenes) {
+    for (const SceneReference& reference : record.referenceTree) {
+        if (reference.parent < 0 && !reference.found.empty() && endsInWord(reference.path, word)) {
+            const std::string page = scenes.pageOf(reference.found);
+            if (!page.empty()) return page;
+        }
+    }
+    const std::size_t slash = record.scenePath.find_last_of("/\\");
+    return scenes.pageOf(slash == std::string::npos ? word : record.scenePath.substr(0, slash + 1) + word);
+}
+
+std::string scenePageLinksOf(const SceneRecord& record, const ScenePageLinks& links) {
+    std::string linked;
+    if (links.scenes) {
+        for (const SceneReference& reference : record.referenceTree) {
+            if (reference.parent < 0 && !reference.found.empty()) linked += reference.path + '\0' + links.scenes->pageOf(reference.found) + '\n';
+        }
+        for (const NodeNotes& node : record.nodes) {
+            for (const std::string& word : requiredFileWords(node.requirements)) {
+                linked += word + '\0' + referencedScenePage(record, word, *links.scenes) + '\n';
+            }
+        }
+    }
+    if (links.marksMissing) {
+        for (const auto& [file, lookup] : record.fileLookups) {
+            if (lookup.presence == Presence::Missing) linked += "missing\0" + file + '\n';
+        }
+    }
+    return linked;
+}
+
+}  // namespace telvorin

@@ -1,0 +1,180 @@
+#include "SiteOverview.h"
+
+#include "PageFile.h"
+#include "PagePieces.h"
+
+#include <algorithm>
+#include <set>
+
+namespace telvorin {
+
+std::uint32_t ReferenceGraph::sceneAt(const std::string& normalPath, const std::string& shown) {
+    const auto [at, added] = byPath.try_emplace(normalPath, static_cast<std::uint32_t>(scenes.size()));
+    if (added) {
+        scenes.emplace_back();
+        scenes.back().shown = shown;
+    }
+    return at->second;
+}
+
+std::uint32_t ReferenceGraph::find(const std::string& normalPath) const {
+    const auto at = byPath.find(normalPath);
+    return at == byPath.end() ? kNone : at->second;
+}
+
+void ReferenceGraph::addUse(std::uint32_t user, std::uint32_t used) {
+    std::vector<std::uint32_t>& uses = scenes[user].uses;
+    if (user == used || std::find(uses.begin(), uses.end(), used) != uses.end()) return;
+    uses.push_back(used);
+    scenes[used].users.push_back(user);
+}
+
+std::string ReferenceGraph::hrefOf(std::uint32_t scene) const {
+    if (scene >= scenes.size() || scenes[scene].pagePath.empty()) return {};
+    return encodeLink(sceneFileName(scenes[scene].pagePath));
+}
+
+std::size_t toDoItems(const SceneRecord& record) {
+    std::size_t toDos = 0;
+    for (const NodeNotes& node : record.nodes) {
+        toDos += static_cast<std::size_t>(std::count_if(node.items.begin(), node.items.end(), [](const NoteItem& item) { return item.tag == "todo"; }));
+    }
+    return toDos;
+}
+
+SiteOverview::SiteOverview(const std::string& directory, const SiteSettings& settings)
+    : directory_(directory), settings_(settings), folder_(currentFolder()) {}
+
+void SiteOverview::addScene(const ReportedScene& scene, const std::vector<Finding>& findings) {
+    ++counts_.scenes;
+    const std::string normalPath = normalScenePath(scene.path, folder_);
+    addLibraryRow(scene, normalPath, findings);
+    addProblems(scene, findings);
+    if (!scene.record) return;
+    const SceneRecord& record = *scene.record;
+    ++counts_.opened;
+    counts_.documentedNodes += record.nodes.size();
+    counts_.toDos += toDoItems(record);
+    addReferences(record, normalPath);
+    addAuthors(record);
+}
+
+bool SiteOverview::spillReadable(RunLog& log, const std::string& page) {
+    if (spill_.failure().empty()) return true;
+    filePageFailure(log, {}, directory_ + page, writingFailure(directory_ + page, spill_.failure()));
+    return false;
+}
+
+bool SiteOverview::finish(RunLog& log, const std::vector<std::string>& usedByBefore) {
+    // The library comes first: it tells the graph which of its scenes are the run's.
+    bool written = writeLibrary(log);
+    written &= writeProblems(log);
+    written &= writeReferences(log);
+    written &= writeAuthors(log);
+    writeUsedBySections(log, usedByBefore);
+    return written;
+}
+
+void SiteOverview::addReferences(const SceneRecord& record, const std::string& normalPath) {
+    if (record.referenceTree.empty()) return;
+    const std::uint32_t self = graph_.sceneAt(normalPath, record.scenePath);
+    // Each reference as a list item, the references its file holds in a list inside it.
+    const std::vector<SceneReference>& tree = record.referenceTree;
+    std::vector<std::uint32_t> found(tree.size(), ReferenceGraph::kNone);
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        if (!tree[i].found.empty()) found[i] = graph_.sceneAt(normalScenePath(tree[i].found, folder_), tree[i].found);
+        const std::uint32_t holder = tree[i].parent < 0 ? self : found[static_cast<std::size_t>(tree[i].parent)];
+        if (holder != ReferenceGraph::kNone && found[i] != ReferenceGraph::kNone) graph_.addUse(holder, found[i]);
+    }
+    std::vector<std::vector<std::size_t>> children(tree.size() + 1);
+    for (std::size_t i = 0; i < tree.size(); ++i) children[tree[i].parent < 0 ? tree.size() : static_cast<std::size_t>(tree[i].parent)].push_back(i);
+    LinkedText text;
+    // An explicit stack: a hostile record's tree may be as deep as it is long.
+    struct Step {
+        std::size_t list;
+        std::size_t next;
+    };
+    std::vector<Step> stack{{tree.size(), 0}};
+    text.text("<ul>\n");
+    while (!stack.empty()) {
+        Step& step = stack.back();
+        if (step.next == children[step.list].size()) {
+            text.text(stack.size() == 1 ? "</ul>\n" : "</ul></li>\n");
+            stack.pop_back();
+            continue;
+        }
+        const std::size_t entry = children[step.list][step.next++];
+        const SceneReference& reference = tree[entry];
+        text.text("<li>");
+        if (found[entry] != ReferenceGraph::kNone) text.linkStart(found[entry]);
+        text.text(escapeText(reference.path));
+        if (found[entry] != ReferenceGraph::kNone) text.linkEnd();
+        if (!reference.ns.empty()) text.text(", namespace <code>" + escapeText(reference.ns) + "</code>");
+        if (reference.unloaded) text.text(" <b>(unloaded)</b>");
+        if (!reference.unloaded && reference.found.empty()) text.text(" <b class=\"missing\">(not found)</b>");
+        if (children[entry].empty()) {
+            text.text("</li>\n");
+        } else {
+            text.text("\n<ul>\n");
+            stack.push_back({entry, 0});
+        }
+    }
+    ReferenceGraph::Scene& scene = graph_.scenes[self];
+    scene.tree = spill_.append(text.encoded());
+    scene.hasTree = true;
+}
+
+void SiteOverview::addAuthors(const SceneRecord& record) {
+    const std::string scenePage = sceneFileName(record.pagePath);
+    for (const NodeNotes& node : record.nodes) {
+        std::set<std::string> named;
+        for (const NoteItem& item : node.items) {
+            if (item.tag != "author" || item.text.empty() || !named.insert(item.text).second) continue;
+            const auto [at, added] = authorNumbers_.try_emplace(item.text, static_cast<std::uint32_t>(authors_.size()));
+            if (added) authors_.push_back(item.text);
+            const std::string row = "<li><a href=\"" + encodeLink(nodePageFileName(scenePage, node.name)) + "\">" + escapeText(node.name) +
+                                    "</a> in <a href=\"" + encodeLink(scenePage) + "\">" + escapeText(record.scenePath) + "</a></li>\n";
+            authorRows_.push_back({at->second, spill_.append(row)});
+        }
+    }
+}
+
+bool SiteOverview::writeAuthors(RunLog& log) {
+    if (!spillReadable(log, "authors.html")) return false;
+    std::stable_sort(authorRows_.begin(), authorRows_.end(),
+                     [this](const Row& a, const Row& b) { return authors_[a.folder] < authors_[b.folder]; });
+    return writePageFile(directory_ + "authors.html", {}, log, [&](std::ostream& page) {
+        page << sitePageStart("Authors");
+        if (authorRows_.empty()) page << "<p>None</p>\n";
+        for (std::size_t i = 0; i < authorRows_.size(); ++i) {
+            const bool first = i == 0 || authorRows_[i - 1].folder != authorRows_[i].folder;
+            if (first) page << "<h2>" << escapeText(authors_[authorRows_[i].folder]) << "</h2>\n<ul>\n";
+            page << spill_.read(authorRows_[i].text);
+            if (i + 1 == authorRows_.size() || authorRows_[i + 1].folder != authorRows_[i].folder) page << "</ul>\n";
+        }
+        page << sitePageEnd();
+    });
+}
+
+void SiteOverview::writeUsedBySections(RunLog& log, const std::vector<std::string>& usedByBefore) {
+    std::set<std::string> given;
+    for (const ReferenceGraph::Scene& scene : graph_.scenes) {
+        if (!scene.inRun || scene.pagePath.empty() || scene.users.empty()) continue;
+        std::vector<SceneUser> users;
+        for (const std::uint32_t user : scene.users) users.push_back({graph_.scenes[user].shown, sceneFileName(graph_.scenes[user].pagePath)});
+        std::sort(users.begin(), users.end(), [](const SceneUser& a, const SceneUser& b) { return a.scene < b.scene; });
+        std::string why;
+        if (!setUsedBySection(scene.pagePath, scene.shown, users, why)) {
+            filePageFailure(log, {scene.shown, std::nullopt}, scene.pagePath, writingFailure(scene.pagePath, why));
+            continue;
+        }
+        given.insert(scene.pagePath);
+    }
+    for (const std::string& page : usedByBefore) {
+        std::string why;
+        if (given.count(page) == 0 && !setUsedBySection(page, "", {}, why)) filePageFailure(log, {}, page, writingFailure(page, why));
+    }
+    pagesWithUsedBy_.assign(given.begin(), given.end());
+}
+
+}  // namespace telvorin

@@ -1,0 +1,124 @@
+#pragma once
+// What the site's overview pages (library, problems, references, authors) gather of a run as
+// it goes, scene by scene, and how each is written at its end. Rows go into a temporary file;
+// only the reference graph, the folder and author names and the missing files are held.
+
+#include "Site.h"
+#include "SpilledText.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace telvorin {
+
+// The scenes that reference or are referenced, by their normal paths, and who uses whom.
+struct ReferenceGraph {
+    static constexpr std::uint32_t kNone = 0xffffffffu;
+    struct Scene {
+        // As the run gives the scene, or as a reference found it when it is none of the run's.
+        std::string shown;
+        // Its page when it is a scene of the run that was opened; empty otherwise.
+        std::string pagePath;
+        bool inRun = false;
+        // What its references are, as the references page shows them; kept once it is known.
+        SpilledText::Span tree;
+        bool hasTree = false;
+        // The scenes its own file references, and the scenes of the run that reference it.
+        std::vector<std::uint32_t> uses;
+        std::vector<std::uint32_t> users;
+    };
+    std::vector<Scene> scenes;
+    std::unordered_map<std::string, std::uint32_t> byPath;
+
+    // The scene at normalPath, added (shown as shown) when it is new.
+    std::uint32_t sceneAt(const std::string& normalPath, const std::string& shown);
+    std::uint32_t find(const std::string& normalPath) const;
+    void addUse(std::uint32_t user, std::uint32_t used);
+    // The link to the scene's page from a page of the site; empty for a scene without one.
+    std::string hrefOf(std::uint32_t scene) const;
+};
+
+// The to-dos of the scene's nodes, one per tag.
+std::size_t toDoItems(const SceneRecord& record);
+
+// What the run learnt that the index page's summary line gives.
+struct SiteCounts {
+    std::size_t scenes = 0;
+    std::size_t opened = 0;
+    std::size_t documentedNodes = 0;
+    std::size_t toDos = 0;
+};
+
+class SiteOverview {
+public:
+    SiteOverview(const std::string& directory, const SiteSettings& settings);
+
+    void addScene(const ReportedScene& scene, const std::vector<Finding>& findings);
+    // Writes the four pages, then gives each scene of the run that others use its "Used By"
+    // section, and takes it from those of usedByBefore no scene uses now. False, after filing
+    // what failed in log, when a page could not be written.
+    bool finish(RunLog& log, const std::vector<std::string>& usedByBefore);
+
+    const SiteCounts& counts() const { return counts_; }
+    // The distinct files the check found missing.
+    std::size_t filesMissing() const { return missing_.size(); }
+    // The scene pages that have a "Used By" section once finish is done.
+    const std::vector<std::string>& pagesWithUsedBy() const { return pagesWithUsedBy_; }
+
+    // A scene or node that uses a missing file, by the page it is linked to.
+    struct User {
+        std::string scene;
+        std::string scenePage;
+        std::string node;
+    };
+
+private:
+    void addLibraryRow(const ReportedScene& scene, const std::string& normalPath, const std::vector<Finding>& findings);
+    void addProblems(const ReportedScene& scene, const std::vector<Finding>& findings);
+    void addReferences(const SceneRecord& record, const std::string& normalPath);
+    void addAuthors(const SceneRecord& record);
+    bool writeLibrary(RunLog& log);
+    bool writeProblems(RunLog& log);
+    bool writeReferences(RunLog& log);
+    bool writeAuthors(RunLog& log);
+    void writeUsedBySections(RunLog& log, const std::vector<std::string>& usedByBefore);
+    // False, after filing what failed in log, when the kept rows cannot be read back.
+    bool spillReadable(RunLog& log, const std::string& page);
+
+    std::string directory_;
+    SiteSettings settings_;
+    std::string folder_;
+    SiteCounts counts_;
+    SpilledText spill_;
+
+    // Library rows, by their folder's number in folders_, in the order the run gave them.
+    struct Row {
+        std::uint32_t folder;
+        SpilledText::Span text;
+    };
+    std::unordered_map<std::string, std::uint32_t> folderNumbers_;
+    std::vector<std::string> folders_;
+    std::vector<Row> libraryRows_;
+
+    std::vector<SpilledText::Span> notOpened_;
+    std::map<std::string, std::vector<User>> missing_;
+    std::vector<SpilledText::Span> foundElsewhere_;
+
+    ReferenceGraph graph_;
+
+    std::unordered_map<std::string, std::uint32_t> authorNumbers_;
+    std::vector<std::string> authors_;
+    std::vector<Row> authorRows_;
+
+    std::vector<std::string> pagesWithUsedBy_;
+};
+
+// The picture of a scene's place among the scenes of the run: it in the middle, the scenes
+// that use it on the left, those it uses on the right, each side cut at kMostPictured.
+constexpr std::size_t kMostPictured = 12;
+std::string referencePicture(const std::string& scene, const std::vector<std::string>& users, const std::vector<std::string>& uses);
+
+}  // namespace telvorin
