@@ -20,7 +20,8 @@ constexpr const char kSitePageStart[] = "<!DOCTYPE html>\n<html lang=\"en\"><hea
 #undef TELVORIN_PAGE_META
 constexpr const char kSitePageStyle[] =
     "<style>body{font-family:sans-serif;margin:1em 2em;color:#222}h1{color:#880011}nav a{margin-right:1em}"
-    "table{border-collapse:collapse;margin-bottom:1em}th,td{border:1px solid #ccc;padding:2px 8px;text-align:left}"
+    "table{border-collapse:collapse;margin-bottom:1em;table-layout:fixed;width:100%;max-width:80em}th,td{border:1px solid #ccc;padding:2px 6px;"
+    "text-align:left}th{font-size:90%}td{overflow-wrap:anywhere}th:first-child{width:16em}"
     "td.n{text-align:right}.missing{color:#b00000;font-weight:bold}svg{display:block;margin:0.5em 0}"
     "svg rect{fill:#f4f4f4;stroke:#888}svg rect.this{fill:#fde8ea;stroke:#880011}svg line,svg polygon{stroke:#555;fill:#555}"
     "svg text{font:12px sans-serif;fill:#222}</style>";

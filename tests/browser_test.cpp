@@ -1,10 +1,14 @@
-// The demo site in a real browser: Debian's Chromium, headless, opens every page from disk
-// and the checks read the DOM it built. Beside the examples, copies of a scene under file
-// names that links must encode. Skipped when Chromium is not installed; nothing is
-// installed here. Screenshots of a scene page and of the to-do page go to build/screenshots/.
+// The demo site and a small library's site in a real browser: Debian's Chromium, headless,
+// opens every page from disk and the checks read the DOM it built. Beside the examples,
+// copies of a scene under file names that links must encode; beside the library, a scene
+// whose name and notes try to run a script. Skipped when Chromium is not installed; nothing
+// is installed here. Screenshots of scene pages, the to-do page and the library's overview
+// pages go to build/screenshots/.
 
 #include "ExampleScenes.h"
+#include "MayaAsciiWriter.h"
 #include "PageText.h"
+#include "SmallLibrary.h"
 #include "TestSupport.h"
 
 #include <unistd.h>
@@ -47,6 +51,21 @@ private:
     fs::path profile_;
 };
 
+// Each page of site as the browser built it, by file name; false when one did not load.
+bool loadSite(Browser& browser, const fs::path& site, std::map<std::string, std::string>& doms) {
+    for (const std::string& page : filesIn(site)) {
+        if (fs::path(page).extension() != ".html") continue;
+        doms[page] = browser.dom(site / page);
+        if (doms[page].find("<title>") == std::string::npos) {
+            ADD_FAILURE() << page << " did not load:\n" << doms[page];
+            return false;
+        }
+    }
+    return true;
+}
+
+const fs::path kScreenshots = fs::path(TELVORIN_BUILD_DIR) / "screenshots";
+
 // The text of a serialised DOM: tags dropped, runs of blanks made one space.
 std::string textOf(const std::string& dom) {
     const std::string text = std::regex_replace(std::regex_replace(dom, std::regex("<[^>]*>"), " "), std::regex("\\s+"), " ");
@@ -76,10 +95,7 @@ protected:
 
 TEST_F(BrowserTest, EveryLinkLeadsToAPageThatLoads) {
     std::map<std::string, std::string> doms;
-    for (const std::string& page : filesIn("site")) {
-        doms[page] = browser.dom(fs::path("site") / page);
-        ASSERT_NE(std::string::npos, doms[page].find("<title>")) << page << " did not load:\n" << doms[page];
-    }
+    ASSERT_TRUE(loadSite(browser, "site", doms));
     // The DOM holds each href as the page wrote it; decoded, it names a file from site/: a
     // page that loaded, or at the foot of a scene page, the scene file.
     const std::regex link("<a [^>]*href=\"([^\"]*)\"", std::regex::icase);
@@ -129,11 +145,10 @@ TEST_F(BrowserTest, ToDoPageListsEveryToDoOfTheDemoScenes) {
         ASSERT_NE(std::string::npos, at) << todo.node << ": " << todo.what << " in\n" << text;
     }
 
-    const fs::path shots = fs::path(TELVORIN_BUILD_DIR) / "screenshots";
-    fs::create_directories(shots);
-    EXPECT_TRUE(browser.screenshot("site/ship.ma.html", shots / "ship.ma.html.png"));
-    EXPECT_TRUE(browser.screenshot("site/dock.mb.html", shots / "dock.mb.html.png"));
-    EXPECT_TRUE(browser.screenshot("site/todo.html", shots / "todo.html.png"));
+    fs::create_directories(kScreenshots);
+    EXPECT_TRUE(browser.screenshot("site/ship.ma.html", kScreenshots / "ship.ma.html.png"));
+    EXPECT_TRUE(browser.screenshot("site/dock.mb.html", kScreenshots / "dock.mb.html.png"));
+    EXPECT_TRUE(browser.screenshot("site/todo.html", kScreenshots / "todo.html.png"));
 }
 
 // A scene saved in code page 932: the browser shows its notes as written.
@@ -144,9 +159,60 @@ TEST_F(BrowserTest, JapaneseNotesShowAsWritten) {
                                 "\xE9\xAB\x98\xE6\xA9\x8B", "\xE8\x88\xB9\xE4\xBD\x93\xE3\x81\xAE\xE6\xBA\xB6\xE6\x8E\xA5"}) {
         EXPECT_NE(std::string::npos, text.find(written)) << written << " in\n" << text;
     }
-    const fs::path shots = fs::path(TELVORIN_BUILD_DIR) / "screenshots";
-    fs::create_directories(shots);
-    EXPECT_TRUE(browser.screenshot("site/japanese.ma.html_hull.html", shots / "japanese.ma.html_hull.html.png"));
+    fs::create_directories(kScreenshots);
+    EXPECT_TRUE(browser.screenshot("site/japanese.ma.html_hull.html", kScreenshots / "japanese.ma.html_hull.html.png"));
+}
+
+// A scene name and notes that would run a script were they not escaped.
+constexpr const char kScriptName[] = "lib/props/<img src=x onerror=\"document.title='SCRIPT-RAN'\">.ma";
+
+class LibraryInBrowser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kBrowser)) GTEST_SKIP() << kBrowser << " is not installed";
+        writeSmallLibrary();
+        scenewriter::MayaAsciiWriter hostile;
+        hostile.node("transform", "hostile").notes("\\brief <img src=x onerror=\"document.title='SCRIPT-RAN'\"> \\author <script>");
+        hostile.node("file", "t").setString("ftn", "<img src=x onerror=\"document.title='SCRIPT-RAN'\">.png");
+        writeFile(kScriptName, hostile.text());
+        std::vector<std::string> arguments{"-q", "-o", "site", "--check"};
+        arguments.insert(arguments.end(), kSmallLibrary.begin(), kSmallLibrary.end());
+        ASSERT_EQ(1, runProgram(TELVORIN_PROGRAM_PATH, arguments).exitStatus);
+    }
+    ScratchFolder folder;
+    Browser browser{folder.path() / "profile"};
+};
+
+// Every page loads, no script runs on any, and every link leads to a file that exists: a
+// page of the site (at an element of its id, for a link to one), or a scene file.
+TEST_F(LibraryInBrowser, EveryLinkLeadsToAFileAndNoScriptRuns) {
+    std::map<std::string, std::string> doms;
+    ASSERT_TRUE(loadSite(browser, "site", doms));
+    const std::regex link("<a [^>]*href=\"([^\"]*)\"", std::regex::icase);
+    int links = 0;
+    for (const auto& [page, dom] : doms) {
+        EXPECT_EQ(std::string::npos, dom.find("<title>SCRIPT-RAN</title>")) << page;
+        EXPECT_EQ(std::string::npos, dom.find("<script")) << page;
+        for (auto it = std::sregex_iterator(dom.begin(), dom.end(), link); it != std::sregex_iterator(); ++it) {
+            const std::string href = (*it)[1];
+            const std::size_t hash = href.find('#');
+            const std::string target = decodeLink(href.substr(0, hash));
+            ++links;
+            if (fs::path(target).extension() != ".html") {
+                EXPECT_TRUE(fs::is_regular_file(fs::path("site") / target)) << page << " links to " << target;
+                continue;
+            }
+            ASSERT_TRUE(doms.count(target)) << page << " links to " << target << ", which is no page of the site";
+            if (hash != std::string::npos) {
+                EXPECT_NE(std::string::npos, doms[target].find("id=\"" + href.substr(hash + 1) + "\"")) << page << " links to " << href;
+            }
+        }
+    }
+    EXPECT_GT(links, 100);
+    fs::create_directories(kScreenshots);
+    for (const char* page : {"index.html", "library.html", "problems.html", "references.html"}) {
+        EXPECT_TRUE(browser.screenshot(fs::path("site") / page, kScreenshots / (std::string("library-") + page + ".png"))) << page;
+    }
 }
 
 }  // namespace
