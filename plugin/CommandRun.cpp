@@ -90,7 +90,7 @@ std::vector<Finding> CommandRun::judgeFindings(const SceneRecord& record) {
         finding.fails = arguments.fails(finding);
         findings |= finding.fails;
         (finding.baselined ? findingsBaselined : findingsNew) += 1;
-        if (tellsOfAMissingFile(finding.kind)) filesMissing.insert(finding.resolved.value_or(finding.file.value_or("")));
+        if (tellsOfAMissingFile(finding.kind)) filesMissing.insert(missingFileOf(finding));
     }
     return found;
 }

@@ -156,9 +156,9 @@ const std::vector<OptionRow>& optionRows() {
          "DIR/.telvorin/shard-K-of-N.json instead of the site's list pages",
          "-f", setShard},
         {{"--merge"}, nullptr,
-         "write index.html, files.html, todo.html and the --json report from the\n"
-         "shard reports in DIR/.telvorin (of the scene list given, if any): as\n"
-         "one run over the whole list writes them; nothing when one is missing",
+         "write the site's list and overview pages and the --json report from\n"
+         "the shard reports in DIR/.telvorin (of the scene list given, if any):\n"
+         "as one run over the whole list writes them; nothing when one is missing",
          nullptr, [](O& o, S, S) { o.merge = true; return std::string(); }},
         {{"--list-scenes"}, nullptr,
          "print the scene files the run would document, one a line (each ended\n"

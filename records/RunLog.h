@@ -84,6 +84,10 @@ struct Finding {
 
 // Sets the line of a finding whose offset is known, in place of the offset. Its message keeps
 // its words: scripts match the check's "SCENE: warning: ..." lines.
+// The missing file a finding that tellsOfAMissingFile is about, once for all its users: where
+// it was looked for, or as written where it was not.
+inline std::string missingFileOf(const Finding& finding) { return finding.resolved.value_or(finding.file.value_or("")); }
+
 void placeFindingAtLine(Finding& finding, std::uint64_t line);
 
 // A message the run showed, or would have shown but for a quiet program, as data: its place

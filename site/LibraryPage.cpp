@@ -26,7 +26,7 @@ std::string missingCell(const std::vector<Finding>& findings, bool checked) {
     if (!checked) return "<td class=\"n\">-</td>";
     std::set<std::string> missing;
     for (const Finding& finding : findings) {
-        if (tellsOfAMissingFile(finding.kind)) missing.insert(finding.resolved.value_or(finding.file.value_or("")));
+        if (tellsOfAMissingFile(finding.kind)) missing.insert(missingFileOf(finding));
     }
     if (missing.empty()) return numberCell(0);
     return "<td class=\"n\"><a href=\"problems.html#missing-" + encodeLink(*missing.begin()) + "\">" + std::to_string(missing.size()) +
@@ -58,7 +58,7 @@ void SiteOverview::addLibraryRow(const ReportedScene& scene, const std::string& 
 bool SiteOverview::writeLibrary(RunLog& log) {
     if (!spillReadable(log, "library.html")) return false;
     std::stable_sort(libraryRows_.begin(), libraryRows_.end(),
-                     [this](const Row& a, const Row& b) { return folders_[a.folder] < folders_[b.folder]; });
+                     [this](const Row& a, const Row& b) { return folders_[a.group] < folders_[b.group]; });
     return writePageFile(directory_ + "library.html", {}, log, [&](std::ostream& page) {
         page << sitePageStart("Library") << "<p>" << counts_.scenes << (counts_.scenes == 1 ? " scene" : " scenes") << " in " << folders_.size()
              << (folders_.size() == 1 ? " folder" : " folders") << ", folders in byte order."
@@ -66,7 +66,7 @@ bool SiteOverview::writeLibrary(RunLog& log) {
         if (libraryRows_.empty()) page << "<p>None</p>\n";
         for (std::size_t i = 0; i < libraryRows_.size(); ++i) {
             const Row& row = libraryRows_[i];
-            if (i == 0 || libraryRows_[i - 1].folder != row.folder) page << "<h2>" << escapeText(folders_[row.folder]) << "</h2>\n" << kColumns;
+            if (i == 0 || libraryRows_[i - 1].group != row.group) page << "<h2>" << escapeText(folders_[row.group]) << "</h2>\n" << kColumns;
             const std::string kept = spill_.read(row.text);
             const std::size_t shownAt = kept.find('\0') + 1;
             const std::size_t pageAt = kept.find('\0', shownAt) + 1;
@@ -83,7 +83,7 @@ bool SiteOverview::writeLibrary(RunLog& log) {
             }
             page.write(kept.data() + cellsAt, static_cast<std::streamsize>(kept.size() - cellsAt));
             page << numberCell(usedBy) << "</tr>\n";
-            if (i + 1 == libraryRows_.size() || libraryRows_[i + 1].folder != row.folder) page << "</table>\n";
+            if (i + 1 == libraryRows_.size() || libraryRows_[i + 1].group != row.group) page << "</table>\n";
         }
         page << sitePageEnd();
     });

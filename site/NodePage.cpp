@@ -12,7 +12,7 @@ void appendSection(std::string& page, const char* heading, const std::string& sh
 
 }  // namespace
 
-bool writeNodePage(const NodeNotes& node, const SceneRecord& record, RunLog& log, const RunSceneIndex* scenes) {
+bool writeNodePage(const NodeNotes& node, const SceneRecord& record, RunLog& log, ScenesNamed* scenes) {
     const std::string& pagePath = record.pagePath;
     const std::string& scenePath = record.scenePath;
     const std::string scenePage = sceneFileName(pagePath);
@@ -38,7 +38,7 @@ bool writeNodePage(const NodeNotes& node, const SceneRecord& record, RunLog& log
         appendSection(text, "Author", allowlistedNotes(node.author));
         appendSection(text, "Date", allowlistedNotes(node.date));
         const auto linkOf = [&](const std::string& word) {
-            return scenes ? encodeLink(referencedScenePage(record, word, *scenes)) : std::string();
+            return scenes ? encodeLink(scenes->pageOf(word)) : std::string();
         };
         appendSection(text, "Requires", scenes ? allowlistedNotesWithLinks(node.requirements, linkOf) : allowlistedNotes(node.requirements));
         appendSection(text, "Notes", allowlistedNotes(node.notes));

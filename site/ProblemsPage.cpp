@@ -29,7 +29,7 @@ void SiteOverview::addProblems(const ReportedScene& scene, const std::vector<Fin
     for (const Finding& finding : findings) {
         const std::string file = finding.file.value_or("");
         const User user{scene.path, scenePage, finding.node.value_or("")};
-        if (tellsOfAMissingFile(finding.kind)) missing_[finding.resolved.value_or(file)].push_back(user);
+        if (tellsOfAMissingFile(finding.kind)) missing_[missingFileOf(finding)].push_back(user);
         if (finding.kind != FindingKind::FoundElsewhere) continue;
         foundElsewhere_.push_back(spill_.append("<li>" + escapeText(file) + " (" + userShown(user) + ") found as " +
                                                 escapeText(finding.resolved.value_or("")) + "</li>\n"));

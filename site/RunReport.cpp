@@ -144,7 +144,7 @@ std::size_t writeMissingFiles(JsonStream& json, const std::vector<std::vector<Fi
     std::map<std::string, std::vector<const Finding*>> users;
     for (const std::vector<Finding>& scene : findings) {
         for (const Finding& finding : scene) {
-            if (tellsOfAMissingFile(finding.kind)) users[finding.resolved.value_or(finding.file.value_or(""))].push_back(&finding);
+            if (tellsOfAMissingFile(finding.kind)) users[missingFileOf(finding)].push_back(&finding);
         }
     }
     json.beginArray("missingFiles");

@@ -47,16 +47,21 @@ std::string referencedScenePage(const SceneRecord& record, const std::string& wo
     return scenes.pageOf(slash == std::string::npos ? word : record.scenePath.substr(0, slash + 1) + word);
 }
 
+const std::string& ScenesNamed::pageOf(const std::string& word) {
+    const auto [page, added] = pages_.try_emplace(word);
+    if (added) page->second = referencedScenePage(record_, word, scenes_);
+    return page->second;
+}
+
 std::string scenePageLinksOf(const SceneRecord& record, const ScenePageLinks& links) {
     std::string linked;
     if (links.scenes) {
         for (const SceneReference& reference : record.referenceTree) {
             if (reference.parent < 0 && !reference.found.empty()) linked += reference.path + '\0' + links.scenes->pageOf(reference.found) + '\n';
         }
+        ScenesNamed named(record, *links.scenes);
         for (const NodeNotes& node : record.nodes) {
-            for (const std::string& word : requiredFileWords(node.requirements)) {
-                linked += word + '\0' + referencedScenePage(record, word, *links.scenes) + '\n';
-            }
+            for (const std::string& word : requiredFileWords(node.requirements)) linked += word + '\0' + named.pageOf(word) + '\n';
         }
     }
     if (links.marksMissing) {

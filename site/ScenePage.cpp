@@ -141,6 +141,8 @@ bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& d
             page << "<h2>Scene Nodes</h2></br>\n";
             std::set<std::string> pageFiles;
             std::size_t nodePages = 0;
+            std::optional<ScenesNamed> named;
+            if (links.scenes) named.emplace(record, *links.scenes);
             for (const NodeNotes& node : record.nodes) {
                 // Budgets: a scene of a thousand references to one large rig stops here, not at
                 // a full disk.
@@ -162,7 +164,7 @@ bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& d
                 }
                 const std::string nodePage = nodePageFileName(record.pagePath, node.name);
                 if (pages.sharedWithOtherKind(ScenePages::Kind::Node, nodePage)) reportSceneAndNode(node.name, nodePage);
-                written &= writeNodePage(node, record, log, links.scenes);
+                written &= writeNodePage(node, record, log, named ? &*named : nullptr);
                 writeNodeEntry(page, node, scenePage);
             }
         }

@@ -13,6 +13,7 @@
 #include <ios>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -111,6 +112,19 @@ private:
     std::vector<std::pair<std::uint64_t, std::uint32_t>> byHash_;
 };
 
+// The pages of the run's scenes that one scene's references and "requires" words name (see
+// referencedScenePage), each word looked up once for the scene's pages.
+class ScenesNamed {
+public:
+    ScenesNamed(const SceneRecord& record, const RunSceneIndex& scenes) : record_(record), scenes_(scenes) {}
+    const std::string& pageOf(const std::string& word);
+
+private:
+    const SceneRecord& record_;
+    const RunSceneIndex& scenes_;
+    std::map<std::string, std::string> pages_;
+};
+
 // What a scene page links to beyond its own nodes: the run's scenes (null when the page links
 // to none), and whether the run checked the scene's files, when its missing ones are marked.
 struct ScenePageLinks {
@@ -159,7 +173,7 @@ void writeNodeEntry(std::ostream& page, const NodeNotes& node, const std::string
 // The node's own page, at pagePath + "_" + the node's file name part + ".html", linked back to
 // the scene page at pagePath. A "requires" word that names a scene of the run (one of record's
 // references, or a path from the scene's folder) links to its page, when scenes is given.
-bool writeNodePage(const NodeNotes& node, const SceneRecord& record, RunLog& log, const RunSceneIndex* scenes = nullptr);
+bool writeNodePage(const NodeNotes& node, const SceneRecord& record, RunLog& log, ScenesNamed* scenes = nullptr);
 // The page of the scene of the run that a reference of record or a "requires" word names;
 // empty when none.
 std::string referencedScenePage(const SceneRecord& record, const std::string& word, const RunSceneIndex& scenes);

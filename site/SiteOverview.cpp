@@ -60,6 +60,7 @@ void SiteOverview::addScene(const ReportedScene& scene, const std::vector<Findin
 }
 
 bool SiteOverview::spillReadable(RunLog& log, const std::string& page) {
+    spill_.flush();
     if (spill_.failure().empty()) return true;
     filePageFailure(log, {}, directory_ + page, writingFailure(directory_ + page, spill_.failure()));
     return false;
@@ -122,38 +123,6 @@ void SiteOverview::addReferences(const SceneRecord& record, const std::string& n
     ReferenceGraph::Scene& scene = graph_.scenes[self];
     scene.tree = spill_.append(text.encoded());
     scene.hasTree = true;
-}
-
-void SiteOverview::addAuthors(const SceneRecord& record) {
-    const std::string scenePage = sceneFileName(record.pagePath);
-    for (const NodeNotes& node : record.nodes) {
-        std::set<std::string> named;
-        for (const NoteItem& item : node.items) {
-            if (item.tag != "author" || item.text.empty() || !named.insert(item.text).second) continue;
-            const auto [at, added] = authorNumbers_.try_emplace(item.text, static_cast<std::uint32_t>(authors_.size()));
-            if (added) authors_.push_back(item.text);
-            const std::string row = "<li><a href=\"" + encodeLink(nodePageFileName(scenePage, node.name)) + "\">" + escapeText(node.name) +
-                                    "</a> in <a href=\"" + encodeLink(scenePage) + "\">" + escapeText(record.scenePath) + "</a></li>\n";
-            authorRows_.push_back({at->second, spill_.append(row)});
-        }
-    }
-}
-
-bool SiteOverview::writeAuthors(RunLog& log) {
-    if (!spillReadable(log, "authors.html")) return false;
-    std::stable_sort(authorRows_.begin(), authorRows_.end(),
-                     [this](const Row& a, const Row& b) { return authors_[a.folder] < authors_[b.folder]; });
-    return writePageFile(directory_ + "authors.html", {}, log, [&](std::ostream& page) {
-        page << sitePageStart("Authors");
-        if (authorRows_.empty()) page << "<p>None</p>\n";
-        for (std::size_t i = 0; i < authorRows_.size(); ++i) {
-            const bool first = i == 0 || authorRows_[i - 1].folder != authorRows_[i].folder;
-            if (first) page << "<h2>" << escapeText(authors_[authorRows_[i].folder]) << "</h2>\n<ul>\n";
-            page << spill_.read(authorRows_[i].text);
-            if (i + 1 == authorRows_.size() || authorRows_[i + 1].folder != authorRows_[i].folder) page << "</ul>\n";
-        }
-        page << sitePageEnd();
-    });
 }
 
 void SiteOverview::writeUsedBySections(RunLog& log, const std::vector<std::string>& usedByBefore) {

@@ -94,9 +94,10 @@ private:
     SiteCounts counts_;
     SpilledText spill_;
 
-    // Library rows, by their folder's number in folders_, in the order the run gave them.
+    // Rows of a page grouped under a heading: a library row by its folder's number in folders_,
+    // an author's by the author's in authors_; each in the order the run gave them.
     struct Row {
-        std::uint32_t folder;
+        std::uint32_t group;
         SpilledText::Span text;
     };
     std::unordered_map<std::string, std::uint32_t> folderNumbers_;

@@ -13,19 +13,32 @@ SpilledText::~SpilledText() {
     if (file_) std::fclose(file_);
 }
 
+namespace {
+constexpr std::size_t kPieceBytes = 1 << 20;
+}  // namespace
+
 SpilledText::Span SpilledText::append(const std::string& text) {
     const Span span{size_, text.size()};
-    if (!file_ || !failure_.empty()) return span;
-    if (std::fseek(file_, 0, SEEK_END) != 0 || std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
-        failure_ = std::string("the temporary file cannot be written: ") + std::strerror(errno);
-    }
     size_ += text.size();
+    pending_ += text;
+    if (pending_.size() >= kPieceBytes) flush();
     return span;
 }
 
+void SpilledText::flush() {
+    if (!file_ || !failure_.empty() || pending_.empty()) return;
+    if ((!atEnd_ && std::fseek(file_, 0, SEEK_END) != 0) || std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size()) {
+        failure_ = std::string("the temporary file cannot be written: ") + std::strerror(errno);
+    }
+    atEnd_ = true;
+    pending_.clear();
+}
+
 std::string SpilledText::read(Span span) {
+    flush();
     std::string text(span.bytes, '\0');
     if (!file_ || !failure_.empty() || span.offset + span.bytes > size_) return {};
+    atEnd_ = false;
     if (std::fseek(file_, static_cast<long>(span.offset), SEEK_SET) != 0 || std::fread(&text[0], 1, text.size(), file_) != text.size()) {
         failure_ = std::string("the temporary file cannot be read: ") + std::strerror(errno);
         return {};

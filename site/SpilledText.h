@@ -23,12 +23,18 @@ public:
     Span append(const std::string& text);
     // The text at span; empty, with failure() set, when it cannot be read back.
     std::string read(Span span);
+    // Writes what is pending, so that the file holds all that was appended.
+    void flush();
     // Why what was kept cannot be read back; empty while all is well.
     const std::string& failure() const { return failure_; }
 
 private:
     std::FILE* file_;
+    // Text appended and not yet written: the file is written in large pieces, not per row.
+    std::string pending_;
     std::uint64_t size_ = 0;
+    // Whether the file's position is at its end, where the next write goes.
+    bool atEnd_ = true;
     std::string failure_;
 };
 
