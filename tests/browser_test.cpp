@@ -64,6 +64,41 @@ bool loadSite(Browser& browser, const fs::path& site, std::map<std::string, std:
     return true;
 }
 
+// What the links of a site's pages lead to.
+struct Links {
+    int all = 0;
+    int toFiles = 0;
+};
+
+// Each link of the pages, as their DOM holds it: decoded, it names a file from site/: a page
+// that loaded (at an element of its id, for a link to one), or a scene file.
+Links expectLinksLead(const std::map<std::string, std::string>& doms, const fs::path& site) {
+    const std::regex link("<a [^>]*href=\"([^\"]*)\"", std::regex::icase);
+    Links links;
+    for (const auto& [page, dom] : doms) {
+        for (auto it = std::sregex_iterator(dom.begin(), dom.end(), link); it != std::sregex_iterator(); ++it) {
+            const std::string href = (*it)[1];
+            const std::size_t hash = href.find('#');
+            const std::string target = decodeLink(href.substr(0, hash));
+            ++links.all;
+            if (fs::path(target).extension() != ".html") {
+                EXPECT_TRUE(fs::is_regular_file(site / target)) << page << " links to " << target;
+                ++links.toFiles;
+                continue;
+            }
+            const auto linked = doms.find(target);
+            if (linked == doms.end()) {
+                ADD_FAILURE() << page << " links to " << target << ", which is no page of the site";
+                continue;
+            }
+            if (hash != std::string::npos) {
+                EXPECT_NE(std::string::npos, linked->second.find("id=\"" + href.substr(hash + 1) + "\"")) << page << " links to " << href;
+            }
+        }
+    }
+    return links;
+}
+
 const fs::path kScreenshots = fs::path(TELVORIN_BUILD_DIR) / "screenshots";
 
 // The text of a serialised DOM: tags dropped, runs of blanks made one space.
@@ -96,26 +131,10 @@ protected:
 TEST_F(BrowserTest, EveryLinkLeadsToAPageThatLoads) {
     std::map<std::string, std::string> doms;
     ASSERT_TRUE(loadSite(browser, "site", doms));
-    // The DOM holds each href as the page wrote it; decoded, it names a file from site/: a
-    // page that loaded, or at the foot of a scene page, the scene file.
-    const std::regex link("<a [^>]*href=\"([^\"]*)\"", std::regex::icase);
-    int links = 0;
-    int sceneLinks = 0;
-    for (const auto& [page, dom] : doms) {
-        for (auto it = std::sregex_iterator(dom.begin(), dom.end(), link); it != std::sregex_iterator(); ++it) {
-            const std::string target = decodeLink((*it)[1]);
-            ++links;
-            if (fs::path(target).extension() != ".html") {
-                EXPECT_TRUE(fs::is_regular_file(fs::path("site") / target)) << page << " links to " << target;
-                ++sceneLinks;
-                continue;
-            }
-            ASSERT_TRUE(doms.count(target)) << page << " links to " << target << ", which is no page of the site";
-            EXPECT_NE(std::string::npos, doms[target].find("</title>")) << target;
-        }
-    }
-    EXPECT_GT(links, 60);
-    EXPECT_EQ(static_cast<int>(4 + std::size(kOddNames)), sceneLinks);
+    const Links links = expectLinksLead(doms, "site");
+    EXPECT_GT(links.all, 60);
+    // At the foot of each scene page, the scene file.
+    EXPECT_EQ(static_cast<int>(4 + std::size(kOddNames)), links.toFiles);
 }
 
 TEST_F(BrowserTest, ToDoPageListsEveryToDoOfTheDemoScenes) {
@@ -183,32 +202,16 @@ protected:
     Browser browser{folder.path() / "profile"};
 };
 
-// Every page loads, no script runs on any, and every link leads to a file that exists: a
-// page of the site (at an element of its id, for a link to one), or a scene file.
+// Every page loads, no script runs on any, and every link leads to a file that exists.
 TEST_F(LibraryInBrowser, EveryLinkLeadsToAFileAndNoScriptRuns) {
     std::map<std::string, std::string> doms;
     ASSERT_TRUE(loadSite(browser, "site", doms));
-    const std::regex link("<a [^>]*href=\"([^\"]*)\"", std::regex::icase);
-    int links = 0;
     for (const auto& [page, dom] : doms) {
         EXPECT_EQ(std::string::npos, dom.find("<title>SCRIPT-RAN</title>")) << page;
         EXPECT_EQ(std::string::npos, dom.find("<script")) << page;
-        for (auto it = std::sregex_iterator(dom.begin(), dom.end(), link); it != std::sregex_iterator(); ++it) {
-            const std::string href = (*it)[1];
-            const std::size_t hash = href.find('#');
-            const std::string target = decodeLink(href.substr(0, hash));
-            ++links;
-            if (fs::path(target).extension() != ".html") {
-                EXPECT_TRUE(fs::is_regular_file(fs::path("site") / target)) << page << " links to " << target;
-                continue;
-            }
-            ASSERT_TRUE(doms.count(target)) << page << " links to " << target << ", which is no page of the site";
-            if (hash != std::string::npos) {
-                EXPECT_NE(std::string::npos, doms[target].find("id=\"" + href.substr(hash + 1) + "\"")) << page << " links to " << href;
-            }
-        }
     }
-    EXPECT_GT(links, 100);
+    const Links links = expectLinksLead(doms, "site");
+    EXPECT_GT(links.all, 100);
     fs::create_directories(kScreenshots);
     for (const char* page : {"index.html", "library.html", "problems.html", "references.html"}) {
         EXPECT_TRUE(browser.screenshot(fs::path("site") / page, kScreenshots / (std::string("library-") + page + ".png"))) << page;
