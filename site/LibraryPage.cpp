@@ -35,13 +35,13 @@ std::string missingCell(const std::vector<Finding>& findings, bool checked) {
 
 }  // namespace
 
-// A row is kept as the scene's normal path, shown path and page, each ended by a NUL, then
-// its cells but the last, "used by", which only the run's end knows.
-void SiteOverview::addLibraryRow(const ReportedScene& scene, const std::string& normalPath, const std::vector<Finding>& findings) {
+// A row is kept as the scene's path and page, each ended by a NUL, then its cells but the
+// last, "used by", which only the run's end knows.
+void SiteOverview::addLibraryRow(const ReportedScene& scene, const std::vector<Finding>& findings) {
     const std::string folder = folderShown(scene.path);
     const auto [at, added] = folderNumbers_.try_emplace(folder, static_cast<std::uint32_t>(folders_.size()));
     if (added) folders_.push_back(folder);
-    std::string row = normalPath + '\0' + scene.path + '\0' + (scene.record ? scene.record->pagePath : "") + '\0';
+    std::string row = scene.path + '\0' + (scene.record ? scene.record->pagePath : "") + '\0';
     const std::string name = escapeText(sceneFileName(scene.path));
     if (!scene.record) {
         row += "<tr><td>" + name + "</td><td colspan=\"8\">could not be opened: " + escapeText(scene.error) + "</td>";
@@ -68,16 +68,16 @@ bool SiteOverview::writeLibrary(RunLog& log) {
             const Row& row = libraryRows_[i];
             if (i == 0 || libraryRows_[i - 1].group != row.group) page << "<h2>" << escapeText(folders_[row.group]) << "</h2>\n" << kColumns;
             const std::string kept = spill_.read(row.text);
-            const std::size_t shownAt = kept.find('\0') + 1;
-            const std::size_t pageAt = kept.find('\0', shownAt) + 1;
-            const std::size_t cellsAt = kept.find('\0', pageAt) + 1;
+            const std::size_t pageAt = kept.find('\0') + 1;
+            const std::size_t cellsAt = pageAt == 0 ? 0 : kept.find('\0', pageAt) + 1;
             // The graph learns here which of its scenes are the run's, and their pages.
-            const std::uint32_t scene = cellsAt == 0 ? ReferenceGraph::kNone : graph_.find(kept.substr(0, shownAt - 1));
+            const std::string shown = kept.substr(0, pageAt == 0 ? 0 : pageAt - 1);
+            const std::uint32_t scene = cellsAt == 0 || graph_.scenes.empty() ? ReferenceGraph::kNone : graph_.find(normalScenePath(shown, folder_));
             std::size_t usedBy = 0;
             if (scene != ReferenceGraph::kNone) {
                 ReferenceGraph::Scene& known = graph_.scenes[scene];
                 known.inRun = true;
-                known.shown = kept.substr(shownAt, pageAt - 1 - shownAt);
+                known.shown = shown;
                 known.pagePath = kept.substr(pageAt, cellsAt - 1 - pageAt);
                 usedBy = known.users.size();
             }

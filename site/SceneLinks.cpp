@@ -18,15 +18,17 @@ bool endsInWord(const std::string& path, const std::string& word) {
 
 }  // namespace
 
-RunSceneIndex::RunSceneIndex(const ScenePageNames& names) : names_(names), folder_(currentFolder()) {
-    byHash_.reserve(names_.size());
-    for (std::size_t scene = 0; scene < names_.size(); ++scene) {
-        byHash_.emplace_back(hashOf(normalScenePath(names_.pathOf(scene), folder_)), static_cast<std::uint32_t>(scene));
-    }
-    std::sort(byHash_.begin(), byHash_.end());
-}
+RunSceneIndex::RunSceneIndex(const ScenePageNames& names) : names_(names), folder_(currentFolder()) {}
 
 std::string RunSceneIndex::pageOf(const std::string& path) const {
+    if (!indexed_) {
+        byHash_.reserve(names_.size());
+        for (std::size_t scene = 0; scene < names_.size(); ++scene) {
+            byHash_.emplace_back(hashOf(normalScenePath(names_.pathOf(scene), folder_)), static_cast<std::uint32_t>(scene));
+        }
+        std::sort(byHash_.begin(), byHash_.end());
+        indexed_ = true;
+    }
     const std::string normal = normalScenePath(path, folder_);
     const std::uint64_t hash = hashOf(normal);
     auto candidate = std::lower_bound(byHash_.begin(), byHash_.end(), std::make_pair(hash, std::uint32_t{0}));

@@ -109,7 +109,9 @@ public:
 private:
     const ScenePageNames& names_;
     std::string folder_;
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> byHash_;
+    // Made at the first look-up: a run whose scenes name none of its others makes none.
+    mutable bool indexed_ = false;
+    mutable std::vector<std::pair<std::uint64_t, std::uint32_t>> byHash_;
 };
 
 // The pages of the run's scenes that one scene's references and "requires" words name (see

@@ -47,15 +47,14 @@ SiteOverview::SiteOverview(const std::string& directory, const SiteSettings& set
 
 void SiteOverview::addScene(const ReportedScene& scene, const std::vector<Finding>& findings) {
     ++counts_.scenes;
-    const std::string normalPath = normalScenePath(scene.path, folder_);
-    addLibraryRow(scene, normalPath, findings);
+    addLibraryRow(scene, findings);
     addProblems(scene, findings);
     if (!scene.record) return;
     const SceneRecord& record = *scene.record;
     ++counts_.opened;
     counts_.documentedNodes += record.nodes.size();
     counts_.toDos += toDoItems(record);
-    addReferences(record, normalPath);
+    addReferences(record);
     addAuthors(record);
 }
 
@@ -76,9 +75,9 @@ bool SiteOverview::finish(RunLog& log, const std::vector<std::string>& usedByBef
     return written;
 }
 
-void SiteOverview::addReferences(const SceneRecord& record, const std::string& normalPath) {
+void SiteOverview::addReferences(const SceneRecord& record) {
     if (record.referenceTree.empty()) return;
-    const std::uint32_t self = graph_.sceneAt(normalPath, record.scenePath);
+    const std::uint32_t self = graph_.sceneAt(normalScenePath(record.scenePath, folder_), record.scenePath);
     // Each reference as a list item, the references its file holds in a list inside it.
     const std::vector<SceneReference>& tree = record.referenceTree;
     std::vector<std::uint32_t> found(tree.size(), ReferenceGraph::kNone);

@@ -76,9 +76,9 @@ public:
     };
 
 private:
-    void addLibraryRow(const ReportedScene& scene, const std::string& normalPath, const std::vector<Finding>& findings);
+    void addLibraryRow(const ReportedScene& scene, const std::vector<Finding>& findings);
     void addProblems(const ReportedScene& scene, const std::vector<Finding>& findings);
-    void addReferences(const SceneRecord& record, const std::string& normalPath);
+    void addReferences(const SceneRecord& record);
     void addAuthors(const SceneRecord& record);
     bool writeLibrary(RunLog& log);
     bool writeProblems(RunLog& log);
