@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs a Windows build's telvorin.exe under wine on a copy of the example scenes, as the tests
-# do, with -check (every texture and reference is found, tokens expanded, with Windows paths)
-# and -json; checks that the report is valid by its schema, that every page ends its lines
-# with CR LF and is otherwise byte for byte the Linux page, and that drive-letter paths are
-# found as written, re-rooted and mapped.
+# do, with -json, and once more with -check (every texture and reference is found, tokens
+# expanded, with Windows paths); checks that the report is valid by its schema, that every
+# page ends its lines with CR LF and is otherwise byte for byte the Linux page, and that
+# drive-letter paths are found as written, re-rooted and mapped.
 #   scripts/check-windows-run.sh [BUILD_FOLDER] [WINE_LOADER]
 # (default build-win64 and /usr/lib/wine/wine64, Debian's wine64 loader).
 set -euo pipefail
@@ -11,6 +11,8 @@ cd "$(dirname "$0")/.."
 build=${1:-build-win64}
 wine=${2:-/usr/lib/wine/wine64}
 expected=tests/expected/examples
+# The date the expected pages give, as the tests fix it (tests/support/TestSupport.cpp).
+export SOURCE_DATE_EPOCH=1798156800
 work=$(mktemp -d)
 prefix=$(mktemp -d)
 trap 'rm -rf "$work" "$prefix"' EXIT
@@ -41,8 +43,11 @@ run_program() {
 # Twice into one folder: the second run must replace every page the first one wrote. Both
 # read the scenes ahead on the Windows threads.
 for run in first second; do
-  run_program "$run run" --jobs 3 -od site/ -check -json report.json -f examples/ship.ma -f examples/crate.ma -f examples/dock.mb || exit 1
+  run_program "$run run" --jobs 3 -od site/ -json report.json -f examples/ship.ma -f examples/crate.ma -f examples/dock.mb || exit 1
 done
+# Checked pages mark missing files, which the expected pages are made without: a checked run
+# of its own, which fails on any file not found.
+run_program "checked run" -od checked/ -check -f examples/ship.ma -f examples/crate.ma -f examples/dock.mb || exit 1
 if ls -A "$site" | grep -q '^\.telvorin-'; then
   echo "a temporary page file was left behind" >&2
   exit 1

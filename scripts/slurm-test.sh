@@ -15,6 +15,9 @@ cmake --preset "$preset" > /dev/null
 cmake --build --preset "$preset" -j "$(nproc)" --target telvorin-program telvorin > /dev/null
 bin=$root/build-$preset/bin
 
+# One date for the one machine's run and the merge, as their pages give it.
+SOURCE_DATE_EPOCH=$(date +%s)
+export SOURCE_DATE_EPOCH
 work=$(mktemp -d)
 pids=()
 stop() {

@@ -24,9 +24,14 @@ std::string usedBySection(const std::vector<SceneUser>& users) {
 }  // namespace
 
 bool setUsedBySection(const std::string& pagePath, const std::string& scene, const std::vector<SceneUser>& users, std::string& why) {
-    std::ifstream in(pagePath, std::ios::binary);
-    if (!in) return true;
-    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string page;
+    {
+        // Read as it was written, in text mode (its line ends are CR LF on Windows), and
+        // closed before it is replaced: Windows replaces no file that is open.
+        std::ifstream in(pagePath);
+        if (!in) return true;
+        page.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     // The section goes after the scene's files, before its nodes or the foot's bar: above
     // them all a page shows is escaped, so the first of these is the page's own.
     const std::string heading = "<h1><center><font COLOR=\"#880011\">" + escapeText(scene) + "</font></center></h1>\n";

@@ -3,6 +3,7 @@
 
 #include "PageText.h"
 #include "Site.h"
+#include "SiteOverview.h"
 #include "TestSupport.h"
 
 #include <array>
@@ -225,6 +226,40 @@ TEST(PageText, LinkTargetsAreEncodedAndTextsEscaped) {
     EXPECT_EQ("a%3Ab/c-d_e~f.html%3Fq", encodeLink("a:b/c-d_e~f.html?q"));
     EXPECT_EQ("%E3%82%B7.ma", encodeLink("\xe3\x82\xb7.ma"));
     EXPECT_EQ("&lt;UDIM&gt; &amp; &quot;x&quot; 'y'", escapeText("<UDIM> & \"x\" 'y'"));
+}
+
+// "requires" words that name a scene become links; the words around them, markup, the
+// notes' own links and words that name no file stay as written.
+TEST(PageText, RequiresWordsLinkOnlyOutsideMarkup) {
+    const auto linkOf = [](const std::string& word) { return word == "crate.ma" ? std::string("crate.ma.html") : std::string(); };
+    const std::pair<const char*, const char*> cases[] = {
+        {"crate.ma", "<a href=\"crate.ma.html\">crate.ma</a>"},
+        {"crate.ma, for scale.", "<a href=\"crate.ma.html\">crate.ma</a>, for scale."},
+        {"see (crate.ma).", "see (crate.ma)."},
+        {"<b>crate.ma</b> rig.ma", "<b><a href=\"crate.ma.html\">crate.ma</a></b> rig.ma"},
+        {"<a href=\"x.html\">crate.ma</a>", "<a href=\"x.html\">crate.ma</a>"},
+        {"<font color=crate.ma>x</font>", "&lt;font color=crate.ma&gt;x</font>"},
+        {"a < crate.ma", "a < <a href=\"crate.ma.html\">crate.ma</a>"},
+    };
+    for (const auto& [notes, shown] : cases) EXPECT_EQ(shown, allowlistedNotesWithLinks(notes, linkOf)) << notes;
+}
+
+// A scene's picture shows at most 12 scenes a side, then how many more, and cuts long names
+// between characters, never inside one.
+TEST(ReferencePicture, EachSideIsCutAtTwelve) {
+    std::vector<std::string> users;
+    for (int i = 0; i < 14; ++i) users.push_back("shot" + std::to_string(100 + i) + ".ma");
+    std::string longName;
+    for (int i = 0; i < 40; ++i) longName += "\xe3\x82\xb7";
+    const std::string svg = referencePicture("prop.ma", users, {longName});
+    std::size_t boxes = 0;
+    for (std::size_t at = svg.find("<rect"); at != std::string::npos; at = svg.find("<rect", at + 1)) ++boxes;
+    EXPECT_EQ(12u + 1 + 1, boxes);
+    EXPECT_NE(std::string::npos, svg.find(">and 2 more</text>"));
+    EXPECT_EQ(std::string::npos, svg.find("shot112.ma"));
+    std::string cut;
+    for (int i = 0; i < 32; ++i) cut += "\xe3\x82\xb7";
+    EXPECT_NE(std::string::npos, svg.find(">" + cut + "\xe2\x80\xa6<title>" + longName + "</title>"));
 }
 
 // The foot link of a scene page leads to the scene file from the output directory, wherever
