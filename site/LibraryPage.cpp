@@ -37,7 +37,7 @@ std::string missingCell(const std::vector<Finding>& findings, bool checked) {
 
 // A row is kept as the scene's path and page, each ended by a NUL, then its cells but the
 // last, "used by", which only the run's end knows.
-void SiteOverview::addLibraryRow(const ReportedScene& scene, const std::vector<Finding>& findings) {
+void SiteOverview::addLibraryRow(const ReportedScene& scene, std::size_t toDos, const std::vector<Finding>& findings) {
     const std::string folder = folderShown(scene.path);
     const auto [at, added] = folderNumbers_.try_emplace(folder, static_cast<std::uint32_t>(folders_.size()));
     if (added) folders_.push_back(folder);
@@ -49,7 +49,7 @@ void SiteOverview::addLibraryRow(const ReportedScene& scene, const std::vector<F
         const SceneRecord& record = *scene.record;
         row += "<tr><td><a href=\"" + encodeLink(sceneFileName(record.pagePath)) + "\">" + name + "</a></td>" + numberCell(record.meshCount) +
                numberCell(record.surfaceCount) + numberCell(record.materialCount) + numberCell(record.lightCount) +
-               numberCell(record.nodes.size()) + numberCell(toDoItems(record)) + missingCell(findings, settings_.checked) +
+               numberCell(record.nodes.size()) + numberCell(toDos) + missingCell(findings, settings_.checked) +
                numberCell(record.references.size());
     }
     libraryRows_.push_back({at->second, spill_.append(row)});

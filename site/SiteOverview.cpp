@@ -34,6 +34,9 @@ std::string ReferenceGraph::hrefOf(std::uint32_t scene) const {
     return encodeLink(sceneFileName(scenes[scene].pagePath));
 }
 
+namespace {
+
+// The to-dos of the scene's nodes, one per tag.
 std::size_t toDoItems(const SceneRecord& record) {
     std::size_t toDos = 0;
     for (const NodeNotes& node : record.nodes) {
@@ -42,18 +45,21 @@ std::size_t toDoItems(const SceneRecord& record) {
     return toDos;
 }
 
+}  // namespace
+
 SiteOverview::SiteOverview(const std::string& directory, const SiteSettings& settings)
     : directory_(directory), settings_(settings), folder_(currentFolder()) {}
 
 void SiteOverview::addScene(const ReportedScene& scene, const std::vector<Finding>& findings) {
     ++counts_.scenes;
-    addLibraryRow(scene, findings);
+    const std::size_t toDos = scene.record ? toDoItems(*scene.record) : 0;
+    addLibraryRow(scene, toDos, findings);
     addProblems(scene, findings);
     if (!scene.record) return;
     const SceneRecord& record = *scene.record;
     ++counts_.opened;
     counts_.documentedNodes += record.nodes.size();
-    counts_.toDos += toDoItems(record);
+    counts_.toDos += toDos;
     addReferences(record);
     addAuthors(record);
 }

@@ -41,9 +41,6 @@ struct ReferenceGraph {
     std::string hrefOf(std::uint32_t scene) const;
 };
 
-// The to-dos of the scene's nodes, one per tag.
-std::size_t toDoItems(const SceneRecord& record);
-
 // What the run learnt that the index page's summary line gives.
 struct SiteCounts {
     std::size_t scenes = 0;
@@ -76,7 +73,7 @@ public:
     };
 
 private:
-    void addLibraryRow(const ReportedScene& scene, const std::vector<Finding>& findings);
+    void addLibraryRow(const ReportedScene& scene, std::size_t toDos, const std::vector<Finding>& findings);
     void addProblems(const ReportedScene& scene, const std::vector<Finding>& findings);
     void addReferences(const SceneRecord& record);
     void addAuthors(const SceneRecord& record);
