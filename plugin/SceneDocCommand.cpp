@@ -52,7 +52,6 @@ struct SceneRun {
     const std::vector<std::string>& scenePaths;
     const ScenePageNames& names;
     // What the scene pages link to: the run's other scenes, and missing files when checked.
-    const RunSceneIndex& index;
     const ScenePageLinks links;
     std::optional<SiteLists> lists;
     std::optional<ShardReport> shardReport;
@@ -176,7 +175,7 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
     }
     const ScenePageNames names(scenes.paths);
     const RunSceneIndex index(names);
-    SceneRun sceneRun{run, scenes.paths, names, index, {&index, run.arguments.check}, {}, {}, {}, {}};
+    SceneRun sceneRun{run, scenes.paths, names, {&index, run.arguments.check}, {}, {}, {}, {}};
     ShardBlock block{0, scenes.paths.size()};
     if (run.arguments.shards > 0) {
         block = shardBlock(scenes.paths.size(), run.arguments.shard, run.arguments.shards);

@@ -38,6 +38,15 @@ std::string RunSceneIndex::pageOf(const std::string& path) const {
     return {};
 }
 
+std::string referencePage(const SceneRecord& record, const std::string& path, const RunSceneIndex& scenes) {
+    for (const SceneReference& reference : record.referenceTree) {
+        if (reference.parent >= 0 || reference.path != path || reference.found.empty()) continue;
+        std::string page = scenes.pageOf(reference.found);
+        if (!page.empty()) return page;
+    }
+    return {};
+}
+
 std::string referencedScenePage(const SceneRecord& record, const std::string& word, const RunSceneIndex& scenes) {
     for (const SceneReference& reference : record.referenceTree) {
         if (reference.parent < 0 && !reference.found.empty() && endsInWord(reference.path, word)) {
@@ -58,9 +67,7 @@ const std::string& ScenesNamed::pageOf(const std::string& word) {
 std::string scenePageLinksOf(const SceneRecord& record, const ScenePageLinks& links) {
     std::string linked;
     if (links.scenes) {
-        for (const SceneReference& reference : record.referenceTree) {
-            if (reference.parent < 0 && !reference.found.empty()) linked += reference.path + '\0' + links.scenes->pageOf(reference.found) + '\n';
-        }
+        for (const std::string& path : record.references) linked += path + '\0' + referencePage(record, path, *links.scenes) + '\n';
         ScenesNamed named(record, *links.scenes);
         for (const NodeNotes& node : record.nodes) {
             for (const std::string& word : requiredFileWords(node.requirements)) linked += word + '\0' + named.pageOf(word) + '\n';

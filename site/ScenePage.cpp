@@ -50,11 +50,7 @@ void writeReferences(std::ostream& page, const SceneRecord& record, const SceneP
     if (record.references.empty()) return;
     page << "<h2>Referenced Files</h2>\n<PRE>\n";
     for (const std::string& path : record.references) {
-        std::string scenePage;
-        for (const SceneReference& reference : record.referenceTree) {
-            if (!links.scenes || !scenePage.empty()) break;
-            if (reference.parent < 0 && reference.path == path && !reference.found.empty()) scenePage = links.scenes->pageOf(reference.found);
-        }
+        const std::string scenePage = links.scenes ? referencePage(record, path, *links.scenes) : std::string();
         if (scenePage.empty()) {
             page << "    " << escapeText(path) << '\n';
         } else {

@@ -176,6 +176,9 @@ void writeNodeEntry(std::ostream& page, const NodeNotes& node, const std::string
 // the scene page at pagePath. A "requires" word that names a scene of the run (one of record's
 // references, or a path from the scene's folder) links to its page, when scenes is given.
 bool writeNodePage(const NodeNotes& node, const SceneRecord& record, RunLog& log, ScenesNamed* scenes = nullptr);
+// The page of the scene of the run that record's own reference written as path was found
+// to be; empty when none.
+std::string referencePage(const SceneRecord& record, const std::string& path, const RunSceneIndex& scenes);
 // The page of the scene of the run that a reference of record or a "requires" word names;
 // empty when none.
 std::string referencedScenePage(const SceneRecord& record, const std::string& word, const RunSceneIndex& scenes);
