@@ -40,6 +40,8 @@ struct CommandRun {
     std::size_t findingsNew = 0;
     std::size_t findingsBaselined = 0;
     std::optional<Baseline> baseline;
+    // The names in the output directory as the run found it, for an incremental run.
+    std::vector<std::string> namesThere;
 
     // Shows each failure the log gained since the last call, in the order they were filed,
     // and counts the run failed when there was one. Returns what it is given, so that a

@@ -38,8 +38,13 @@ void removePage(RunLog& log, const std::string& page) {
 
 }  // namespace
 
-IncrementalRun::IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, const ScenePageLinks& links, RunLog& log)
+IncrementalRun::IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, const std::vector<std::string>& namesThere,
+                               const ScenePageLinks& links, RunLog& log)
     : arguments_(arguments), outputDirectory_(outputDirectory), links_(links), last_(outputDirectory, arguments.settings), next_(outputDirectory, arguments.settings) {
+    // Pages are replaced whole, never written in place: one that is there is as a run wrote
+    // it, so one listing of the folder tells every scene's, without a look at each page.
+    pagesThere_.reserve(namesThere.size());
+    for (const std::string& name : namesThere) pagesThere_.insert(outputDirectory_ + name);
     if (!last_.problem().empty()) {
         showCommandWarning(log, last_.path(), last_.problem() + "; every scene is opened");
     }
@@ -66,17 +71,6 @@ const FileStamp& IncrementalRun::stampNow(const std::string& path) const {
 bool IncrementalRun::pagesKept(const StateScene& old, const std::string& pagePath, const SceneRecord& record) {
     if (!old.failures.empty() || old.pages.empty() || old.pages.front().path != pagePath) return false;
     if (old.pageLinks != scenePageLinksOf(record, links_)) return false;
-    // Pages are replaced whole, never written in place: one that is there is as a run wrote
-    // it, so one listing of the folder tells every scene's, without a look at each page.
-    if (!pagesListed_) {
-        namespace fs = std::filesystem;
-        std::error_code error;
-        for (fs::directory_iterator entry(fs::u8path(outputDirectory_.empty() ? "." : outputDirectory_), error);
-             !error && entry != fs::directory_iterator(); entry.increment(error)) {
-            pagesThere_.insert(outputDirectory_ + entry->path().filename().u8string());
-        }
-        pagesListed_ = true;
-    }
     for (const FileStamp& page : old.pages) {
         if (page.size < 0 || !pagesThere_.count(page.path)) return false;
     }
@@ -92,7 +86,7 @@ void IncrementalRun::addScene(const std::string& path, const SceneRecord* record
         keptScenes_.insert(path);
         return next_.addSceneLines(last->line, recordLine);
     }
-    StateScene scene{path, {}, {}, {}, error, std::move(failures), record != nullptr, "", ""};
+    StateScene scene{path, {}, {}, {}, error, std::move(failures), record != nullptr, "", "", std::nullopt};
     if (record) {
         scene.inputs = last ? last->inputs : inputsOf(*record);
         if (last && !recordLine.empty()) {
@@ -102,6 +96,7 @@ void IncrementalRun::addScene(const std::string& path, const SceneRecord* record
         }
         for (const FileStamp& page : scene.pages) pages_.insert(page.path);
         scene.pageLinks = scenePageLinksOf(*record, links_);
+        scene.siteRecord = siteRecordOf(*record);
     }
     next_.addScene(scene, record, recordLine);
 }

@@ -19,8 +19,10 @@ public:
     // Reads the last run's state in outputDirectory; a state that cannot be used is shown as
     // a warning, and every scene is then opened.
     // Says in log why the last state cannot be used, when it cannot.
-    // links are what the run's scene pages link to and mark beyond their scenes.
-    IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, const ScenePageLinks& links, RunLog& log);
+    // namesThere are the names in outputDirectory as the run found it; links are what the
+    // run's scene pages link to and mark beyond their scenes.
+    IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, const std::vector<std::string>& namesThere,
+                   const ScenePageLinks& links, RunLog& log);
 
     // The last run's scene at path, when it was opened then and nothing it read has changed.
     std::optional<StateScene> unchanged(const std::string& path) const;
@@ -51,8 +53,7 @@ private:
     const CommandArguments& arguments_;
     const std::string outputDirectory_;
     const ScenePageLinks& links_;
-    // The files of the output directory, listed once for every scene's pages.
-    bool pagesListed_ = false;
+    // The files of the output directory, by their paths as pages are named.
     std::unordered_set<std::string> pagesThere_;
     RunStateReader last_;
     RunStateWriter next_;

@@ -28,7 +28,7 @@ std::string outputDirectory;
 
 // Pages go into the output directory, which is made when missing; when that fails, its reason
 // ("Read-only file system") is filed in log, before each page reports its own. What a killed
-// run left there is cleared away.
+// run left there is cleared away; what else is there an incremental run keeps.
 void prepareOutputDirectory(CommandRun& run) {
     if (!run.outputDirectory.empty()) {
         std::error_code error;
@@ -37,7 +37,8 @@ void prepareOutputDirectory(CommandRun& run) {
             run.log.addFailure({FindingKind::PageNotWritten, std::nullopt, std::nullopt, writingFailure(run.outputDirectory, error.message())});
         }
     }
-    removeStaleTemporaryFiles(run.outputDirectory);
+    std::vector<std::string> names = removeStaleTemporaryFiles(run.outputDirectory);
+    if (run.arguments.incremental) run.namesThere = std::move(names);
 }
 
 Finding sceneNotOpened(const std::string& path, std::string message) {
@@ -62,6 +63,8 @@ struct SceneRun {
     // The files a scene names are looked up, for the report, the check and a merge; a run that
     // asks for none of them looks nothing up.
     bool looksUpFiles() const { return run.arguments.check || run.report || shardReport; }
+    // The outputs that read a scene's whole record; the site's lists and links read a part.
+    bool needsWholeRecords() const { return looksUpFiles() || run.sarif || run.junit; }
 };
 
 // Opens the scene, surveys it and writes its pages before the next scene is opened. A scene
@@ -91,10 +94,21 @@ std::unique_ptr<SceneRecord> documentScene(std::size_t scene, SceneRun& sceneRun
 // scene had been opened: its record, its page named over this run's list, its files looked up
 // again for the report and the check (a texture can go without its scene changing), and its
 // pages written where they are missing, or where what they link to or mark beyond the scene
-// has changed (another scene of the run, a file now missing). Null when the last run's record
-// cannot be read.
-std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, const StateScene& last, std::string& recordLine) {
+// has changed (another scene of the run, a file now missing). When nothing needs more of the
+// scene than the site's lists and its pages stay, the part of the record the lists read is
+// all that is read. Null when the last run's record cannot be read.
+std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, StateScene& last, std::string& recordLine) {
     CommandRun& run = sceneRun.run;
+    const bool pageIsOwn = !sceneRun.names.earlierWithPage(scene);
+    if (pageIsOwn && last.siteRecord && !sceneRun.needsWholeRecords()) {
+        auto site = std::make_unique<SceneRecord>(std::move(*last.siteRecord));
+        last.siteRecord.reset();
+        claimScenePage(*site, sceneRun.names, scene, run.outputDirectory, run.log);
+        if (sceneRun.incremental->pagesKept(last, site->pagePath, *site)) {
+            recordLine = last.recordLine;
+            return site;
+        }
+    }
     std::optional<SceneRecord> whole = RunStateReader::record(last);
     if (!whole) return nullptr;
     auto record = std::make_unique<SceneRecord>(std::move(*whole));
@@ -104,7 +118,7 @@ std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, c
         lookUpSceneFiles(*record);
         sceneRun.findings = run.judgeFindings(*record);
     }
-    const bool pagesKept = !sceneRun.names.earlierWithPage(scene) && sceneRun.incremental->pagesKept(last, record->pagePath, *record);
+    const bool pagesKept = pageIsOwn && sceneRun.incremental->pagesKept(last, record->pagePath, *record);
     if (pagesKept && !sceneRun.looksUpFiles()) recordLine = last.recordLine;
     run.showNewFailures(true);
     if (!pagesKept) writeScenePage(*record, run.pages, run.outputDirectory, run.log, sceneRun.links);
@@ -183,7 +197,7 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
                                      ShardOf{run.arguments.shard, run.arguments.shards, scenes.paths.size(), run.arguments.listDigest});
     } else {
         sceneRun.lists.emplace(run.outputDirectory, run.siteSettings());
-        if (run.arguments.incremental) sceneRun.incremental.emplace(run.arguments, run.outputDirectory, sceneRun.links, run.log);
+        if (run.arguments.incremental) sceneRun.incremental.emplace(run.arguments, run.outputDirectory, run.namesThere, sceneRun.links, run.log);
     }
     for (std::size_t scene = block.begin; scene < block.end; ++scene) documentSceneWithinMemory(scene, sceneRun);
     run.log.currentScene = RunLog::kNoScene;

@@ -11,6 +11,9 @@
 namespace telvorin {
 
 using Json = nlohmann::ordered_json;
+// A document read back: its objects are maps, which the readers need no order of, and which,
+// unlike the ordered ones, are built without copying each member as the object grows.
+using ReadJson = nlohmann::json;
 
 // A value as written in the document: indented by two spaces, bytes that are not valid
 // UTF-8 written as U+FFFD.

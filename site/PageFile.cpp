@@ -255,7 +255,8 @@ void filePageFailure(RunLog& log, const PageOwner& owner, const std::string& pat
     log.addFailure(std::move(finding));
 }
 
-void removeStaleTemporaryFiles(const std::string& directory) {
+std::vector<std::string> removeStaleTemporaryFiles(const std::string& directory) {
+    std::vector<std::string> others;
     std::error_code error;
     const auto oldest = fs::file_time_type::clock::now() - std::chrono::hours(1);
     fs::directory_iterator entries(fs::u8path(directory.empty() ? "." : directory), error);
@@ -267,8 +268,11 @@ void removeStaleTemporaryFiles(const std::string& directory) {
         std::error_code ignored;
         if (temporary && entries->is_regular_file(ignored) && entries->last_write_time(ignored) < oldest) {
             fs::remove(entries->path(), ignored);
+        } else {
+            others.push_back(name);
         }
     }
+    return others;
 }
 
 }  // namespace telvorin

@@ -5,12 +5,12 @@
 namespace telvorin {
 namespace {
 
-std::optional<std::string> optionalText(const Json& json) {
+std::optional<std::string> optionalText(const ReadJson& json) {
     if (json.is_null()) return std::nullopt;
     return json.get<std::string>();
 }
 
-std::optional<std::uint64_t> optionalNumber(const Json& json) {
+std::optional<std::uint64_t> optionalNumber(const ReadJson& json) {
     if (json.is_null()) return std::nullopt;
     return json.get<std::uint64_t>();
 }
@@ -56,30 +56,30 @@ Json recordJson(const SceneRecord& record) {
             {"fileLookups", std::move(lookups)}};
 }
 
-SceneRecord recordOf(const Json& json) {
+SceneRecord recordOf(const ReadJson& json) {
     SceneRecord record;
     record.scenePath = json.at("scenePath").get<std::string>();
     record.pagePath = json.at("pagePath").get<std::string>();
-    const Json& counts = json.at("counts");
+    const ReadJson& counts = json.at("counts");
     record.meshCount = counts.at(0).get<std::uint32_t>();
     record.surfaceCount = counts.at(1).get<std::uint32_t>();
     record.materialCount = counts.at(2).get<std::uint32_t>();
     record.lightCount = counts.at(3).get<std::uint32_t>();
-    for (const Json& node : json.at("nodes")) {
+    for (const ReadJson& node : json.at("nodes")) {
         std::vector<NoteItem> items;
-        for (const Json& item : node.at(8)) items.push_back({item.at(0).get<std::string>(), item.at(1).get<std::string>()});
+        for (const ReadJson& item : node.at(8)) items.push_back({item.at(0).get<std::string>(), item.at(1).get<std::string>()});
         record.nodes.insert({node.at(0).get<std::string>(), node.at(1).get<std::string>(), node.at(2).get<std::string>(),
                              node.at(3).get<std::string>(), node.at(4).get<std::string>(), node.at(5).get<std::string>(),
                              node.at(6).get<std::string>(), node.at(7).get<std::string>(), std::move(items), node.at(9).get<std::int64_t>()});
     }
     record.nodesNamedTwice = json.at("nodesNamedTwice").get<std::vector<std::string>>();
-    for (const Json& texture : json.at("textures")) record.insertTexture(texture.at(0).get<std::string>(), texture.at(1).get<std::string>());
-    for (const Json& file : json.at("files")) {
+    for (const ReadJson& texture : json.at("textures")) record.insertTexture(texture.at(0).get<std::string>(), texture.at(1).get<std::string>());
+    for (const ReadJson& file : json.at("files")) {
         record.files.push_back({file.at(0).get<std::string>(), file.at(1).get<std::string>(), file.at(2).get<std::string>(),
                                 file.at(3).get<std::string>(), file.at(4).get<std::string>(), file.at(5).get<std::int64_t>()});
     }
-    for (const Json& path : json.at("references")) record.insertReference(path.get<std::string>());
-    for (const Json& reference : json.at("referenceTree")) {
+    for (const ReadJson& path : json.at("references")) record.insertReference(path.get<std::string>());
+    for (const ReadJson& reference : json.at("referenceTree")) {
         // Pages walk the tree from each entry to the one holding it: that one comes first.
         const std::int32_t parent = reference.at(3).get<std::int32_t>();
         if (parent < -1 || parent >= static_cast<std::int64_t>(record.referenceTree.size())) {
@@ -89,11 +89,11 @@ SceneRecord recordOf(const Json& json) {
                                         reference.at(2).get<std::string>(), parent, reference.at(4).get<bool>()});
     }
     record.filesLookedAt = json.at("filesLookedAt").get<std::vector<std::string>>();
-    for (const Json& edit : json.at("referenceEdits")) {
+    for (const ReadJson& edit : json.at("referenceEdits")) {
         record.referenceEdits[edit.at(0).get<std::string>()] = {edit.at(1).get<std::size_t>(), edit.at(2).get<std::size_t>(),
                                                                 edit.at(3).get<std::size_t>()};
     }
-    for (const Json& lookup : json.at("fileLookups")) {
+    for (const ReadJson& lookup : json.at("fileLookups")) {
         const int presence = lookup.at(2).get<int>();
         if (presence < 0 || presence > static_cast<int>(Presence::Present)) throw std::out_of_range("no presence " + std::to_string(presence));
         record.fileLookups[lookup.at(0).get<std::string>()] = {lookup.at(1).get<std::string>(), static_cast<Presence>(presence),
@@ -117,7 +117,7 @@ Json findingJson(const Finding& finding) {
             {"baselined", finding.baselined}};
 }
 
-Finding findingOf(const Json& json) {
+Finding findingOf(const ReadJson& json) {
     const std::string name = json.at("kind").get<std::string>();
     FindingKind kind{};
     if (!findingKindNamed(name, kind)) throw std::out_of_range("no finding kind \"" + name + "\"");
@@ -141,7 +141,7 @@ Json messageJson(const RunMessage& message) {
             {"scene", orNull(message.scene)}};
 }
 
-RunMessage messageOf(const Json& json) {
+RunMessage messageOf(const ReadJson& json) {
     const std::string severity = json.at("severity").get<std::string>();
     RunMessage message;
     message.severity = severity == "warning" ? Severity::Warning : severity == "note" ? Severity::Note : Severity::Error;

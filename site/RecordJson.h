@@ -14,14 +14,14 @@ Json orNull(const std::optional<std::uint64_t>& number);
 
 Json recordJson(const SceneRecord& record);
 // Throws nlohmann's exceptions where json is no record.
-SceneRecord recordOf(const Json& json);
+SceneRecord recordOf(const ReadJson& json);
 
 Json findingJson(const Finding& finding);
 // Throws where json is no finding of a known kind.
-Finding findingOf(const Json& json);
+Finding findingOf(const ReadJson& json);
 
 Json messageJson(const RunMessage& message);
 // Throws nlohmann's exceptions where json is no message.
-RunMessage messageOf(const Json& json);
+RunMessage messageOf(const ReadJson& json);
 
 }  // namespace telvorin

@@ -30,26 +30,28 @@ std::string sceneLine(const StateScene& scene) {
     for (const Finding& failure : scene.failures) failures.push_back(findingJson(failure));
     Json line{{"path", scene.path},       {"inputs", std::move(inputs)}, {"pages", std::move(pages)},
               {"pageLinks", scene.pageLinks}, {"error", scene.error},     {"failures", std::move(failures)},
-              {"record", nullptr}};
+              {"site", scene.siteRecord ? recordJson(*scene.siteRecord) : Json(nullptr)}, {"record", nullptr}};
     std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace);
     // {..., "record":null} without its "null}": the record's line follows.
     return text.substr(0, text.size() - 5);
 }
 
-std::vector<FileStamp> stampsOf(const Json& json) {
+std::vector<FileStamp> stampsOf(const ReadJson& json) {
     std::vector<FileStamp> stamps;
-    for (const Json& stamp : json) stamps.push_back({stamp.at(0).get<std::string>(), stamp.at(1).get<std::int64_t>(), stamp.at(2).get<std::int64_t>()});
+    for (const ReadJson& stamp : json) stamps.push_back({stamp.at(0).get<std::string>(), stamp.at(1).get<std::int64_t>(), stamp.at(2).get<std::int64_t>()});
     return stamps;
 }
 
-StateScene sceneOf(const Json& json) {
+StateScene sceneOf(const ReadJson& json) {
     StateScene scene;
     scene.path = json.at("path").get<std::string>();
     scene.inputs = stampsOf(json.at("inputs"));
     scene.pages = stampsOf(json.at("pages"));
     scene.pageLinks = json.at("pageLinks").get<std::string>();
     scene.error = json.at("error").get<std::string>();
-    for (const Json& failure : json.at("failures")) scene.failures.push_back(findingOf(failure));
+    for (const ReadJson& failure : json.at("failures")) scene.failures.push_back(findingOf(failure));
+    const auto site = json.find("site");
+    if (site != json.end() && site->is_object()) scene.siteRecord = recordOf(*site);
     return scene;
 }
 
@@ -126,7 +128,7 @@ RunStateReader::RunStateReader(const std::string& outputDirectory, const std::st
         std::string line;
         if (!std::getline(in, line) || line != kFirstLine) throw std::runtime_error("it is no state of telvorin");
         std::getline(in, line);
-        const Json header = Json::parse(line);
+        const ReadJson header = ReadJson::parse(line);
         if (header.at("tool") != "telvorin") throw std::runtime_error("it is no state of telvorin");
         const std::string version = header.at("version").get<std::string>();
         if (version != TELVORIN_VERSION) {
@@ -141,7 +143,7 @@ RunStateReader::RunStateReader(const std::string& outputDirectory, const std::st
         for (; std::getline(in, line); offset += static_cast<std::streamoff>(line.size()) + 1) {
             if (line.compare(0, sizeof kOrphansStart - 1, kOrphansStart) == 0 && !line.empty() && line.back() == '}') {
                 // The line's members after the scenes' "]," are the state's last ones.
-                const Json end = Json::parse("{" + line.substr(2));
+                const ReadJson end = ReadJson::parse("{" + line.substr(2));
                 orphans_ = end.at("orphans").get<std::vector<std::string>>();
                 pagesWithUsedBy_ = end.value("usedBy", std::vector<std::string>{});
                 ended = true;
@@ -154,7 +156,7 @@ RunStateReader::RunStateReader(const std::string& outputDirectory, const std::st
             const std::string rest = line.substr(start + prefix.size());
             std::size_t quote = 1;
             while (quote < rest.size() && rest[quote] != '"') quote += rest[quote] == '\\' ? 2 : 1;
-            const std::string path = Json::parse(rest.substr(0, quote + 1)).get<std::string>();
+            const std::string path = ReadJson::parse(rest.substr(0, quote + 1)).get<std::string>();
             Place place{offset + static_cast<std::streamoff>(start), line.size() - start, 0, 0};
             offset += static_cast<std::streamoff>(line.size()) + 1;
             place.record = offset;
@@ -164,7 +166,7 @@ RunStateReader::RunStateReader(const std::string& outputDirectory, const std::st
         }
         if (!ended) throw std::runtime_error("it is cut short");
         readable_ = true;
-    } catch (const Json::exception& failure) {
+    } catch (const ReadJson::exception& failure) {
         problem_ = failure.what();
     } catch (const std::runtime_error& failure) {
         problem_ = failure.what();
@@ -188,14 +190,14 @@ std::optional<StateScene> RunStateReader::scene(const std::string& path) const {
     std::string lines = readAt(place.scene, static_cast<std::size_t>(place.record - place.scene) + place.recordBytes);
     if (lines.size() < place.sceneBytes + 1) return std::nullopt;
     try {
-        StateScene scene = sceneOf(Json::parse(lines.substr(0, place.sceneBytes) + "null}"));
+        StateScene scene = sceneOf(ReadJson::parse(lines.substr(0, place.sceneBytes) + "null}"));
         scene.recordLine = lines.substr(static_cast<std::size_t>(place.record - place.scene));
         lines.resize(place.sceneBytes);
         scene.line = std::move(lines);
         // A record is far longer than "null}".
         scene.opened = place.recordBytes > 5;
         return scene;
-    } catch (const Json::exception&) {
+    } catch (const ReadJson::exception&) {
         return std::nullopt;
     } catch (const std::out_of_range&) {
         return std::nullopt;
@@ -206,8 +208,8 @@ std::optional<SceneRecord> RunStateReader::record(const StateScene& scene) {
     const std::string& line = scene.recordLine;
     if (line.size() < 2 || line == "null}") return std::nullopt;
     try {
-        return recordOf(Json::parse(line.substr(0, line.size() - 1)));
-    } catch (const Json::exception&) {
+        return recordOf(ReadJson::parse(line.substr(0, line.size() - 1)));
+    } catch (const ReadJson::exception&) {
         return std::nullopt;
     } catch (const std::out_of_range&) {
         return std::nullopt;

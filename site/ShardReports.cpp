@@ -18,13 +18,13 @@ Json findingsJson(const std::vector<Finding>& findings) {
     return list;
 }
 
-std::vector<Finding> findingsOf(const Json& json) {
+std::vector<Finding> findingsOf(const ReadJson& json) {
     std::vector<Finding> findings;
-    for (const Json& finding : json) findings.push_back(findingOf(finding));
+    for (const ReadJson& finding : json) findings.push_back(findingOf(finding));
     return findings;
 }
 
-ShardOf shardOfJson(const Json& json) {
+ShardOf shardOfJson(const ReadJson& json) {
     return {json.at("shard").get<std::size_t>(), json.at("shards").get<std::size_t>(), json.at("listScenes").get<std::size_t>(),
             json.at("listDigest").get<std::string>()};
 }
@@ -106,26 +106,26 @@ bool readShard(const std::string& path, ShardOf& shard, const std::function<void
         return false;
     }
     std::string member;
-    const auto read = [&](int depth, Json::parse_event_t event, Json& parsed) {
-        if (depth == 1 && event == Json::parse_event_t::key) member = parsed.get<std::string>();
-        if (depth == 1 && event == Json::parse_event_t::object_end && member == "shardOf") {
+    const auto read = [&](int depth, ReadJson::parse_event_t event, ReadJson& parsed) {
+        if (depth == 1 && event == ReadJson::parse_event_t::key) member = parsed.get<std::string>();
+        if (depth == 1 && event == ReadJson::parse_event_t::object_end && member == "shardOf") {
             shard = shardOfJson(parsed);
             if (!onScene) throw EnoughRead();
         }
-        if (depth == 2 && event == Json::parse_event_t::object_end && member == "scenes") {
+        if (depth == 2 && event == ReadJson::parse_event_t::object_end && member == "scenes") {
             ShardScene scene;
             scene.path = parsed.at("path").get<std::string>();
             if (!parsed.at("record").is_null()) scene.record = recordOf(parsed.at("record"));
             scene.error = parsed.at("error").get<std::string>();
             scene.failures = findingsOf(parsed.at("failures"));
-            for (const Json& message : parsed.at("messages")) scene.messages.push_back(messageOf(message));
+            for (const ReadJson& message : parsed.at("messages")) scene.messages.push_back(messageOf(message));
             (*onScene)(scene);
             return false;
         }
         return true;
     };
     try {
-        const Json whole = Json::parse(in, read);
+        const ReadJson whole = ReadJson::parse(in, read);
         if (!onScene) {
             error = "holds no shard";
             return false;
@@ -137,7 +137,7 @@ bool readShard(const std::string& path, ShardOf& shard, const std::function<void
         return true;
     } catch (const EnoughRead&) {
         return true;
-    } catch (const Json::exception& failure) {
+    } catch (const ReadJson::exception& failure) {
         error = failure.what();
         return false;
     } catch (const std::out_of_range& failure) {

@@ -25,8 +25,9 @@
 namespace telvorin {
 
 // Removes the temporary page files a killed run left in directory: those over an hour old (a
-// younger one may belong to a run still going).
-void removeStaleTemporaryFiles(const std::string& directory);
+// younger one may belong to a run still going). Gives the names of the other entries, so that
+// a run that needs them lists the folder once.
+std::vector<std::string> removeStaleTemporaryFiles(const std::string& directory);
 
 // What shapes the site's pages beyond the records: whether the run checked the scenes' files
 // (pages then mark the missing ones), and the date of the run, as the index page gives it.
@@ -72,6 +73,11 @@ private:
     std::unique_ptr<ListPage> todo_;
     std::unique_ptr<SiteOverview> overview_;
 };
+
+// The part of a scene's record its rows on the list pages and its scene page's links to other
+// scenes are made of: an incremental run keeps it beside the record, so that a scene whose
+// pages stay joins the lists without its whole record read.
+SceneRecord siteRecordOf(const SceneRecord& record);
 
 // The page file names of a run's scenes, computed over its whole scene list (runScenesOf), so
 // that every shard of the run names every scene alike. A scene keeps scenePageFileName when no
@@ -404,6 +410,8 @@ struct StateScene {
     // The scene's two lines as the state read holds them; empty for a scene not read from one.
     std::string line;
     std::string recordLine;
+    // siteRecordOf the scene's record; none for a scene not opened.
+    std::optional<SceneRecord> siteRecord;
 };
 
 // The state an incremental run leaves in its output directory, written scene by scene into a

@@ -100,6 +100,31 @@ void SiteLists::addScene(const ReportedScene& scene, const std::vector<Finding>&
     todo_->file.write(todo.str());
 }
 
+SceneRecord siteRecordOf(const SceneRecord& record) {
+    SceneRecord site;
+    site.scenePath = record.scenePath;
+    site.pagePath = record.pagePath;
+    site.meshCount = record.meshCount;
+    site.surfaceCount = record.surfaceCount;
+    site.materialCount = record.materialCount;
+    site.lightCount = record.lightCount;
+    site.references = record.references;
+    site.referenceTree = record.referenceTree;
+    for (const NodeNotes& node : record.nodes) {
+        NodeNotes kept;
+        kept.name = node.name;
+        kept.todo = node.todo;
+        kept.requirements = node.requirements;
+        // The library counts to-dos, the authors page lists authors: items of other tags are
+        // read by no list.
+        for (const NoteItem& item : node.items) {
+            if (item.tag == "todo" || item.tag == "author") kept.items.push_back(item);
+        }
+        site.nodes.insert(site.nodes.end(), std::move(kept));
+    }
+    return site;
+}
+
 bool SiteLists::finish(RunLog& log, const std::vector<std::string>& usedByBefore) {
     bool written = overview_->finish(log, usedByBefore);
     written &= writeIndexPage(directory_, log, *overview_, settings_);
