@@ -7,8 +7,10 @@
 #include "Site.h"
 
 #include <maya/MMessageLog.h>
+#include <maya/MTaskPool.h>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -17,6 +19,8 @@ namespace telvorin {
 
 struct CommandRun {
     explicit CommandRun(const CommandArguments& asked, const std::string& directory) : arguments(asked), outputDirectory(directory) {}
+    CommandRun(const CommandRun&) = delete;
+    CommandRun& operator=(const CommandRun&) = delete;
 
     const CommandArguments& arguments;
     // Where pages go: empty (the current directory) or ending in "/".
@@ -26,6 +30,11 @@ struct CommandRun {
     std::optional<RunReport> report;
     std::optional<SarifReport> sarif;
     std::optional<JUnitReport> junit;
+    // The threads the report and the JUnit file write a long scene's entries on, beside its
+    // pages: one each.
+    MTaskPool outputPool{2};
+    const Workers outputWorkers{[this](std::function<void()> work) { return static_cast<bool>(outputPool.submit(std::move(work))); },
+                                [this] { outputPool.waitForAll(); }};
     std::size_t scenes = 0;
     std::size_t scenesNotOpened = 0;
     // -check found what fails the run.

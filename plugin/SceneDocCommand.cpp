@@ -67,6 +67,23 @@ struct SceneRun {
     bool needsWholeRecords() const { return looksUpFiles() || run.sarif || run.junit; }
 };
 
+// The scene as the outputs are given it.
+ReportedScene reportedScene(const SceneRun& sceneRun, std::size_t scene, const SceneRecord* record, const std::string& error, bool reused) {
+    ReportedScene reported{sceneRun.scenePaths[scene], record, error, std::nullopt};
+    if (sceneRun.incremental) reported.reused = reused;
+    return reported;
+}
+
+// Writes the scene's pages; meanwhile the report and the JUnit file write a long scene's
+// entries on other threads.
+void writePages(std::size_t scene, SceneRun& sceneRun, SceneRecord& record, bool reused) {
+    CommandRun& run = sceneRun.run;
+    const ReportedScene reported = reportedScene(sceneRun, scene, &record, "", reused);
+    if (run.report) run.report->startScene(reported, run.outputWorkers);
+    if (run.junit) run.junit->startScene(reported, run.outputWorkers);
+    writeScenePage(record, run.pages, run.outputDirectory, run.log, sceneRun.links);
+}
+
 // Opens the scene, surveys it and writes its pages before the next scene is opened. A scene
 // the host could not open gets no record, so that no other scene is documented under its name.
 std::unique_ptr<SceneRecord> documentScene(std::size_t scene, SceneRun& sceneRun, std::string& error) {
@@ -86,7 +103,7 @@ std::unique_ptr<SceneRecord> documentScene(std::size_t scene, SceneRun& sceneRun
         sceneRun.findings = run.judgeFindings(*record);
     }
     run.showNewFailures(true);
-    writeScenePage(*record, run.pages, run.outputDirectory, run.log, sceneRun.links);
+    writePages(scene, sceneRun, *record, false);
     return record;
 }
 
@@ -121,7 +138,7 @@ std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, S
     const bool pagesKept = pageIsOwn && sceneRun.incremental->pagesKept(last, record->pagePath, *record);
     if (pagesKept && !sceneRun.looksUpFiles()) recordLine = last.recordLine;
     run.showNewFailures(true);
-    if (!pagesKept) writeScenePage(*record, run.pages, run.outputDirectory, run.log, sceneRun.links);
+    if (!pagesKept) writePages(scene, sceneRun, *record, true);
     return record;
 }
 
@@ -145,6 +162,9 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
             record = documentScene(scene, sceneRun, error);
         }
     } catch (const std::bad_alloc&) {
+        // What the outputs write of it beside its pages goes with it.
+        if (run.report) run.report->dropScene();
+        if (run.junit) run.junit->dropScene();
         record.reset();
         run.log.addFailure(sceneNotOpened(path, "ERROR out of memory while documenting " + path));
         error = "out of memory";
@@ -153,8 +173,7 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     ++run.scenes;
     run.scenesNotOpened += record ? 0 : 1;
     const bool reused = last && record;
-    ReportedScene reported{path, record.get(), error, std::nullopt};
-    if (sceneRun.incremental) reported.reused = reused;
+    const ReportedScene reported = reportedScene(sceneRun, scene, record.get(), error, reused);
     // The scene's failures, for what keeps them beside the run's log.
     std::vector<Finding> failures;
     if (sceneRun.shardReport || sceneRun.incremental || run.junit) {

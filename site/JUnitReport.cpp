@@ -2,6 +2,7 @@
 #include "PageFile.h"
 #include "PageText.h"
 #include "Site.h"
+#include "WorkAhead.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,6 +31,15 @@ struct Case {
     bool erred = false;
 };
 
+// The scene's notes as its case's output: one line an item, made XML at once.
+std::string systemOut(const SceneRecord& record) {
+    std::string notes;
+    for (const NodeNotes& node : record.nodes) {
+        for (const NoteItem& item : node.items) notes += controlBytesShown(node.name + ": \\" + item.tag + " " + item.text) + "\n";
+    }
+    return notes.empty() ? "" : "    <system-out>" + xmlOf(notes) + "</system-out>\n";
+}
+
 void addFailures(Case& testCase, const std::vector<Finding>& failures) {
     for (const Finding& failure : failures) {
         testCase.elements += "    <error type=\"" + std::string(findingKindName(failure.kind)) + "\" message=\"" + xmlText(failure.message) + "\"/>\n";
@@ -44,6 +54,7 @@ struct JUnitReport::Output {
         if (!cases) reason = std::strerror(errno);
     }
     ~Output() {
+        ahead.drop();
         if (cases) std::fclose(cases);
     }
     void add(const std::string& name, const Case& testCase) {
@@ -62,6 +73,9 @@ struct JUnitReport::Output {
     std::size_t tests = 0;
     std::size_t failed = 0;
     std::size_t erred = 0;
+    // A scene's systemOut, made on a worker; only the worker touches it while it works.
+    WorkAhead ahead;
+    std::string aheadOut;
 };
 
 JUnitReport::JUnitReport(const std::string& path) : path_(path), output_(std::make_unique<Output>(path)) {}
@@ -76,15 +90,25 @@ void JUnitReport::addScene(const ReportedScene& scene, const std::vector<Finding
         testCase.failed = true;
     }
     addFailures(testCase, failures);
-    if (scene.record) {
-        // One line an item, made XML at once.
-        std::string notes;
-        for (const NodeNotes& node : scene.record->nodes) {
-            for (const NoteItem& item : node.items) notes += controlBytesShown(node.name + ": \\" + item.tag + " " + item.text) + "\n";
-        }
-        if (!notes.empty()) testCase.elements += "    <system-out>" + xmlOf(notes) + "</system-out>\n";
+    Output& out = *output_;
+    if (out.ahead.finish(scene.path) == WorkAhead::Outcome::Done) {
+        testCase.elements += out.aheadOut;
+    } else if (scene.record) {
+        testCase.elements += systemOut(*scene.record);
     }
-    output_->add(scene.path, testCase);
+    out.aheadOut.clear();
+    out.add(scene.path, testCase);
+}
+
+void JUnitReport::startScene(const ReportedScene& scene, const Workers& workers) {
+    if (!worthWorkingAhead(scene.record)) return;
+    Output& out = *output_;
+    out.ahead.start(workers, scene.path, [&out, record = scene.record] { out.aheadOut = systemOut(*record); });
+}
+
+void JUnitReport::dropScene() {
+    output_->ahead.drop();
+    output_->aheadOut.clear();
 }
 
 bool JUnitReport::finish(RunLog& log) {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ class JsonStream {
 public:
     // Every piece of the document goes to out, in order.
     explicit JsonStream(std::function<void(const std::string&)> out);
+    // One value that stands inside depth open objects or arrays of another document, laid
+    // out as it is there: a value made apart, for that document's formatted.
+    JsonStream(std::function<void(const std::string&)> out, std::size_t depth);
 
     // Opens an object or array: the document itself, an element of the open array, or with
     // key a member of the open object.
@@ -33,11 +37,17 @@ public:
     // A whole value: a member of the open object (with key) or an element of the open array.
     void value(const char* key, const Json& value);
     void element(const Json& value) { this->value(nullptr, value); }
+    // A whole value, as a stream of this one's depth laid it out: the first bytes of text.
+    // False when they could not be read (the document is then cut short).
+    bool formatted(const char* key, std::FILE* text, std::size_t bytes);
+    // How deep the next item stands.
+    std::size_t depth() const { return depth_ + items_.size(); }
 
 private:
     void startItem(const char* key);
 
     std::function<void(const std::string&)> out_;
+    std::size_t depth_ = 0;
     // Items written so far in each open object or array, outermost first.
     std::vector<std::size_t> items_;
     std::vector<char> closers_;

@@ -3,6 +3,7 @@
 #include "RecordJson.h"
 #include "Site.h"
 #include "TelvorinVersion.h"
+#include "WorkAhead.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -186,12 +187,17 @@ struct RunReport::Output {
         removeStaleTemporaryFiles(folderOf(path));
         file.emplace(path, LinkAtPath::Refused);
     }
-    const std::string& failure() const { return file ? file->failure() : reason; }
+    ~Output() {
+        ahead.drop();
+        if (aheadText) std::fclose(aheadText);
+    }
+    const std::string& failure() const { return !cut.empty() ? cut : file ? file->failure() : reason; }
     void write(const std::string& text) {
         if (file) return file->write(text);
         if (reason.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) reason = std::strerror(errno);
     }
     bool commit() {
+        if (!cut.empty()) return false;
         if (file) return file->commit();
         if (reason.empty() && std::fflush(stdout) != 0) reason = std::strerror(errno);
         return reason.empty();
@@ -200,6 +206,15 @@ struct RunReport::Output {
     std::optional<ReplacingFile> file;
     std::string reason;
     JsonStream json;
+    // A scene's entry written on a worker, into a temporary file of its own (a scene of many
+    // nodes is not held whole), until addScene copies it into the report; the file is kept
+    // for the next scene. Only the worker touches these while it writes.
+    WorkAhead ahead;
+    std::FILE* aheadText = nullptr;
+    std::size_t aheadBytes = 0;
+    bool aheadWritten = false;
+    // Why the report is cut short, when it is.
+    std::string cut;
 };
 
 RunReport::RunReport(const std::string& path, const std::string& outputDirectory)
@@ -214,10 +229,39 @@ RunReport::RunReport(const std::string& path, const std::string& outputDirectory
 
 RunReport::~RunReport() = default;
 
+void RunReport::startScene(const ReportedScene& scene, const Workers& workers) {
+    Output& out = *output_;
+    if (!out.failure().empty() || !worthWorkingAhead(scene.record)) return;
+    if (!out.aheadText && !(out.aheadText = std::tmpfile())) return;
+    out.ahead.start(workers, scene.path, [&out, scene, depth = out.json.depth()] {
+        std::rewind(out.aheadText);
+        out.aheadBytes = 0;
+        out.aheadWritten = true;
+        JsonStream entry(
+            [&out](const std::string& piece) {
+                out.aheadWritten &= std::fwrite(piece.data(), 1, piece.size(), out.aheadText) == piece.size();
+                out.aheadBytes += piece.size();
+            },
+            depth);
+        writeScene(entry, scene);
+        out.aheadWritten &= std::fflush(out.aheadText) == 0;
+    });
+}
+
+void RunReport::dropScene() { output_->ahead.drop(); }
+
 void RunReport::addScene(const ReportedScene& scene, std::vector<Finding> findings) {
     findings_.push_back(std::move(findings));
     scenesNotOpened_ += scene.record ? 0 : 1;
-    if (output_->failure().empty()) writeScene(output_->json, scene);
+    Output& out = *output_;
+    // Written ahead when it could be; else here, as it would have been.
+    const bool ahead = out.ahead.finish(scene.path) == WorkAhead::Outcome::Done && out.aheadWritten;
+    if (!out.failure().empty()) return;
+    if (!ahead) return writeScene(out.json, scene);
+    errno = 0;
+    if (!out.json.formatted(nullptr, out.aheadText, out.aheadBytes)) {
+        out.cut = errno != 0 ? std::strerror(errno) : "a scene's entry could not be read back";
+    }
 }
 
 bool RunReport::finish(RunLog& log, bool succeeded) {

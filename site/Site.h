@@ -233,6 +233,14 @@ struct ReportedScene {
 // change of meaning raises it.
 constexpr int kReportSchemaVersion = 2;
 
+// Threads the command lends the run's outputs, so that what they write of a scene is written
+// beside the scene's pages: submit hands work over (false when it could not), waitForAll
+// returns once all work handed over has ended.
+struct Workers {
+    std::function<bool(std::function<void()>)> submit;
+    std::function<void()> waitForAll;
+};
+
 // The run's report, written the way pages are, scene by scene as the run documents them, so
 // that no scene's records need be kept for it: every scene given, in command-line order,
 // with what the run learnt of it, then the findings, the counts and the run's status. "-" is
@@ -244,6 +252,12 @@ public:
     RunReport(const RunReport&) = delete;
     RunReport& operator=(const RunReport&) = delete;
 
+    // Starts writing the scene's entry on one of workers, when it is long, while the caller
+    // writes the scene's pages; the scene's record must stay as it is until addScene or
+    // dropScene.
+    void startScene(const ReportedScene& scene, const Workers& workers);
+    // Forgets the scene started: its record is about to go without addScene.
+    void dropScene();
     // The next scene of the run, as documented, with the findings on its files.
     void addScene(const ReportedScene& scene, std::vector<Finding> findings);
     // Ends the report: the findings (each scene's, then the failures log filed for it), the
@@ -310,6 +324,9 @@ public:
     JUnitReport(const JUnitReport&) = delete;
     JUnitReport& operator=(const JUnitReport&) = delete;
 
+    // As RunReport's: the scene's notes, made on one of workers.
+    void startScene(const ReportedScene& scene, const Workers& workers);
+    void dropScene();
     void addScene(const ReportedScene& scene, const std::vector<Finding>& findings, const std::vector<Finding>& failures);
     // The failures of log filed under no scene, then the suite's counts around the cases.
     // False, after filing "ERROR writing PATH: REASON" in log, when it could not be written.

@@ -14,7 +14,9 @@ using namespace testing_support;
 using namespace scenewriter;
 
 // 50 scenes in folders of their own, most named model.ma: to-dos, references to one another,
-// textures found and missing, and one scene named from its folder and its own name alike.
+// textures found and missing, one scene named from its folder and its own name alike, and a
+// few of many documented nodes, whose entries a run writes beside their pages and a merge
+// does not.
 void writeLibrary() {
     writeFile("lib/tex/wood.png", "png");
     std::string list;
@@ -24,6 +26,9 @@ void writeLibrary() {
         MayaAsciiWriter writer;
         if (i % 7 == 3) writer.reference("../../asset0/v0/model.ma", "ref", "refRN");
         writer.node("transform", "root").notes(i % 3 == 0 ? "\\todo check asset " + std::to_string(i) : "\\brief An asset.");
+        for (int part = 0; i % 10 == 6 && part < 40; ++part) {
+            writer.node("transform", "part" + std::to_string(part), "root").notes("\\author Rigging\n\\todo part " + std::to_string(part));
+        }
         writer.node("file", "tex").setString("ftn", i % 4 == 0 ? "../../tex/missing" + std::to_string(i) + ".png" : "../../tex/wood.png");
         writeFile(scene, writer.text());
         list += scene + "\n";
@@ -57,14 +62,14 @@ protected:
 };
 
 TEST_F(Library, ShardedRunsMergedAreTheRunOfTheWholeList) {
-    const ProgramResult whole = telvorin(with(kWhole, {"--json", "site/report.json"}));
+    const ProgramResult whole = telvorin(with(kWhole, {"--json", "site/report.json", "--junit", "site/junit.xml"}));
     ASSERT_EQ(3, whole.exitStatus) << whole.standardError;
     fs::rename("site", "whole");
     for (const std::size_t shards : {1, 2, 7}) {
         std::vector<std::size_t> all;
         for (std::size_t shard = 1; shard <= shards; ++shard) all.push_back(shard);
         runShards(shards, all);
-        const ProgramResult merged = telvorin(with(kWhole, {"--merge", "--json", "site/report.json"}));
+        const ProgramResult merged = telvorin(with(kWhole, {"--merge", "--json", "site/report.json", "--junit", "site/junit.xml"}));
         EXPECT_EQ(whole.standardError, merged.standardError) << shards << " shards";
         EXPECT_EQ(3, merged.exitStatus) << shards << " shards";
         fs::remove_all("site/.telvorin");
