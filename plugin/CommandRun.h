@@ -27,14 +27,14 @@ struct CommandRun {
     const std::string outputDirectory;
     RunLog log;
     ScenePages pages;
-    std::optional<RunReport> report;
-    std::optional<SarifReport> sarif;
-    std::optional<JUnitReport> junit;
     // The threads the report and the JUnit file write a long scene's entries on, beside its
-    // pages: one each.
+    // pages: one each. Before the outputs, which wait for them as they end.
     MTaskPool outputPool{2};
     const Workers outputWorkers{[this](std::function<void()> work) { return static_cast<bool>(outputPool.submit(std::move(work))); },
                                 [this] { outputPool.waitForAll(); }};
+    std::optional<RunReport> report;
+    std::optional<SarifReport> sarif;
+    std::optional<JUnitReport> junit;
     std::size_t scenes = 0;
     std::size_t scenesNotOpened = 0;
     // -check found what fails the run.
