@@ -39,8 +39,11 @@ std::string missingCell(const std::vector<Finding>& findings, bool checked) {
 // last, "used by", which only the run's end knows.
 void SiteOverview::addLibraryRow(const ReportedScene& scene, std::size_t toDos, const std::vector<Finding>& findings) {
     const std::string folder = folderShown(scene.path);
-    const auto [at, added] = folderNumbers_.try_emplace(folder, static_cast<std::uint32_t>(folders_.size()));
-    if (added) folders_.push_back(folder);
+    if (libraryRows_.empty() || folderOf(libraryRows_.back()) != folder) {
+        folderPlaces_.push_back({folderText_.size(), static_cast<std::uint32_t>(folder.size())});
+        folderText_ += folder;
+    }
+    const auto group = static_cast<std::uint32_t>(folderPlaces_.size() - 1);
     std::string row = scene.path + '\0' + (scene.record ? scene.record->pagePath : "") + '\0';
     const std::string name = escapeText(sceneFileName(scene.path));
     if (!scene.record) {
@@ -52,21 +55,25 @@ void SiteOverview::addLibraryRow(const ReportedScene& scene, std::size_t toDos, 
                numberCell(record.nodes.size()) + numberCell(toDos) + missingCell(findings, settings_.checked) +
                numberCell(record.references.size());
     }
-    libraryRows_.push_back({at->second, spill_.append(row)});
+    libraryRows_.push_back({group, spill_.append(row)});
 }
 
 bool SiteOverview::writeLibrary(RunLog& log) {
     if (!spillReadable(log, "library.html")) return false;
-    std::stable_sort(libraryRows_.begin(), libraryRows_.end(),
-                     [this](const Row& a, const Row& b) { return folders_[a.group] < folders_[b.group]; });
+    std::stable_sort(libraryRows_.begin(), libraryRows_.end(), [this](const Row& a, const Row& b) { return folderOf(a) < folderOf(b); });
+    // The rows of one folder are side by side now: a folder begins where a row's is not the
+    // row's before.
+    const auto folderBegins = [this](std::size_t i) { return i == 0 || folderOf(libraryRows_[i - 1]) != folderOf(libraryRows_[i]); };
+    std::size_t folders = 0;
+    for (std::size_t i = 0; i < libraryRows_.size(); ++i) folders += folderBegins(i) ? 1 : 0;
     return writePageFile(directory_ + "library.html", {}, log, [&](std::ostream& page) {
-        page << sitePageStart("Library") << "<p>" << counts_.scenes << (counts_.scenes == 1 ? " scene" : " scenes") << " in " << folders_.size()
-             << (folders_.size() == 1 ? " folder" : " folders") << ", folders in byte order."
+        page << sitePageStart("Library") << "<p>" << counts_.scenes << (counts_.scenes == 1 ? " scene" : " scenes") << " in " << folders
+             << (folders == 1 ? " folder" : " folders") << ", folders in byte order."
              << (settings_.checked ? "" : " Missing files are counted when the run checks the scenes' files (--check).") << "</p>\n";
         if (libraryRows_.empty()) page << "<p>None</p>\n";
         for (std::size_t i = 0; i < libraryRows_.size(); ++i) {
             const Row& row = libraryRows_[i];
-            if (i == 0 || libraryRows_[i - 1].group != row.group) page << "<h2>" << escapeText(folders_[row.group]) << "</h2>\n" << kColumns;
+            if (folderBegins(i)) page << "<h2>" << escapeText(std::string(folderOf(row))) << "</h2>\n" << kColumns;
             const std::string kept = spill_.read(row.text);
             const std::size_t pageAt = kept.find('\0') + 1;
             const std::size_t cellsAt = pageAt == 0 ? 0 : kept.find('\0', pageAt) + 1;
@@ -83,7 +90,7 @@ bool SiteOverview::writeLibrary(RunLog& log) {
             }
             page.write(kept.data() + cellsAt, static_cast<std::streamsize>(kept.size() - cellsAt));
             page << numberCell(usedBy) << "</tr>\n";
-            if (i + 1 == libraryRows_.size() || libraryRows_[i + 1].group != row.group) page << "</table>\n";
+            if (i + 1 == libraryRows_.size() || folderBegins(i + 1)) page << "</table>\n";
         }
         page << sitePageEnd();
     });

@@ -21,6 +21,14 @@ bool endsInWord(const std::string& path, const std::string& word) {
 RunSceneIndex::RunSceneIndex(const ScenePageNames& names) : names_(names), folder_(currentFolder()) {}
 
 std::string RunSceneIndex::pageOf(const std::string& path) const {
+    const auto known = lookedUp_.find(path);
+    if (known != lookedUp_.end()) return known->second;
+    // A few thousand are plenty for the files scenes share; the rest are asked once.
+    if (lookedUp_.size() >= 4096) lookedUp_.clear();
+    return lookedUp_.emplace(path, lookUp(path)).first->second;
+}
+
+std::string RunSceneIndex::lookUp(const std::string& path) const {
     if (!indexed_) {
         byHash_.reserve(names_.size());
         for (std::size_t scene = 0; scene < names_.size(); ++scene) {

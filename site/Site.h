@@ -113,11 +113,16 @@ public:
     std::string pageOf(const std::string& path) const;
 
 private:
+    std::string lookUp(const std::string& path) const;
+
     const ScenePageNames& names_;
     std::string folder_;
     // Made at the first look-up: a run whose scenes name none of its others makes none.
     mutable bool indexed_ = false;
     mutable std::vector<std::pair<std::uint64_t, std::uint32_t>> byHash_;
+    // The paths last looked up, with their pages: the scenes of a library name the same
+    // rigs and props again and again.
+    mutable std::unordered_map<std::string, std::string> lookedUp_;
 };
 
 // The pages of the run's scenes that one scene's references and "requires" words name (see

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -91,14 +92,22 @@ private:
     SiteCounts counts_;
     SpilledText spill_;
 
-    // Rows of a page grouped under a heading: a library row by its folder's number in folders_,
-    // an author's by the author's in authors_; each in the order the run gave them.
+    // Rows of a page grouped under a heading: a library row by its folder's place in
+    // folderPlaces_, an author's by the author's number in authors_; each in the order the run
+    // gave them.
     struct Row {
         std::uint32_t group;
         SpilledText::Span text;
     };
-    std::unordered_map<std::string, std::uint32_t> folderNumbers_;
-    std::vector<std::string> folders_;
+    // The library rows' folders, one each where it is not the row before's, in one text: a
+    // library of a million folders holds no map of them.
+    struct Place {
+        std::uint64_t at;
+        std::uint32_t size;
+    };
+    std::string folderText_;
+    std::vector<Place> folderPlaces_;
+    std::string_view folderOf(const Row& row) const { return {folderText_.data() + folderPlaces_[row.group].at, folderPlaces_[row.group].size}; }
     std::vector<Row> libraryRows_;
 
     std::vector<SpilledText::Span> notOpened_;
