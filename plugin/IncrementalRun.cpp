@@ -38,7 +38,7 @@ void removePage(RunLog& log, const std::string& page) {
 
 }  // namespace
 
-IncrementalRun::IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, const std::vector<std::string>& namesThere,
+IncrementalRun::IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, std::vector<std::string> namesThere,
                                const ScenePageLinks& links, RunLog& log)
     : arguments_(arguments), outputDirectory_(outputDirectory), links_(links), last_(outputDirectory, arguments.settings), next_(outputDirectory, arguments.settings) {
     // Pages are replaced whole, never written in place: one that is there is as a run wrote
@@ -84,9 +84,9 @@ void IncrementalRun::addScene(const std::string& path, const SceneRecord* record
         // Its pages are no other scene's (a page two scenes claimed failed), so they need not
         // be remembered to tell what is left over.
         keptScenes_.insert(path);
-        return next_.addSceneLines(last->line, recordLine);
+        return next_.addSceneLines(last->line, last->siteLine, recordLine);
     }
-    StateScene scene{path, {}, {}, {}, error, std::move(failures), record != nullptr, "", "", std::nullopt};
+    StateScene scene{path, {}, {}, {}, error, std::move(failures), record != nullptr, "", "", ""};
     if (record) {
         scene.inputs = last ? last->inputs : inputsOf(*record);
         if (last && !recordLine.empty()) {
@@ -96,9 +96,9 @@ void IncrementalRun::addScene(const std::string& path, const SceneRecord* record
         }
         for (const FileStamp& page : scene.pages) pages_.insert(page.path);
         scene.pageLinks = scenePageLinksOf(*record, links_);
-        scene.siteRecord = siteRecordOf(*record);
     }
-    next_.addScene(scene, record, recordLine);
+    // A record the last run's is the site's part of: that stays, whatever was looked up again.
+    next_.addScene(scene, record, last ? last->siteLine : "", recordLine);
 }
 
 bool IncrementalRun::finish(RunLog& log, const std::vector<std::string>& pagesWithUsedBy) {

@@ -21,7 +21,7 @@ public:
     // Says in log why the last state cannot be used, when it cannot.
     // namesThere are the names in outputDirectory as the run found it; links are what the
     // run's scene pages link to and mark beyond their scenes.
-    IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, const std::vector<std::string>& namesThere,
+    IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, std::vector<std::string> namesThere,
                    const ScenePageLinks& links, RunLog& log);
 
     // The last run's scene at path, when it was opened then and nothing it read has changed.

@@ -114,12 +114,12 @@ std::unique_ptr<SceneRecord> documentScene(std::size_t scene, SceneRun& sceneRun
 // has changed (another scene of the run, a file now missing). When nothing needs more of the
 // scene than the site's lists and its pages stay, the part of the record the lists read is
 // all that is read. Null when the last run's record cannot be read.
-std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, StateScene& last, std::string& recordLine) {
+std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, const StateScene& last, std::string& recordLine) {
     CommandRun& run = sceneRun.run;
     const bool pageIsOwn = !sceneRun.names.earlierWithPage(scene);
-    if (pageIsOwn && last.siteRecord && !sceneRun.needsWholeRecords()) {
-        auto site = std::make_unique<SceneRecord>(std::move(*last.siteRecord));
-        last.siteRecord.reset();
+    std::optional<SceneRecord> part = pageIsOwn && !sceneRun.needsWholeRecords() ? RunStateReader::siteRecord(last) : std::nullopt;
+    if (part) {
+        auto site = std::make_unique<SceneRecord>(std::move(*part));
         claimScenePage(*site, sceneRun.names, scene, run.outputDirectory, run.log);
         if (sceneRun.incremental->pagesKept(last, site->pagePath, *site)) {
             recordLine = last.recordLine;
@@ -216,7 +216,7 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
                                      ShardOf{run.arguments.shard, run.arguments.shards, scenes.paths.size(), run.arguments.listDigest});
     } else {
         sceneRun.lists.emplace(run.outputDirectory, run.siteSettings());
-        if (run.arguments.incremental) sceneRun.incremental.emplace(run.arguments, run.outputDirectory, run.namesThere, sceneRun.links, run.log);
+        if (run.arguments.incremental) sceneRun.incremental.emplace(run.arguments, run.outputDirectory, std::move(run.namesThere), sceneRun.links, run.log);
     }
     for (std::size_t scene = block.begin; scene < block.end; ++scene) documentSceneWithinMemory(scene, sceneRun);
     run.log.currentScene = RunLog::kNoScene;

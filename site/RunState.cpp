@@ -19,8 +19,13 @@ Json stateHeader(const std::string& settings) {
     return {{"tool", "telvorin"}, {"version", TELVORIN_VERSION}, {"settings", settings}};
 }
 
-// A scene's first line, up to its record: an object whose last member, "record", is the
-// next line.
+// A scene's first line: an object whose last two members, "site" and "record", are the next
+// two lines, each ending in what follows it: the site's part ends in ',"record":', the
+// record in the object's "}".
+constexpr char kRecordMember[] = ",\"record\":";
+
+std::string dumped(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 std::string sceneLine(const StateScene& scene) {
     Json inputs = Json::array();
     for (const FileStamp& input : scene.inputs) inputs.push_back({input.path, input.size, input.modified});
@@ -30,9 +35,9 @@ std::string sceneLine(const StateScene& scene) {
     for (const Finding& failure : scene.failures) failures.push_back(findingJson(failure));
     Json line{{"path", scene.path},       {"inputs", std::move(inputs)}, {"pages", std::move(pages)},
               {"pageLinks", scene.pageLinks}, {"error", scene.error},     {"failures", std::move(failures)},
-              {"site", scene.siteRecord ? recordJson(*scene.siteRecord) : Json(nullptr)}, {"record", nullptr}};
-    std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace);
-    // {..., "record":null} without its "null}": the record's line follows.
+              {"site", nullptr}};
+    std::string text = dumped(line);
+    // {..., "site":null} without its "null}": the site's part follows.
     return text.substr(0, text.size() - 5);
 }
 
@@ -50,8 +55,6 @@ StateScene sceneOf(const ReadJson& json) {
     scene.pageLinks = json.at("pageLinks").get<std::string>();
     scene.error = json.at("error").get<std::string>();
     for (const ReadJson& failure : json.at("failures")) scene.failures.push_back(findingOf(failure));
-    const auto site = json.find("site");
-    if (site != json.end() && site->is_object()) scene.siteRecord = recordOf(*site);
     return scene;
 }
 
@@ -96,14 +99,13 @@ RunStateWriter::RunStateWriter(const std::string& outputDirectory, const std::st
 
 RunStateWriter::~RunStateWriter() = default;
 
-void RunStateWriter::addScene(const StateScene& scene, const SceneRecord* record, const std::string& recordLine) {
-    addSceneLines(sceneLine(scene),
-                  !recordLine.empty() ? recordLine
-                                      : (record ? recordJson(*record) : Json(nullptr)).dump(-1, ' ', false, Json::error_handler_t::replace) + "}");
+void RunStateWriter::addScene(const StateScene& scene, const SceneRecord* record, const std::string& siteLine, const std::string& recordLine) {
+    addSceneLines(sceneLine(scene), !siteLine.empty() ? siteLine : dumped(record ? recordJson(siteRecordOf(*record)) : Json(nullptr)) + kRecordMember,
+                  !recordLine.empty() ? recordLine : dumped(record ? recordJson(*record) : Json(nullptr)) + "}");
 }
 
-void RunStateWriter::addSceneLines(const std::string& sceneLine, const std::string& recordLine) {
-    output_->file.write((output_->first ? "" : ",") + sceneLine + "\n" + recordLine + "\n");
+void RunStateWriter::addSceneLines(const std::string& sceneLine, const std::string& siteLine, const std::string& recordLine) {
+    output_->file.write((output_->first ? "" : ",") + sceneLine + "\n" + siteLine + "\n" + recordLine + "\n");
     output_->first = false;
 }
 
@@ -157,7 +159,13 @@ RunStateReader::RunStateReader(const std::string& outputDirectory, const std::st
             std::size_t quote = 1;
             while (quote < rest.size() && rest[quote] != '"') quote += rest[quote] == '\\' ? 2 : 1;
             const std::string path = ReadJson::parse(rest.substr(0, quote + 1)).get<std::string>();
-            Place place{offset + static_cast<std::streamoff>(start), line.size() - start, 0, 0};
+            Place place{offset + static_cast<std::streamoff>(start), line.size() - start, 0, 0, 0};
+            offset += static_cast<std::streamoff>(line.size()) + 1;
+            const std::size_t member = sizeof kRecordMember - 1;
+            if (!std::getline(in, line) || line.size() < member || line.compare(line.size() - member, member, kRecordMember) != 0) {
+                throw std::runtime_error("the record of " + path + " is cut short");
+            }
+            place.siteBytes = line.size();
             offset += static_cast<std::streamoff>(line.size()) + 1;
             place.record = offset;
             if (!std::getline(in, line) || line.empty() || line.back() != '}') throw std::runtime_error("the record of " + path + " is cut short");
@@ -185,12 +193,13 @@ std::string RunStateReader::readAt(std::streamoff offset, std::size_t bytes) con
 std::optional<StateScene> RunStateReader::scene(const std::string& path) const {
     const auto found = scenes_.find(path);
     if (found == scenes_.end()) return std::nullopt;
-    // The record's line follows the scene's: one read takes both.
+    // The record's lines follow the scene's: one read takes all three.
     const Place& place = found->second;
     std::string lines = readAt(place.scene, static_cast<std::size_t>(place.record - place.scene) + place.recordBytes);
-    if (lines.size() < place.sceneBytes + 1) return std::nullopt;
+    if (lines.size() < place.sceneBytes + 1 + place.siteBytes) return std::nullopt;
     try {
         StateScene scene = sceneOf(ReadJson::parse(lines.substr(0, place.sceneBytes) + "null}"));
+        scene.siteLine = lines.substr(place.sceneBytes + 1, place.siteBytes);
         scene.recordLine = lines.substr(static_cast<std::size_t>(place.record - place.scene));
         lines.resize(place.sceneBytes);
         scene.line = std::move(lines);
@@ -204,16 +213,27 @@ std::optional<StateScene> RunStateReader::scene(const std::string& path) const {
     }
 }
 
-std::optional<SceneRecord> RunStateReader::record(const StateScene& scene) {
-    const std::string& line = scene.recordLine;
-    if (line.size() < 2 || line == "null}") return std::nullopt;
+namespace {
+
+// The record a line holds before its end (ending bytes long); none for a scene not opened,
+// or where the line holds no record.
+std::optional<SceneRecord> recordBefore(const std::string& line, std::size_t ending) {
+    if (line.size() <= ending || line.compare(0, line.size() - ending, "null") == 0) return std::nullopt;
     try {
-        return recordOf(ReadJson::parse(line.substr(0, line.size() - 1)));
+        return recordOf(ReadJson::parse(line.substr(0, line.size() - ending)));
     } catch (const ReadJson::exception&) {
         return std::nullopt;
     } catch (const std::out_of_range&) {
         return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::optional<SceneRecord> RunStateReader::record(const StateScene& scene) { return recordBefore(scene.recordLine, 1); }
+
+std::optional<SceneRecord> RunStateReader::siteRecord(const StateScene& scene) {
+    return recordBefore(scene.siteLine, sizeof kRecordMember - 1);
 }
 
 std::vector<std::string> RunStateReader::paths() const {

@@ -419,8 +419,8 @@ FileStamp sizeStampOf(const std::string& path);
 // What an incremental run keeps of a scene for the next: the files it read (the scene and
 // every file its open read or looked for), the pages it has, what they link to and mark
 // beyond the scene (scenePageLinksOf), the host's reason when it was not opened, and the
-// failures met while it was documented. Its record is kept beside it, read only when a run
-// needs it.
+// failures met while it was documented. Beside it are kept its record and the part of it the
+// site reads (siteRecordOf), each read only when a run needs it.
 struct StateScene {
     std::string path;
     std::vector<FileStamp> inputs;
@@ -429,18 +429,18 @@ struct StateScene {
     std::string error;
     std::vector<Finding> failures;
     bool opened = false;
-    // The scene's two lines as the state read holds them; empty for a scene not read from one.
+    // The scene's three lines as the state read holds them; empty for a scene not read from
+    // one.
     std::string line;
+    std::string siteLine;
     std::string recordLine;
-    // siteRecordOf the scene's record; none for a scene not opened.
-    std::optional<SceneRecord> siteRecord;
 };
 
 // The state an incremental run leaves in its output directory, written scene by scene into a
 // temporary file that finish renames into place: one JSON document, after the tool's version
 // and the settings that shape records (settings, as the caller writes them), with two lines
-// a scene: what it is, then its record, so that a scene is found and read alone, and a record
-// unchanged is copied as it is.
+// a scene: what it is, the part of its record the site reads, then its record, so that a scene
+// is found and read alone, and what is unchanged is copied as it is.
 class RunStateWriter {
 public:
     RunStateWriter(const std::string& outputDirectory, const std::string& settings);
@@ -448,11 +448,11 @@ public:
     RunStateWriter(const RunStateWriter&) = delete;
     RunStateWriter& operator=(const RunStateWriter&) = delete;
 
-    // The scene, with its record (none for a scene not opened), or with the record's line as
-    // an earlier state holds it (recordLine not empty).
-    void addScene(const StateScene& scene, const SceneRecord* record, const std::string& recordLine = "");
-    // A scene as an earlier state holds it, both its lines unchanged.
-    void addSceneLines(const std::string& sceneLine, const std::string& recordLine);
+    // The scene, with its record (none for a scene not opened), or with the record's lines as
+    // an earlier state holds them (each one that is not empty).
+    void addScene(const StateScene& scene, const SceneRecord* record, const std::string& siteLine = "", const std::string& recordLine = "");
+    // A scene as an earlier state holds it, its three lines unchanged.
+    void addSceneLines(const std::string& sceneLine, const std::string& siteLine, const std::string& recordLine);
     // Ends the state with the pages of earlier runs that no scene has now and that were not
     // removed, for a later run to prune, and the scene pages given a "Used By" section. False,
     // after filing "ERROR writing PATH: REASON" in log, when it could not be written.
@@ -478,10 +478,11 @@ public:
     bool usable() const { return readable_ && sameSettings_; }
     // Whether it was read, whatever its settings: its pages are known.
     bool readable() const { return readable_; }
-    // The scene at path, both its lines read at once.
+    // The scene at path, its three lines read at once.
     std::optional<StateScene> scene(const std::string& path) const;
-    // The whole record of a scene it gave that was opened.
+    // The whole record of a scene it gave that was opened, and the part the site reads.
     static std::optional<SceneRecord> record(const StateScene& scene);
+    static std::optional<SceneRecord> siteRecord(const StateScene& scene);
     // The scene paths it holds.
     std::vector<std::string> paths() const;
     // The pages of earlier runs that no scene of it had, left in place.
@@ -490,10 +491,11 @@ public:
     const std::vector<std::string>& pagesWithUsedBy() const { return pagesWithUsedBy_; }
 
 private:
-    // Where a scene's two lines are in the file.
+    // Where a scene's three lines are in the file.
     struct Place {
         std::streamoff scene = 0;
         std::size_t sceneBytes = 0;
+        std::size_t siteBytes = 0;
         std::streamoff record = 0;
         std::size_t recordBytes = 0;
     };

@@ -102,8 +102,8 @@ void SiteLists::addScene(const ReportedScene& scene, const std::vector<Finding>&
 
 SceneRecord siteRecordOf(const SceneRecord& record) {
     SceneRecord site;
+    // Not its page: that is named anew each run.
     site.scenePath = record.scenePath;
-    site.pagePath = record.pagePath;
     site.meshCount = record.meshCount;
     site.surfaceCount = record.surfaceCount;
     site.materialCount = record.materialCount;
