@@ -96,5 +96,25 @@ found = {node: textures[node]["foundBy"] for node in wanted}
 if found != wanted:
     sys.exit(f"drive letters: found {found}, wanted {wanted}")
 PYTHON
-[[ $status -eq 0 ]] && echo "$build under $wine: $(ls "$site" | wc -l) pages, CR LF line ends, otherwise as on Linux; drive letters found"
+# A scene of many documented nodes: the report and the JUnit file write its entries on the
+# host's Windows worker threads beside its pages, which a merge does not; the two agree.
+{
+  echo '//Maya ASCII 2024 scene'
+  for part in $(seq 1 24); do
+    printf 'createNode transform -n "part%s";\n\taddAttr -ci true -sn "nts" -ln "notes" -dt "string";\n' "$part"
+    printf '\tsetAttr ".nts" -type "string" "\\\\brief Part %s.\\n\\\\todo Weld part %s.";\n' "$part" "$part"
+  done
+  echo '// End of many.ma'
+} > "$work/many.ma"
+run_program "many nodes" -q -o many-site --json many.json --junit many.xml many.ma || status=1
+rm -rf "$work/many-site"
+run_program "many nodes, a shard" -q -o many-site --shard 1/1 many.ma || status=1
+run_program "many nodes, merged" -q -o many-site --merge --json merged.json --junit merged.xml || status=1
+for output in json xml; do
+  if ! cmp -s "$work/many.$output" "$work/merged.$output"; then
+    echo "many.ma: the run's $output output differs from the merge's" >&2
+    status=1
+  fi
+done
+[[ $status -eq 0 ]] && echo "$build under $wine: $(ls "$site" | wc -l) pages, CR LF line ends, otherwise as on Linux; drive letters found; a long scene's outputs as a merge's"
 exit $status
