@@ -87,17 +87,17 @@ void SiteLists::addScene(const ReportedScene& scene, const std::vector<Finding>&
     files << "<h2><center><a href=\"" << encodeLink(scenePage) << "\">" << escapeText(record.scenePath) << "</a>"
           << "</h2></center><br><br>\n";
     files_->file.write(files.str());
-    std::ostringstream todo;
-    todo << "<h2><a href=\"" << encodeLink(scenePage) << "\">" << escapeText(record.scenePath) << "</a></h2><PRE>\n";
+    // Node by node into the page's file, which buffers it: a scene of many to-dos is not held.
+    ReplacingFile& todo = todo_->file;
+    todo.write("<h2><a href=\"" + encodeLink(scenePage) + "\">" + escapeText(record.scenePath) + "</a></h2><PRE>\n");
     // Each to-do's "<i>" is left open, as the page always had it; the "</PRE>" after the
     // scene's list ends it in every browser.
     for (const NodeNotes& node : record.nodes) {
         if (node.todo.empty()) continue;
-        todo << "    <b><a href=\"" << encodeLink(nodePageFileName(scenePage, node.name)) << "\">" << escapeText(node.name) << "</a>"
-             << "</b><br>        <i>" << allowlistedNotes(node.todo) << "\n";
+        todo.write("    <b><a href=\"" + encodeLink(nodePageFileName(scenePage, node.name)) + "\">" + escapeText(node.name) + "</a>" +
+                   "</b><br>        <i>" + allowlistedNotes(node.todo) + "\n");
     }
-    todo << "</PRE>\n";
-    todo_->file.write(todo.str());
+    todo.write("</PRE>\n");
 }
 
 SceneRecord siteRecordOf(const SceneRecord& record) {
