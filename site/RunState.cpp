@@ -15,6 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A value on one line, bytes that are not valid UTF-8 written as U+FFFD.
+std::string dumped(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 Json stateHeader(const std::string& settings) {
     return {{"tool", "telvorin"}, {"version", TELVORIN_VERSION}, {"settings", settings}};
 }
@@ -23,8 +26,6 @@ Json stateHeader(const std::string& settings) {
 // two lines, each ending in what follows it: the site's part ends in ',"record":', the
 // record in the object's "}".
 constexpr char kRecordMember[] = ",\"record\":";
-
-std::string dumped(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 std::string sceneLine(const StateScene& scene) {
     Json inputs = Json::array();
@@ -93,7 +94,7 @@ RunStateWriter::RunStateWriter(const std::string& outputDirectory, const std::st
     std::error_code ignored;
     fs::create_directories(fs::u8path(folderOf(path_)), ignored);
     output_ = std::make_unique<Output>(path_);
-    output_->file.write(std::string(kFirstLine) + "\n" + stateHeader(settings).dump(-1, ' ', false, Json::error_handler_t::replace) + "\n" +
+    output_->file.write(std::string(kFirstLine) + "\n" + dumped(stateHeader(settings)) + "\n" +
                         kScenesLine + "\n");
 }
 
@@ -110,8 +111,7 @@ void RunStateWriter::addSceneLines(const std::string& sceneLine, const std::stri
 }
 
 bool RunStateWriter::finish(RunLog& log, const std::vector<std::string>& orphans, const std::vector<std::string>& pagesWithUsedBy) {
-    output_->file.write(kOrphansStart + Json(orphans).dump(-1, ' ', false, Json::error_handler_t::replace) + ",\"usedBy\":" +
-                        Json(pagesWithUsedBy).dump(-1, ' ', false, Json::error_handler_t::replace) + "}\n");
+    output_->file.write(kOrphansStart + dumped(Json(orphans)) + ",\"usedBy\":" + dumped(Json(pagesWithUsedBy)) + "}\n");
     if (output_->file.commit()) return true;
     filePageFailure(log, {}, path_, writingFailure(path_, output_->file.failure()));
     return false;
