@@ -5,6 +5,8 @@
 #include "MayaFiles.h"
 #include "SceneView.h"
 
+#include <iconv.h>
+
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -396,6 +398,60 @@ TEST_F(ReaderTest, ReferencePathsAreReadInTheirCodePage) {
     EXPECT_EQ((std::vector<std::string>{"props/caf\xC3\xA9.ma"}), view.references);
     EXPECT_EQ("\xD0\x9F", view.notes.at("cafe:cup"));
     EXPECT_EQ("", messages.joined());
+}
+
+// Whether the platform's converter takes bytes as UTF-8 without replacing any.
+bool converterTakesAsUtf8(const std::string& bytes) {
+    const iconv_t converter = iconv_open("UTF-8", "UTF-8");
+    std::string in = bytes;
+    std::string out(bytes.size() * 3 + 8, '\0');
+    char* from = in.data();
+    std::size_t fromLeft = in.size();
+    char* to = out.data();
+    std::size_t toLeft = out.size();
+    const bool taken = iconv(converter, &from, &fromLeft, &to, &toLeft) != static_cast<std::size_t>(-1) && fromLeft == 0;
+    iconv_close(converter);
+    return taken;
+}
+
+// Text outside ASCII is told UTF-8 or not as the converter tells it: every lead byte beside
+// the second bytes at the edges of the well-formed ranges, whole, cut short and cut by a
+// byte that does not continue it, in a file that declares UTF-8 (kept as it is or replaced)
+// and in one that declares nothing (kept, or every string read as code page 1252).
+TEST_F(ReaderTest, Utf8IsToldAsTheConverterTellsIt) {
+    std::vector<std::string> sequences;
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (int second : {0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0}) {
+            const std::string start{static_cast<char>(lead), static_cast<char>(second)};
+            for (const std::string& rest : {std::string(), std::string("\x80"), std::string("\xBF\xBF"), std::string("\x80\x41"),
+                                            std::string("\x7F\x80")}) {
+                sequences.push_back(start + rest);
+            }
+        }
+    }
+    MayaAsciiWriter declared;
+    declared.raw("//Codeset: UTF-8\n");
+    for (std::size_t i = 0; i < sequences.size(); ++i) declared.node("transform", "n" + std::to_string(i)).notes("a" + sequences[i] + "z");
+    writeFile("declared.ma", declared.text());
+    ASSERT_TRUE(open("declared.ma")) << messages.joined();
+    const SceneView view = SceneView::current();
+    std::size_t taken = 0;
+    for (std::size_t i = 0; i < sequences.size(); ++i) {
+        const std::string notes = "a" + sequences[i] + "z";
+        const bool utf8 = converterTakesAsUtf8(notes);
+        taken += utf8 ? 1 : 0;
+        EXPECT_EQ(utf8, view.notes.at("n" + std::to_string(i)) == notes) << testing::PrintToString(notes);
+    }
+    EXPECT_GT(taken, 100u);
+    EXPECT_LT(taken, sequences.size() - 100);
+    // Undeclared: one file a sequence, since one string not UTF-8 makes every string 1252.
+    for (std::size_t i = 0; i < sequences.size(); i += 7) {
+        const std::string notes = "a" + sequences[i] + "z";
+        writeFile("undeclared.ma", MayaAsciiWriter().node("transform", "n").notes(notes).node("transform", "m").notes("\xC3\xA9").text());
+        ASSERT_TRUE(open("undeclared.ma")) << messages.joined();
+        const bool utf8 = converterTakesAsUtf8(notes);
+        EXPECT_EQ(utf8, SceneView::current().notes.at("m") == "\xC3\xA9") << testing::PrintToString(notes);
+    }
 }
 
 struct BadFileCase {

@@ -126,6 +126,26 @@ TEST_P(BinaryVariants, NotesOnNodesAndSelectedDefaultNodes) {
     EXPECT_EQ(1, view.named("time1"));
 }
 
+// Strings are found a read buffer at a time: notes longer than one, and notes starting at
+// each of a run of places around a buffer's end, come out whole, non-ASCII bytes and all.
+TEST_P(BinaryVariants, StringsAcrossTheReadBufferAreWhole) {
+    const std::string longNotes = "\\brief " + std::string(600'000, 'x') + "\xC3\xA9";
+    MayaBinaryWriter file(GetParam());
+    file.node("XFRM", "long").notes(longNotes).end();
+    std::map<std::string, std::string> expected{{"long", longNotes}};
+    // Transforms of short notes after it: one of them straddles each buffer end within reach.
+    for (int i = 0; i < 2000; ++i) {
+        const std::string name = "n" + std::to_string(i);
+        const std::string notes = "\\brief \xE6\x97\xA5 " + std::string(static_cast<std::size_t>(i % 97), 'y');
+        file.node("XFRM", name).notes(notes).end();
+        expected[name] = notes;
+    }
+    writeFile("long.mb", file.bytes());
+    ASSERT_TRUE(open("long.mb")) << messages.joined();
+    EXPECT_EQ("", messages.joined());
+    EXPECT_EQ(expected, SceneView::current().notes);
+}
+
 TEST_P(BinaryVariants, ShapesTexturesAndLightsGetTheirTypes) {
     MayaBinaryWriter file(GetParam());
     file.node("XFRM", "sail").end();

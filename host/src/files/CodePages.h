@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -27,5 +28,13 @@ inline bool isAscii(const std::string& text) {
     }
     return true;
 }
+
+// True when text is well-formed UTF-8 (no overlong form, no surrogate, nothing past
+// U+10FFFF, no sequence cut short), which every platform's converter takes as it is: told
+// without one. Some converters take more (glibc's, sequences past U+10FFFF).
+bool isUtf8(std::string_view text);
+
+// True when name is the UTF-8 a file may declare ("UTF-8", in any case).
+bool isUtf8Name(const std::string& name);
 
 }  // namespace host

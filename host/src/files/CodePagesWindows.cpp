@@ -82,7 +82,7 @@ private:
 
 std::unique_ptr<CodePage> openCodePage(const std::string& name) {
     UINT codePage = 0;
-    if (_stricmp(name.c_str(), "UTF-8") == 0) {
+    if (isUtf8Name(name)) {
         codePage = CP_UTF8;
     } else if (_stricmp(name.c_str(), "EUC-JP") == 0) {
         codePage = 20932;

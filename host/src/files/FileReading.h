@@ -158,7 +158,7 @@ public:
     // Sets a string attribute of node to value, read at offset; false, with the open failed,
     // when the scene would keep more than its budget. The budget is charged with the bytes
     // kept, after conversion (an invalid byte becomes three).
-    bool setString(std::size_t node, Attribute& attribute, const std::string& value, std::uint64_t offset);
+    bool setString(std::size_t node, Attribute& attribute, std::string value, std::uint64_t offset);
     // A reference path as the scene keeps it: converted now when the file declares its code
     // page, as written otherwise.
     std::string referencePath(const std::string& written, std::uint64_t offset);
@@ -178,12 +178,15 @@ private:
     };
     std::string& textOf(const Pending& pending);
     std::string converted(CodePage& codePage, const std::string& name, const std::string& bytes, std::uint64_t offset);
+    // bytes in the declared code page, as UTF-8.
+    std::string declaredText(std::string bytes, std::uint64_t offset);
 
     Scene& scene_;
     FileReport& report_;
     SceneOpen& state_;
     std::unique_ptr<CodePage> declared_;
     std::string declaredName_;
+    bool declaredUtf8_ = false;
     std::vector<Pending> pending_;
     bool warnedInvalid_ = false;
 };

@@ -19,13 +19,13 @@ void FileText::declare(const std::string& codePage, std::uint64_t offset) {
     declared_ = openCodePage(codePage);
     if (declared_) {
         declaredName_ = codePage;
+        declaredUtf8_ = isUtf8Name(codePage);
     } else {
         report_.warn(offset, problem<ReadProblem::UnknownCodePage>(codePage, kFallbackCodePage));
     }
 }
 
-std::string FileText::converted(CodePage& codePage, const std::string& name, const std::string& bytes,
-                                std::uint64_t offset) {
+std::string FileText::converted(CodePage& codePage, const std::string& name, const std::string& bytes, std::uint64_t offset) {
     std::string text;
     if (!codePage.toUtf8(bytes, text) && !warnedInvalid_) {
         warnedInvalid_ = true;
@@ -34,16 +34,23 @@ std::string FileText::converted(CodePage& codePage, const std::string& name, con
     return text;
 }
 
-bool FileText::setString(std::size_t node, Attribute& attribute, const std::string& value, std::uint64_t offset) {
+std::string FileText::declaredText(std::string bytes, std::uint64_t offset) {
+    // The text of a file declared UTF-8 is well-formed but for a stray byte: only that needs
+    // the converter, which decides it.
+    if (declaredUtf8_ && isUtf8(bytes)) return bytes;
+    return converted(*declared_, declaredName_, bytes, offset);
+}
+
+bool FileText::setString(std::size_t node, Attribute& attribute, std::string value, std::uint64_t offset) {
     // A value set again replaces the one kept.
     state_.keptBytes -= std::min<std::uint64_t>(state_.keptBytes, attribute.text.size());
     attribute.text.clear();
-    const bool convertedNow = declared_ && !isAscii(value);
-    std::string kept = convertedNow ? converted(*declared_, declaredName_, value, offset) : value;
-    if (!keepBytes(state_, report_, kept.size(), offset)) return false;
-    attribute.text = std::move(kept);
+    const bool ascii = isAscii(value);
+    if (declared_ && !ascii) value = declaredText(std::move(value), offset);
+    if (!keepBytes(state_, report_, value.size(), offset)) return false;
+    attribute.text = std::move(value);
     attribute.setAt = report_.referenced() ? 0 : offset + 1;
-    if (!declared_ && !isAscii(value)) {
+    if (!declared_ && !ascii) {
         const Node& owner = scene_.node(node);
         pending_.push_back({node, static_cast<std::size_t>(&attribute - owner.attributes.data()), offset});
     }
@@ -52,7 +59,7 @@ bool FileText::setString(std::size_t node, Attribute& attribute, const std::stri
 
 std::string FileText::referencePath(const std::string& written, std::uint64_t offset) {
     if (isAscii(written) || !declared_) return written;
-    return converted(*declared_, declaredName_, written, offset);
+    return declaredText(written, offset);
 }
 
 void FileText::referenceRecorded(std::uint64_t offset) {
@@ -67,10 +74,17 @@ std::string& FileText::textOf(const Pending& pending) {
 
 bool FileText::finish() {
     if (pending_.empty()) return true;
-    std::unique_ptr<CodePage> utf8 = openCodePage("UTF-8");
-    bool allUtf8 = true;
+    // Well-formed text needs no converter; the converter decides the rest.
+    std::unique_ptr<CodePage> utf8;
     std::string ignored;
-    for (const Pending& pending : pending_) allUtf8 = allUtf8 && utf8 && utf8->toUtf8(textOf(pending), ignored);
+    bool allUtf8 = true;
+    for (const Pending& pending : pending_) {
+        const std::string& text = textOf(pending);
+        if (isUtf8(text)) continue;
+        if (!utf8) utf8 = openCodePage("UTF-8");
+        allUtf8 = utf8 && utf8->toUtf8(text, ignored);
+        if (!allUtf8) break;
+    }
     if (allUtf8) return true;
     std::unique_ptr<CodePage> fallback = openCodePage(kFallbackCodePage);
     if (!fallback) return true;

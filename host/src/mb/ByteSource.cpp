@@ -39,6 +39,11 @@ bool ByteSource::read(void* out, std::size_t count) {
     return true;
 }
 
+std::string_view ByteSource::peek() {
+    if (cursor_ == filled_ && !refill()) return {};
+    return {buffer_.data() + cursor_, filled_ - cursor_};
+}
+
 bool ByteSource::refill() {
     bufferStart_ += filled_;
     cursor_ = 0;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace host::mb {
 
@@ -21,6 +22,11 @@ public:
     bool seek(std::uint64_t offset);
     // False when the file ends (or fails) before count bytes.
     bool read(void* out, std::size_t count);
+    // The bytes the buffer holds from the position on, read in when it holds none; empty at
+    // the end of the file or when it fails. Valid until the next call.
+    std::string_view peek();
+    // Moves past count bytes of what peek gave.
+    void advance(std::size_t count) { cursor_ += count; }
     bool failed() const { return failed_ || !input_.failure().empty(); }
 
 private:

@@ -90,11 +90,12 @@ ChunkWalker::Step ChunkWalker::next(Chunk& chunk) {
     }
     if (!readHeader(position_, chunk.tag, chunk.size)) return Step::Failed;
     chunk.dataOffset = position_ + headerBytes_;
-    const std::string what = describeChunk(chunk.tag, chunk.size);
+    // Only a message names the chunk.
+    const auto what = [&chunk] { return describeChunk(chunk.tag, chunk.size); };
     if (chunk.size > end - chunk.dataOffset) {
         fail(position_, chunk.size > source_.fileSize() - chunk.dataOffset
-                            ? problem<ReadProblem::RunsPastEnd>(what, std::to_string(source_.fileSize()))
-                            : problem<ReadProblem::OverrunsGroup>(what, std::to_string(end)));
+                            ? problem<ReadProblem::RunsPastEnd>(what(), std::to_string(source_.fileSize()))
+                            : problem<ReadProblem::OverrunsGroup>(what(), std::to_string(end)));
         return Step::Failed;
     }
     if (++chunks_ > limits_.maxChunks) {
@@ -105,7 +106,7 @@ ChunkWalker::Step ChunkWalker::next(Chunk& chunk) {
     if (failed()) return Step::Failed;
     if (chunk.group) {
         if (chunk.size < 4) {
-            fail(position_, problem<ReadProblem::GroupWithoutType>(what));
+            fail(position_, problem<ReadProblem::GroupWithoutType>(what()));
             return Step::Failed;
         }
         if (groups_.size() >= limits_.maxGroupDepth) {
@@ -123,7 +124,7 @@ ChunkWalker::Step ChunkWalker::next(Chunk& chunk) {
     } else {
         const std::uint64_t padding = (alignment_ - chunk.size % alignment_) % alignment_;
         if (padding > end - chunk.dataOffset - chunk.size) {
-            fail(position_, problem<ReadProblem::PaddingOverrunsGroup>(what, std::to_string(end)));
+            fail(position_, problem<ReadProblem::PaddingOverrunsGroup>(what(), std::to_string(end)));
             return Step::Failed;
         }
         position_ = chunk.dataOffset + chunk.size + padding;
@@ -181,28 +182,36 @@ bool ChunkWalker::readByte(unsigned char& out) {
 }
 
 bool ChunkWalker::readDouble(double& out) {
-    std::string bytes;
-    if (!readBytes(8, bytes)) return false;
-    const std::uint64_t bits = bigEndian(reinterpret_cast<const unsigned char*>(bytes.data()), 8);
+    unsigned char bytes[8];
+    if (failed() || truncated(sizeof bytes)) return false;
+    if (!source_.read(bytes, sizeof bytes)) return fail(source_.position(), problem<ReadProblem::ReadFailed>("a chunk's data", kEndsEarly));
+    const std::uint64_t bits = bigEndian(bytes, sizeof bytes);
     std::memcpy(&out, &bits, sizeof out);
     return true;
 }
 
 bool ChunkWalker::readCString(std::string& out) {
     out.clear();
+    if (failed()) return false;
     const std::uint64_t start = source_.position();
+    // Buffer by buffer: the NUL is looked for in what the buffer holds of the chunk.
     for (;;) {
-        if (remaining() == 0) {
+        const std::uint64_t left = remaining();
+        if (left == 0) {
             malformation_ = problem<ReadProblem::StringPastChunk>(quoted(current_.tag));
             return false;
         }
-        unsigned char byte = 0;
-        if (!readByte(byte)) return false;
-        if (byte == 0) return true;
-        if (out.size() == limits_.maxStringBytes) {
+        std::string_view piece = source_.peek();
+        if (piece.empty()) return fail(source_.position(), problem<ReadProblem::ReadFailed>("a chunk's data", kEndsEarly));
+        if (piece.size() > left) piece = piece.substr(0, static_cast<std::size_t>(left));
+        const void* nul = std::memchr(piece.data(), 0, piece.size());
+        const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - piece.data()) : piece.size();
+        if (length > limits_.maxStringBytes - out.size()) {
             return fail(start, problem<ReadProblem::TooLong>("a string", describeBytes(limits_.maxStringBytes)));
         }
-        out += static_cast<char>(byte);
+        out.append(piece.data(), length);
+        source_.advance(nul ? length + 1 : length);
+        if (nul) return true;
     }
 }
 

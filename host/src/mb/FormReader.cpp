@@ -5,6 +5,7 @@
 #include "NodeTypes.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace host::mb {
 namespace {
@@ -298,7 +299,7 @@ bool FormReader::setString(const Chunk& chunk) {
     if (!attribute) return ok;
     std::string value;
     if (!walker_.readCString(value)) return malformed(chunk);
-    return read_.text.setString(current_, *attribute, value, chunk.offset);
+    return read_.text.setString(current_, *attribute, std::move(value), chunk.offset);
 }
 
 // Booleans are stored as doubles, non-zero for true. Some writers put a 32-bit count in
