@@ -14,6 +14,7 @@
 #include <string_view>
 #include <memory>
 #include <system_error>
+#include <unordered_set>
 
 namespace telvorin {
 
@@ -154,6 +155,41 @@ void untrack(TemporarySlot* slot) {
     if (slot) slot->used.store(false);
 }
 
+// The output folder as the run found it, listed as the run began: the names there of what is
+// no regular file. A page whose name is none of them held a regular file or nothing, which it
+// replaces without a look of its own; only the others are looked at again. Unlisted (or
+// listed only in part), every page looks.
+struct FolderAsFound {
+    bool listed = false;
+    std::string folder;
+    std::unordered_set<std::string> notRegular;
+};
+
+FolderAsFound& folderAsFound() {
+    static FolderAsFound found;
+    return found;
+}
+
+bool foundReplaceable(const std::string& path) {
+    const FolderAsFound& found = folderAsFound();
+    if (!found.listed || path.size() <= found.folder.size() || path.compare(0, found.folder.size(), found.folder) != 0) return false;
+    const std::string name = path.substr(found.folder.size());
+    return name.find_first_of("/\\") == std::string::npos && !found.notRegular.count(name);
+}
+
+// Why what stands at path may not be replaced; empty when it may. One look at the entry
+// itself, and for a link one more at what it names, which may be a folder.
+std::string standingRefusal(const std::string& path, LinkAtPath link) {
+    std::error_code error;
+    const fs::file_type standing = fs::symlink_status(fs::u8path(path), error).type();
+    // A path that cannot be looked at fails later, with its own reason.
+    if (error || standing == fs::file_type::not_found || standing == fs::file_type::regular) return "";
+    if (standing == fs::file_type::directory || (standing == fs::file_type::symlink && fs::is_directory(fs::u8path(path), error))) {
+        return std::strerror(EISDIR);
+    }
+    return standing == fs::file_type::symlink && link == LinkAtPath::Replaced ? "" : "not a regular file";
+}
+
 
 }  // namespace
 
@@ -163,18 +199,9 @@ std::string folderOf(const std::string& path) {
 }
 
 ReplacingFile::ReplacingFile(std::string path, LinkAtPath link) : path_(std::move(path)) {
-    std::error_code error;
-    if (fs::is_directory(fs::u8path(path_), error)) {
-        reason_ = std::strerror(EISDIR);
-        return;
-    }
-    const fs::file_type standing = fs::symlink_status(fs::u8path(path_), error).type();
-    // A path that cannot be looked at fails below, with its own reason.
-    const bool replaceable = error || standing == fs::file_type::not_found || standing == fs::file_type::regular ||
-                             (standing == fs::file_type::symlink && link == LinkAtPath::Replaced);
-    if (!replaceable) {
-        reason_ = "not a regular file";
-        return;
+    if (!(link == LinkAtPath::Replaced && foundReplaceable(path_))) {
+        reason_ = standingRefusal(path_, link);
+        if (!reason_.empty()) return;
     }
     for (int attempt = 0; attempt < 8 && !file_; ++attempt) {
         temporary_ = folderOf(path_) + temporaryName();
@@ -192,7 +219,11 @@ ReplacingFile::ReplacingFile(std::string path, LinkAtPath link) : path_(std::mov
     if (!file_) {
         reason_ = std::strerror(errno);
         temporary_.clear();
+        return;
     }
+    // A buffer of its own, so that the library need not ask the system how to size one.
+    buffer_.reset(new char[kBufferBytes]);
+    std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferBytes);
 }
 
 ReplacingFile::~ReplacingFile() {
@@ -257,6 +288,8 @@ void filePageFailure(RunLog& log, const PageOwner& owner, const std::string& pat
 
 std::vector<std::string> removeStaleTemporaryFiles(const std::string& directory) {
     std::vector<std::string> others;
+    FolderAsFound& found = folderAsFound();
+    found = FolderAsFound{false, directory, {}};
     std::error_code error;
     const auto oldest = fs::file_time_type::clock::now() - std::chrono::hours(1);
     fs::directory_iterator entries(fs::u8path(directory.empty() ? "." : directory), error);
@@ -269,9 +302,12 @@ std::vector<std::string> removeStaleTemporaryFiles(const std::string& directory)
         if (temporary && entries->is_regular_file(ignored) && entries->last_write_time(ignored) < oldest) {
             fs::remove(entries->path(), ignored);
         } else {
+            // The listing gives each entry's type: no look at each.
+            if (entries->symlink_status(ignored).type() != fs::file_type::regular) found.notRegular.insert(name);
             others.push_back(name);
         }
     }
+    found.listed = !error;
     return others;
 }
 

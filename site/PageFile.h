@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -40,6 +41,9 @@ public:
 private:
     std::string path_;
     std::string temporary_;
+    static constexpr std::size_t kBufferBytes = std::size_t(1) << 16;
+    // The file's buffer: its own, so that the library need not ask the system how to size one.
+    std::unique_ptr<char[]> buffer_;
     std::FILE* file_ = nullptr;
     std::string reason_;
     // Where a signal that ends the run finds the temporary file to remove it.

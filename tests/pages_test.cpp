@@ -90,6 +90,29 @@ TEST_F(Pages, NodeNamesThatWouldLeaveTheFolderGetNoPage) {
     EXPECT_NE(std::string::npos, readFile("out/s.ma.html").find("<h3><a href=\"s.ma.html_../../escape.html\">../../escape</a>"));
 }
 
+// Pages trust the listing of their folder the run began with, but what stands at a page's
+// path is looked at where the listing found no regular file, and what came since the listing
+// still fails the page with its own reason.
+TEST_F(Pages, WhatStandsAtAPageIsTheListingsOrSaysWhy) {
+    fs::create_directories("out/ship.mb.html");
+    fs::create_directories("elsewhere");
+    fs::create_directory_symlink("../elsewhere", "out/ship.mb.html_hull.html");
+    removeStaleTemporaryFiles("out/");
+    fs::create_directories("out/ship.mb.html_persp.html");
+    fs::remove("out/ship.mb.html");
+    fs::create_symlink("../elsewhere", "out/ship.mb.html");
+    write(fullRecord("ship.mb"), false);
+    EXPECT_EQ("ERROR writing out/ship.mb.html: Is a directory\n", failures());
+    log.failures.clear();
+    fs::remove("out/ship.mb.html");
+    write(fullRecord("ship.mb"), false);
+    EXPECT_EQ("ERROR writing out/ship.mb.html_hull.html: Is a directory\nERROR writing out/ship.mb.html_persp.html: Is a directory\n",
+              failures());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("out/ship.mb.html")));
+    EXPECT_TRUE(fs::is_symlink("out/ship.mb.html_hull.html"));
+    EXPECT_EQ((std::vector<std::string>{}), filesIn("elsewhere"));
+}
+
 TEST_F(Pages, ScenePageThatCannotBeWrittenWritesNoNodePage) {
     fs::create_directories("out/ship.mb.html");
     const SceneRecord& record = write(fullRecord("ship.mb"), false);

@@ -51,11 +51,29 @@ std::string& givenProjectFolder() {
 }
 }  // namespace
 
+fs::path absoluteInRun(const fs::path& path) {
+    // A drive-relative path ("C:a.png") is made absolute against that drive's own folder.
+    if (path.is_absolute() || path.has_root_name()) {
+        std::error_code error;
+        return fs::absolute(path, error);
+    }
+    static Mutex mutex;
+    static unsigned long long askedInRun = 0;
+    static fs::path current;
+    const Locked locked(mutex);
+    if (askedInRun != runNumber() || current.empty()) {
+        std::error_code error;
+        current = fs::current_path(error);
+        askedInRun = runNumber();
+    }
+    return current.empty() || path.empty() ? current : current / path;
+}
+
 std::string projectFolderOf(const std::string& sceneFile) {
     if (!givenProjectFolder().empty()) return givenProjectFolder();
     std::error_code error;
-    fs::path folder = fs::absolute(fs::u8path(sceneFile), error).lexically_normal().parent_path();
-    if (error) return "";
+    fs::path folder = absoluteInRun(fs::u8path(sceneFile)).lexically_normal().parent_path();
+    if (folder.empty()) return "";
     for (;;) {
         if (fs::exists(folder / "workspace.mel", error)) return folder.u8string();
         if (!folder.has_relative_path()) return "";
@@ -188,8 +206,7 @@ std::vector<LocatedFile::Step> searchSteps(const std::string& asWritten, const s
                                            const std::string& projectFolder) {
     // Paths are UTF-8 throughout, on every platform.
     const fs::path folder = fs::u8path(referencingFile).parent_path();
-    std::error_code error;
-    const fs::path ownFolder = folder.empty() ? fs::current_path(error) : fs::absolute(folder, error);
+    const fs::path ownFolder = absoluteInRun(folder);
     const auto normalFolder = [](const fs::path& path) { return (path / "").lexically_normal(); };
     // The project folder is left out where it is the file's own folder, which comes next.
     const bool projectApart = !projectFolder.empty() && normalFolder(fs::u8path(projectFolder)) != normalFolder(ownFolder);

@@ -4,6 +4,7 @@
 // path a plug-in asks about.
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ namespace host::files {
 // when it would be longer than maxBytes.
 bool expandVariables(const std::string& written, std::size_t maxBytes, std::string& expanded,
                      std::vector<std::string>* unset = nullptr);
+
+// path made absolute against the current folder, which the system is asked for once a run,
+// on any thread: a check resolves thousands of paths.
+std::filesystem::path absoluteInRun(const std::filesystem::path& path);
 
 // The project folder of a scene file: the nearest folder at or above its own that holds a
 // "workspace.mel", made absolute; empty when there is none.

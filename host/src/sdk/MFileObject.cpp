@@ -31,9 +31,8 @@ const std::string& projectFolderOf(const std::string& sceneFile) {
 // absolute wherever it was written, even where this system has no such root.
 void makeAbsolute(std::string& path) {
     if (host::files::isAbsolutePath(path) && !fs::u8path(path).has_root_directory()) return;
-    std::error_code error;
-    const fs::path absolute = fs::absolute(fs::u8path(path), error);
-    if (!error) path = absolute.lexically_normal().u8string();
+    const fs::path absolute = host::files::absoluteInRun(fs::u8path(path));
+    if (!absolute.empty()) path = absolute.lexically_normal().u8string();
 }
 
 host::files::LocatedFile locatePath(const std::string& raw, const std::string& givenSceneFile) {
