@@ -574,6 +574,25 @@ TEST_F(ReaderTest, SixteenMebibyteStringsAreTheLimit) {
     EXPECT_EQ("big.ma:4: error: a string is longer than 16 MiB\n", messages.joined());
 }
 
+// A string whose escapes and closing quote fall at each place around the read buffer's end
+// (the first mebibyte), in a statement kept and in one skipped unread, is read whole.
+TEST_F(ReaderTest, StringsAcrossTheReadBufferAreWhole) {
+    const std::string value = "\"a\\\"b\\\\c\\nd\\\\\"";
+    const std::string kept = "\tsetAttr \".nts\" -type \"string\" ";
+    const std::string skipped = "\tsetAttr \".other\" -type \"string\" ";
+    for (const std::string& prefix : {kept, skipped}) {
+        for (std::size_t shift = 1; shift <= value.size() + 1; ++shift) {
+            SCOPED_TRACE(std::to_string(shift) + (&prefix == &kept ? " kept" : " skipped"));
+            // The comment pads the file so that the value starts shift bytes before the buffer's end.
+            const std::size_t padding = (std::size_t(1) << 20) - shift - kNoted.size() - kHeader.size() - 3 - prefix.size();
+            writeFile("edge.ma", kHeader + kNoted + "//" + std::string(padding, 'x') + "\n" + prefix + value + ";\n" + kept + value + ";\n" + kEnd);
+            ASSERT_TRUE(open("edge.ma")) << messages.joined();
+            EXPECT_EQ("", messages.joined());
+            EXPECT_EQ("a\"b\\c\nd\\", SceneView::current().notes.at("n"));
+        }
+    }
+}
+
 TEST_F(ReaderTest, LongLinesAndManyNodesAreOrdinary) {
     std::string body = kHeader + "createNode mesh -n \"m\";\n\tsetAttr -s 100000 \".vt[0:99999]\"";
     for (int i = 0; i < 100000; ++i) body += " -0.25 1.5";

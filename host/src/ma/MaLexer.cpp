@@ -22,7 +22,7 @@ bool Token::isFlag() const {
     return kind == Kind::Word && text.size() >= 2 && text[0] == '-' && isLetter(text[1]);
 }
 
-std::string Token::flagName() const { return isFlag() ? text.substr(1) : std::string(); }
+std::string_view Token::flagName() const { return isFlag() ? std::string_view(text).substr(1) : std::string_view(); }
 
 Lexer::Lexer(files::FileInput& input, std::size_t maxTokenBytes)
     : input_(input), maxTokenBytes_(maxTokenBytes), buffer_(kBufferBytes) {}
@@ -138,10 +138,21 @@ bool Lexer::nextStatement() {
 bool Lexer::readString(std::string* text, std::uint64_t start) {
     ++pos_;
     std::size_t length = 0;
+    // The next '"' in the buffer as a file offset (the buffer's end when it holds none), kept
+    // across escapes and looked for again only once passed or once the buffer moves, so that
+    // each byte is searched once however many escapes the string holds.
+    std::uint64_t quoteAt = 0;
+    std::uint64_t searchedTo = 0;
     for (;;) {
         if (!ensure(1)) return fail(files::problem<ReadProblem::EndsInside>("a string"), start);
-        std::size_t run = pos_;
-        while (run < end_ && buffer_[run] != '"' && buffer_[run] != '\\') ++run;
+        if (quoteAt < offset() || searchedTo != base_ + end_) {
+            const void* quote = std::memchr(buffer_.data() + pos_, '"', end_ - pos_);
+            quoteAt = base_ + (quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - buffer_.data()) : end_);
+            searchedTo = base_ + end_;
+        }
+        const std::size_t quote = static_cast<std::size_t>(quoteAt - base_);
+        const void* escape = std::memchr(buffer_.data() + pos_, '\\', quote - pos_);
+        const std::size_t run = escape ? static_cast<std::size_t>(static_cast<const char*>(escape) - buffer_.data()) : quote;
         length += run - pos_;
         if (text) text->append(buffer_.data() + pos_, run - pos_);
         pos_ = run;

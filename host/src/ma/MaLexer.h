@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host::ma {
@@ -24,7 +25,7 @@ struct Token {
     // A flag is '-' followed by a letter, so negative numbers are not flags.
     bool isFlag() const;
     // The flag's name without its dash; empty for a token that is no flag.
-    std::string flagName() const;
+    std::string_view flagName() const;
 };
 
 class Lexer {
