@@ -5,6 +5,7 @@
 #include "NameIndex.h"
 #include "NodeTypes.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -77,8 +78,17 @@ public:
     std::size_t lastNamed(const std::string& name) const;
     std::size_t previousNamed(std::size_t index) const;
 
+    // Files the names of the nodes whose names wait. A node's name is filed some nodes after
+    // the node is made, once the memory of its slot has come, and every look-up by name files
+    // what waits first: a scene is made on one thread, and is handed to another with nothing
+    // waiting.
+    void fileNames() const;
+
     // The nodes by name.
-    const NameIndex& names() const { return names_; }
+    const NameIndex& names() const {
+        fileNames();
+        return names_;
+    }
 
     // Whether the node stands in the scene hierarchy: its type is one of it, or it has a parent.
     bool isDagNode(std::size_t index) const;
@@ -146,7 +156,16 @@ private:
     std::vector<NodeType> types_;
     std::unordered_map<std::string, std::vector<std::uint32_t>> typesByName_;
     std::uint32_t lastType_ = 0;
-    NameIndex names_;
+    // How the index is told a node's name.
+    auto nameOfNode() const {
+        return [this](std::size_t at) -> const std::string& { return nodes_[at].name; };
+    }
+    mutable NameIndex names_;
+    static constexpr std::size_t kNamesAhead = 16;
+    // The hashes of the newest nodes, whose names wait to be filed: node nodes_.size() - n + i
+    // has waiting_[i], n nodes waiting.
+    mutable std::array<std::uint32_t, kNamesAhead> waiting_{};
+    mutable std::size_t waitingCount_ = 0;
     std::vector<std::string> references_;
     std::vector<ReferenceUse> referenceUses_;
     std::vector<std::string> filesLookedAt_;

@@ -20,7 +20,19 @@ public:
     // Files the next index (the count so far) under name; nameOf gives the name of any
     // index already filed.
     template <typename NameOf>
-    void add(const std::string& name, const NameOf& nameOf);
+    void add(const std::string& name, const NameOf& nameOf) {
+        add(name, hashOf(name), nameOf);
+    }
+    // The same, with name's hash from hashFor, whose slot was asked for meanwhile.
+    template <typename NameOf>
+    void add(const std::string& name, std::uint32_t hash, const NameOf& nameOf);
+    // name's hash, and its slot's memory asked for: in a large scene a slot is a miss of
+    // every cache, which a caller that adds later does not wait for.
+    std::uint32_t hashFor(const std::string& name) const {
+        const std::uint32_t hash = hashOf(name);
+        if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+        return hash;
+    }
 
     // The first index filed under name, or kNone.
     template <typename NameOf>
@@ -71,12 +83,11 @@ std::size_t NameIndex::slotOf(const std::string& name, std::uint32_t hash, const
 }
 
 template <typename NameOf>
-void NameIndex::add(const std::string& name, const NameOf& nameOf) {
+void NameIndex::add(const std::string& name, std::uint32_t hash, const NameOf& nameOf) {
     const auto index = static_cast<std::uint32_t>(next_.size());
     next_.push_back(kNoIndex);
     previous_.push_back(index);
     growForOneMore();
-    const std::uint32_t hash = hashOf(name);
     std::uint64_t& slot = slots_[slotOf(name, hash, nameOf)];
     if (slot == 0) {
         slot = (std::uint64_t(hash) << 32) | (std::uint64_t(index) + 1);

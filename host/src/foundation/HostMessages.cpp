@@ -1,5 +1,6 @@
 #include "HostMessages.h"
 
+#include <atomic>
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -74,8 +75,9 @@ std::set<std::string>& keysOfRun() {
     static std::set<std::string> keys;
     return keys;
 }
-unsigned long long& runsBegun() {
-    static unsigned long long runs = 0;
+// Read on the threads that read scenes ahead, which keep what they find for one run.
+std::atomic<unsigned long long>& runsBegun() {
+    static std::atomic<unsigned long long> runs{0};
     return runs;
 }
 }  // namespace

@@ -112,6 +112,8 @@ ParsedScene parseSceneFile(const std::string& path) {
         }
         parsed.scene = std::make_shared<Scene>();
         parsed.read = reader->second(SceneSource{path, nullptr, {}}, *parsed.scene, parsed.diagnostics);
+        // Read ahead, the scene goes to another thread: nothing of it waits.
+        parsed.scene->fileNames();
     } catch (...) {
         parsed.thrown = std::current_exception();
     }

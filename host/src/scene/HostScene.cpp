@@ -108,13 +108,28 @@ std::size_t Scene::createNode(const std::string& name, const std::string& typeNa
     if (nodes_.size() >= NameIndex::kMostIndexes) throw std::length_error("a scene holds fewer than 2^32 - 1 nodes");
     const std::size_t index = nodes_.size();
     const std::uint32_t type = typeEntry(typeName, typeCode);
+    // The oldest waiting name is filed first, so that the waiting ones stay the newest.
+    if (waitingCount_ == kNamesAhead) {
+        const std::uint32_t oldest = waiting_[0];
+        std::copy(waiting_.begin() + 1, waiting_.end(), waiting_.begin());
+        --waitingCount_;
+        names_.add(nodes_[index - kNamesAhead].name, oldest, nameOfNode());
+    }
     Node& node = nodes_.emplace_back();
     node.name = name;
     node.type = type;
     node.typeCode = typeCode;
     node.attributes = types_[type].statics;
-    names_.add(name, [this](std::size_t at) -> const std::string& { return nodes_[at].name; });
+    waiting_[waitingCount_++] = names_.hashFor(name);
     return index;
+}
+
+void Scene::fileNames() const {
+    const std::size_t first = nodes_.size() - waitingCount_;
+    for (std::size_t i = 0; i < waitingCount_; ++i) {
+        names_.add(nodes_[first + i].name, waiting_[i], nameOfNode());
+    }
+    waitingCount_ = 0;
 }
 
 std::size_t Scene::nodeCount() const { return nodes_.size(); }
@@ -126,13 +141,15 @@ Node& Scene::node(std::size_t index) { return nodes_.at(index); }
 const std::string& Scene::typeName(std::size_t index) const { return types_[node(index).type].name; }
 
 std::vector<std::size_t> Scene::nodesNamed(const std::string& name) const {
+    fileNames();
     std::vector<std::size_t> found;
     for (std::size_t i = findNode(name); i != kNoNode; i = names_.next(i)) found.push_back(i);
     return found;
 }
 
 std::size_t Scene::findNode(const std::string& name) const {
-    return names_.first(name, [this](std::size_t at) -> const std::string& { return nodes_[at].name; });
+    fileNames();
+    return names_.first(name, nameOfNode());
 }
 
 std::size_t Scene::lastNamed(const std::string& name) const {
@@ -140,7 +157,10 @@ std::size_t Scene::lastNamed(const std::string& name) const {
     return first == kNoNode ? kNoNode : names_.lastAfter(first);
 }
 
-std::size_t Scene::previousNamed(std::size_t index) const { return names_.previous(index); }
+std::size_t Scene::previousNamed(std::size_t index) const {
+    fileNames();
+    return names_.previous(index);
+}
 
 bool Scene::isDagNode(std::size_t index) const {
     const Node& entry = node(index);
