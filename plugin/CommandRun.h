@@ -32,6 +32,10 @@ struct CommandRun {
     MTaskPool outputPool{2};
     const Workers outputWorkers{[this](std::function<void()> work) { return static_cast<bool>(outputPool.submit(std::move(work))); },
                                 [this] { outputPool.waitForAll(); }};
+    // The threads a scene's node pages are written on while the next are made.
+    MTaskPool pagePool{2};
+    const Workers pageWorkers{[this](std::function<void()> work) { return static_cast<bool>(pagePool.submit(std::move(work))); },
+                              [this] { pagePool.waitForAll(); }};
     std::optional<RunReport> report;
     std::optional<SarifReport> sarif;
     std::optional<JUnitReport> junit;

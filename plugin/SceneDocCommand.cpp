@@ -81,7 +81,7 @@ void writePages(std::size_t scene, SceneRun& sceneRun, SceneRecord& record, bool
     const ReportedScene reported = reportedScene(sceneRun, scene, &record, "", reused);
     if (run.report) run.report->startScene(reported, run.outputWorkers);
     if (run.junit) run.junit->startScene(reported, run.outputWorkers);
-    writeScenePage(record, run.pages, run.outputDirectory, run.log, sceneRun.links);
+    writeScenePage(record, run.pages, run.outputDirectory, run.log, sceneRun.links, &run.pageWorkers);
 }
 
 // Opens the scene, surveys it and writes its pages before the next scene is opened. A scene

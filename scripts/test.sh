@@ -4,7 +4,8 @@
 #   ci     g++, into build-ci/
 #   clang  clang++, into build-clang/
 #   asan   the address and undefined-behaviour sanitizers, into build-asan/
-#   tsan   the thread sanitizer, into build-tsan/: the read-ahead tests only
+#   tsan   the thread sanitizer, into build-tsan/: the tests of work on other threads (scenes
+#          read ahead, the task pool, pages written on workers, signals, the library runs)
 # Each is a CMake preset (cmake --list-presets shows them all); none touches build/, the
 # demo's folder.
 set -euo pipefail

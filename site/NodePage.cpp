@@ -1,6 +1,9 @@
 #include "PageFile.h"
 #include "PagePieces.h"
+#include "PageWriter.h"
 #include "Site.h"
+
+#include <utility>
 
 namespace telvorin {
 namespace {
@@ -12,7 +15,7 @@ void appendSection(std::string& page, const char* heading, const std::string& sh
 
 }  // namespace
 
-bool writeNodePage(const NodeNotes& node, const SceneRecord& record, RunLog& log, ScenesNamed* scenes) {
+bool writeNodePage(const NodeNotes& node, const SceneRecord& record, RunLog& log, ScenesNamed* scenes, PageWriter* writer) {
     const std::string& pagePath = record.pagePath;
     const std::string& scenePath = record.scenePath;
     const std::string scenePage = sceneFileName(pagePath);
@@ -20,32 +23,33 @@ bool writeNodePage(const NodeNotes& node, const SceneRecord& record, RunLog& log
     // A node name comes from the scene file: it must not lead the page out of the folder.
     const PageOwner owner{scenePath, node.name};
     if (node.name.find_first_of("/\\") != std::string::npos) {
+        // After the pages before it.
+        if (writer) writer->drain(log);
         filePageFailure(log, owner, path, writingFailure(path, "the node name holds \"/\" or \"\\\""));
         return false;
     }
-    return writePageFile(path, owner, log, [&](std::ostream& page) {
-        // Node pages are most of a site: the page is put together in memory and handed to
-        // the stream in one piece, which costs a fraction of a stream insert per piece.
-        const std::string bar = barWithLink(encodeLink(scenePage), scenePath);
-        std::string text;
-        text.reserve(512 + 2 * bar.size() + node.brief.size() + node.author.size() + node.date.size() +
-                     node.requirements.size() + node.notes.size() + node.todo.size());
-        const std::string name = escapeText(node.name);
-        text.append(pageStart(node.name)).append(bar);
-        text.append("<h1><center><font COLOR=\"#880011\">").append(name).append("</font></center></h1>\n");
-        text.append("<h3>Type</h3><br>").append(escapeText(node.typeName)).append("<br><br>\n");
-        appendSection(text, "Brief", allowlistedNotes(node.brief));
-        appendSection(text, "Author", allowlistedNotes(node.author));
-        appendSection(text, "Date", allowlistedNotes(node.date));
-        const auto linkOf = [&](const std::string& word) {
-            return scenes ? encodeLink(scenes->pageOf(word)) : std::string();
-        };
-        appendSection(text, "Requires", scenes ? allowlistedNotesWithLinks(node.requirements, linkOf) : allowlistedNotes(node.requirements));
-        appendSection(text, "Notes", allowlistedNotes(node.notes));
-        appendSection(text, "ToDo", allowlistedNotes(node.todo));
-        text.append(bar).append("</body></html>\n");
-        page.write(text.data(), static_cast<std::streamsize>(text.size()));
-    });
+    // Node pages are most of a site: the page is put together in memory and handed over in
+    // one piece.
+    const std::string bar = barWithLink(encodeLink(scenePage), scenePath);
+    std::string text;
+    text.reserve(512 + 2 * bar.size() + node.brief.size() + node.author.size() + node.date.size() +
+                 node.requirements.size() + node.notes.size() + node.todo.size());
+    const std::string name = escapeText(node.name);
+    text.append(pageStart(node.name)).append(bar);
+    text.append("<h1><center><font COLOR=\"#880011\">").append(name).append("</font></center></h1>\n");
+    text.append("<h3>Type</h3><br>").append(escapeText(node.typeName)).append("<br><br>\n");
+    appendSection(text, "Brief", allowlistedNotes(node.brief));
+    appendSection(text, "Author", allowlistedNotes(node.author));
+    appendSection(text, "Date", allowlistedNotes(node.date));
+    const auto linkOf = [&](const std::string& word) {
+        return scenes ? encodeLink(scenes->pageOf(word)) : std::string();
+    };
+    appendSection(text, "Requires", scenes ? allowlistedNotesWithLinks(node.requirements, linkOf) : allowlistedNotes(node.requirements));
+    appendSection(text, "Notes", allowlistedNotes(node.notes));
+    appendSection(text, "ToDo", allowlistedNotes(node.todo));
+    text.append(bar).append("</body></html>\n");
+    if (writer) return writer->write(path, owner, std::move(text), log);
+    return writePageFile(path, owner, log, [&](std::ostream& page) { page.write(text.data(), static_cast<std::streamsize>(text.size())); });
 }
 
 }  // namespace telvorin

@@ -19,8 +19,11 @@
 namespace telvorin {
 
 constexpr std::size_t kLongestTrackedPath = 4096;
+// A slot is taken by one thread at a time, and its path is read by a signal handler only
+// once it is whole.
+enum SlotState : int { kFree, kTaken, kTracking };
 struct TemporarySlot {
-    std::atomic<bool> used{false};
+    std::atomic<int> state{kFree};
     char path[kLongestTrackedPath];
 };
 
@@ -64,8 +67,9 @@ constexpr const char kTemporarySuffix[] = ".tmp";
 // ".telvorin-" + 12 random hexadecimal digits + ".tmp": of fixed length, so that a page name
 // too long for the file system fails at the rename, with its reason, and not here.
 std::string temporaryName() {
-    static std::mt19937_64 random{std::random_device{}() ^
-                                  static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
+    // One a thread: pages are written on several.
+    thread_local std::mt19937_64 random{std::random_device{}() ^
+                                        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
     static const char kHex[] = "0123456789abcdef";
     std::string name = kTemporaryPrefix;
     std::uint64_t bits = random();
@@ -93,16 +97,23 @@ std::FILE* createExclusively(const std::string& path) {
 // handler may read.
 constexpr std::size_t kTrackedTemporaries = 8;
 TemporarySlot temporarySlots[kTrackedTemporaries];
-// Set once a signal ends the run: a file another thread makes meanwhile removes itself.
+// Set once a signal ends the run: from then on no temporary file is made.
 std::atomic<bool> ending{false};
+// The temporary files being made at this moment, each tracked before it is made: a signal
+// that ends the run waits for them, so that each is either there to remove or never made.
+std::atomic<int> making{0};
+// How long the handler waits at most: the thread it runs on may be one of them.
+constexpr long kMostWaits = 50'000'000;
 
 // std::remove of a file is the system's unlink, which a signal handler may call.
 void removeFile(const char* path) { std::remove(path); }
 
 extern "C" void removeTemporariesAndEnd(int signalNumber) {
     ending.store(true);
+    for (long waits = 0; making.load() != 0 && waits < kMostWaits; ++waits) {
+    }
     for (TemporarySlot& slot : temporarySlots) {
-        if (slot.used.load()) removeFile(slot.path);
+        if (slot.state.load() == kTracking) removeFile(slot.path);
     }
     // Ended by the signal, as a shell expects: its default action, now the signal's again.
     std::signal(signalNumber, SIG_DFL);
@@ -142,17 +153,17 @@ TemporarySlot* track(const std::string& path) {
     if (path.size() >= kLongestTrackedPath) return nullptr;
     handleEndingSignals();
     for (TemporarySlot& slot : temporarySlots) {
-        if (slot.used.load()) continue;
+        int free = kFree;
+        if (!slot.state.compare_exchange_strong(free, kTaken)) continue;
         std::memcpy(slot.path, path.c_str(), path.size() + 1);
-        slot.used.store(true);
-        if (ending.load()) removeFile(slot.path);
+        slot.state.store(kTracking);
         return &slot;
     }
     return nullptr;
 }
 
 void untrack(TemporarySlot* slot) {
-    if (slot) slot->used.store(false);
+    if (slot) slot->state.store(kFree);
 }
 
 // The output folder as the run found it, listed as the run began: the names there of what is
@@ -207,10 +218,17 @@ ReplacingFile::ReplacingFile(std::string path, LinkAtPath link) : path_(std::mov
         temporary_ = folderOf(path_) + temporaryName();
         // Tracked before it is made: a signal is taken as the call that makes it returns. (A
         // name another run's file has, 1 in 2^48, is tracked only until the call fails.)
-        tracked_ = track(temporary_);
-        file_ = createExclusively(temporary_);
+        // Pages are made on several threads: one may be making its file as a signal ends
+        // the run on another, which waits for it.
+        making.fetch_add(1);
+        const bool runEnding = ending.load();
+        if (!runEnding) {
+            tracked_ = track(temporary_);
+            file_ = createExclusively(temporary_);
+        }
+        const int failure = runEnding ? EINTR : errno;
+        making.fetch_sub(1);
         if (file_) break;
-        const int failure = errno;
         untrack(tracked_);
         tracked_ = nullptr;
         errno = failure;

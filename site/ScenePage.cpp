@@ -1,5 +1,6 @@
 #include "PageFile.h"
 #include "PagePieces.h"
+#include "PageWriter.h"
 #include "Site.h"
 
 #include <algorithm>
@@ -100,20 +101,25 @@ void checkPagesAcrossShards(const SceneRecord& record, std::size_t shard, SceneP
     }
 }
 
-bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& directory, RunLog& log, const ScenePageLinks& links) {
+bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& directory, RunLog& log, const ScenePageLinks& links,
+                    const Workers* workers) {
     if (log.pagesWritten >= kMostPagesPerRun) {
         filePageFailure(log, {record.scenePath, std::nullopt}, record.pagePath,
                         "ERROR " + record.scenePath + ": " + std::to_string(kMostPagesPerRun) + " pages, a run's most; this scene gets none");
         return false;
     }
     bool written = true;
+    // Node pages go to the writer; what the scene files itself is filed after them.
+    PageWriter writer(workers);
     const auto reportSceneAndNode = [&](const std::optional<std::string>& nodeName, const std::string& pagePath) {
+        writer.drain(log);
         fileSceneAndNode(log, record, nodeName, pagePath);
         written = false;
     };
     if (pages.sharedWithOtherKind(ScenePages::Kind::Scene, record.pagePath)) reportSceneAndNode(std::nullopt, record.pagePath);
     const std::string scenePage = sceneFileName(record.pagePath);
     const auto reportSharedPage = [&](const std::string& nodeName) {
+        writer.drain(log);
         filePageFailure(log, {record.scenePath, nodeName}, record.pagePath + nodePageFileName("", nodeName),
                         "ERROR two nodes share the page " + record.pagePath + nodePageFileName("", nodeName));
         written = false;
@@ -143,6 +149,8 @@ bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& d
                 // Budgets: a scene of a thousand references to one large rig stops here, not at
                 // a full disk.
                 const bool sceneFull = nodePages == kMostNodePagesPerScene;
+                // The run's count is exact before it is judged: the pages in flight are drained.
+                if (sceneFull || log.pagesWritten + writer.inFlight() + 1 >= kMostPagesPerRun) written &= writer.drain(log);
                 if (sceneFull || log.pagesWritten + 1 >= kMostPagesPerRun) {
                     const std::string limit = sceneFull ? std::to_string(kMostNodePagesPerScene) + " node pages, a scene's most"
                                                         : std::to_string(kMostPagesPerRun) + " pages, a run's most";
@@ -160,10 +168,11 @@ bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& d
                 }
                 const std::string nodePage = nodePageFileName(record.pagePath, node.name);
                 if (pages.sharedWithOtherKind(ScenePages::Kind::Node, nodePage)) reportSceneAndNode(node.name, nodePage);
-                written &= writeNodePage(node, record, log, named ? &*named : nullptr);
+                written &= writeNodePage(node, record, log, named ? &*named : nullptr, &writer);
                 writeNodeEntry(page, node, scenePage);
             }
         }
+        written &= writer.drain(log);
         page << barWithLink(sceneFileLink(record.scenePath, directory), record.scenePath);
         page << "</body></html>\n";
     });

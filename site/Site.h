@@ -178,16 +178,22 @@ void checkPagesAcrossShards(const SceneRecord& record, std::size_t shard, SceneP
 constexpr std::size_t kMostNodePagesPerScene = 100000;
 constexpr std::size_t kMostPagesPerRun = 10000000;
 
+struct Workers;
+class PageWriter;
+
 // Writes the scene page at record.pagePath (claimScenePage) and, before each node's entry on
-// it, that node's page. pages holds the pages written before in the run. No node page is
-// written when the scene page cannot be.
-bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& directory, RunLog& log, const ScenePageLinks& links = {});
+// it, that node's page, on workers when given: the log reads the same either way. pages holds
+// the pages written before in the run. No node page is written when the scene page cannot be.
+bool writeScenePage(SceneRecord& record, ScenePages& pages, const std::string& directory, RunLog& log, const ScenePageLinks& links = {},
+                    const Workers* workers = nullptr);
 // One node's entry on the scene page whose file name is scenePageFile.
 void writeNodeEntry(std::ostream& page, const NodeNotes& node, const std::string& scenePageFile);
 // The node's own page, at pagePath + "_" + the node's file name part + ".html", linked back to
 // the scene page at pagePath. A "requires" word that names a scene of the run (one of record's
 // references, or a path from the scene's folder) links to its page, when scenes is given.
-bool writeNodePage(const NodeNotes& node, const SceneRecord& record, RunLog& log, ScenesNamed* scenes = nullptr);
+// Handed to writer when given.
+bool writeNodePage(const NodeNotes& node, const SceneRecord& record, RunLog& log, ScenesNamed* scenes = nullptr,
+                   PageWriter* writer = nullptr);
 // The page of the scene of the run that record's own reference written as path was found
 // to be; empty when none.
 std::string referencePage(const SceneRecord& record, const std::string& path, const RunSceneIndex& scenes);

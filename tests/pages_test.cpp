@@ -6,8 +6,12 @@
 #include "SiteOverview.h"
 #include "TestSupport.h"
 
+#include <maya/MTaskPool.h>
+
 #include <array>
 #include <deque>
+#include <functional>
+#include <map>
 
 namespace telvorin {
 namespace {
@@ -111,6 +115,49 @@ TEST_F(Pages, WhatStandsAtAPageIsTheListingsOrSaysWhy) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("out/ship.mb.html")));
     EXPECT_TRUE(fs::is_symlink("out/ship.mb.html_hull.html"));
     EXPECT_EQ((std::vector<std::string>{}), filesIn("elsewhere"));
+}
+
+// Node pages written on the run's worker threads leave the pages and the log of pages written
+// on the spot, in the same order: a page that failed in flight is filed before what the scene
+// files after it (a node name that cannot be a file, two nodes of one page), and the pages
+// after it are written.
+TEST_F(Pages, NodePagesOnWorkersReadAsPagesWrittenOnTheSpot) {
+    SceneRecord record;
+    record.scenePath = "s.ma";
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = i == 5 ? "n5/x" : i == 90 ? "a:b" : i == 91 ? "a-b" : "n" + std::to_string(i);
+        record.insertNode(node(name, "transform", {"", "", "", "part " + std::to_string(i) + " "}));
+    }
+    MTaskPool pool(2);
+    const Workers workers{[&pool](std::function<void()> work) { return static_cast<bool>(pool.submit(std::move(work))); },
+                          [&pool] { pool.waitForAll(); }};
+    std::map<std::string, std::string> written[2];
+    std::string filed[2];
+    for (int onWorkers = 0; onWorkers < 2; ++onWorkers) {
+        fs::remove_all("out");
+        for (const char* taken : {"out/s.ma.html_n150.html", "out/s.ma.html_n49.html", "out/s.ma.html_n89.html"}) fs::create_directories(taken);
+        RunLog runLog;
+        ScenePages runPages;
+        SceneRecord copy = record;
+        copy.pagePath = "out/s.ma.html";
+        EXPECT_FALSE(writeScenePage(copy, runPages, "out/", runLog, {}, onWorkers ? &workers : nullptr));
+        for (const RunLog::Failure& failure : runLog.failures) filed[onWorkers] += failure.finding.message + "\n";
+        filed[onWorkers] += std::to_string(runLog.pagesWritten) + " pages\n";
+        for (const std::string& name : filesIn("out")) {
+            if (fs::is_regular_file("out/" + name)) written[onWorkers][name] = readFile("out/" + name);
+        }
+    }
+    // Nodes in name order: "a-b", "a:b", "n0", "n1", "n10", "n100", ...
+    EXPECT_EQ("ERROR two nodes share the page out/s.ma.html_a-b.html\n"
+              "ERROR writing out/s.ma.html_n150.html: Is a directory\n"
+              "ERROR writing out/s.ma.html_n49.html: Is a directory\n"
+              "ERROR writing out/s.ma.html_n5/x.html: the node name holds \"/\" or \"\\\"\n"
+              "ERROR writing out/s.ma.html_n89.html: Is a directory\n"
+              "196 pages\n",
+              filed[0]);
+    EXPECT_EQ(filed[0], filed[1]);
+    EXPECT_EQ(196u, written[0].size());
+    EXPECT_EQ(written[0], written[1]);
 }
 
 TEST_F(Pages, ScenePageThatCannotBeWrittenWritesNoNodePage) {
