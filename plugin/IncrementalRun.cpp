@@ -19,8 +19,7 @@ std::vector<std::string> pagesOf(const SceneRecord& record) {
 // The files a scene just opened read: its own, and each the host read or looked for in vain
 // (a reference found nowhere is watched where it was looked for first: its coming back
 // changes the scene).
-std::vector<FileStamp> inputsOf(const SceneRecord& record) {
-    const std::string folder = currentFolder();
+std::vector<FileStamp> inputsOf(const SceneRecord& record, const std::string& folder) {
     std::vector<FileStamp> inputs{stampOf(normalScenePath(record.scenePath, folder))};
     for (const std::string& file : record.filesLookedAt) inputs.push_back(stampOf(normalScenePath(file, folder)));
     return inputs;
@@ -40,7 +39,12 @@ void removePage(RunLog& log, const std::string& page) {
 
 IncrementalRun::IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, std::vector<std::string> namesThere,
                                const ScenePageLinks& links, RunLog& log)
-    : arguments_(arguments), outputDirectory_(outputDirectory), links_(links), last_(outputDirectory, arguments.settings), next_(outputDirectory, arguments.settings) {
+    : arguments_(arguments),
+      outputDirectory_(outputDirectory),
+      folder_(currentFolder()),
+      links_(links),
+      last_(outputDirectory, arguments.settings),
+      next_(outputDirectory, arguments.settings) {
     // Pages are replaced whole, never written in place: one that is there is as a run wrote
     // it, so one listing of the folder tells every scene's, without a look at each page.
     pagesThere_.reserve(namesThere.size());
@@ -54,6 +58,9 @@ std::optional<StateScene> IncrementalRun::unchanged(const std::string& path) con
     if (!last_.usable()) return std::nullopt;
     std::optional<StateScene> old = last_.scene(path);
     if (!old || !old->opened || old->inputs.empty()) return std::nullopt;
+    // Its first input is its own file: a path given relative names another file when the run
+    // is made from another folder.
+    if (old->inputs.front().path != normalScenePath(path, folder_)) return std::nullopt;
     for (const FileStamp& input : old->inputs) {
         const FileStamp& now = stampNow(input.path);
         if (now.size != input.size || now.modified != input.modified) return std::nullopt;
@@ -88,7 +95,7 @@ void IncrementalRun::addScene(const std::string& path, const SceneRecord* record
     }
     StateScene scene{path, {}, {}, {}, error, std::move(failures), record != nullptr, "", "", ""};
     if (record) {
-        scene.inputs = last ? last->inputs : inputsOf(*record);
+        scene.inputs = last ? last->inputs : inputsOf(*record, folder_);
         if (last && !recordLine.empty()) {
             scene.pages = last->pages;
         } else {

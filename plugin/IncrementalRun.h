@@ -52,6 +52,8 @@ private:
 
     const CommandArguments& arguments_;
     const std::string outputDirectory_;
+    // The current folder, against which the run's scene paths are made absolute.
+    const std::string folder_;
     const ScenePageLinks& links_;
     // The files of the output directory, by their paths as pages are named.
     std::unordered_set<std::string> pagesThere_;

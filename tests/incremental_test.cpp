@@ -168,4 +168,22 @@ TEST_F(Incremental, RunsWithoutTheReportCopyUnchangedRecords) {
     runAndCompare({}, kAll);
 }
 
+// Paths given relative name other files from another folder: a run made there into the same
+// site opens its own scenes, though the last run's files are all still there, unchanged.
+TEST_F(Incremental, RelativePathsFromAnotherFolderAreOtherScenes) {
+    const std::string site = (fs::current_path() / "site").string();
+    ASSERT_EQ(3, telvorin({"-o", site, "--incremental", "lib"}).exitStatus);
+    fs::create_directories("other");
+    fs::copy("lib", "other/lib", fs::copy_options::recursive);
+    writeFile("other/lib/rigs/boat/rig.ma", MayaAsciiWriter().node("transform", "boat").notes("\\todo paint the hull").text());
+    const fs::path here = fs::current_path();
+    fs::current_path("other");
+    const ProgramResult run = telvorin({"-o", site, "--incremental", "lib"});
+    const std::vector<std::string> reusedThere = reused();
+    fs::current_path(here);
+    EXPECT_EQ(3, run.exitStatus) << run.standardError;
+    EXPECT_EQ(std::vector<std::string>{}, reusedThere);
+    EXPECT_NE(std::string::npos, readFile("site/boat.rig.ma.html_boat.html").find("paint the hull"));
+}
+
 }  // namespace
