@@ -3,6 +3,8 @@
 // interface: the rest of the host does not know the platform. One implementation per
 // platform.
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,8 +25,14 @@ std::unique_ptr<CodePage> openCodePage(const std::string& name);
 
 // True when text is all ASCII, which reads the same in every code page a scene may declare.
 inline bool isAscii(const std::string& text) {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    // Eight bytes at a time: every string a file keeps is looked at.
+    std::size_t at = 0;
+    for (std::uint64_t word = 0; at + 8 <= text.size(); at += 8) {
+        std::memcpy(&word, text.data() + at, 8);
+        if (word & 0x8080808080808080u) return false;
+    }
+    for (; at < text.size(); ++at) {
+        if (static_cast<unsigned char>(text[at]) >= 0x80) return false;
     }
     return true;
 }
