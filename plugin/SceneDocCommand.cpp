@@ -37,7 +37,7 @@ void prepareOutputDirectory(CommandRun& run) {
             run.log.addFailure({FindingKind::PageNotWritten, std::nullopt, std::nullopt, writingFailure(run.outputDirectory, error.message())});
         }
     }
-    std::vector<std::string> names = removeStaleTemporaryFiles(run.outputDirectory);
+    std::vector<std::string> names = listOutputFolder(run.outputDirectory);
     if (run.arguments.incremental) run.namesThere = std::move(names);
 }
 

@@ -304,9 +304,11 @@ void filePageFailure(RunLog& log, const PageOwner& owner, const std::string& pat
     log.addFailure(std::move(finding));
 }
 
-std::vector<std::string> removeStaleTemporaryFiles(const std::string& directory) {
+namespace {
+
+// Removes what removeStaleTemporaryFiles removes; the listing goes into found.
+std::vector<std::string> sweepFolder(const std::string& directory, FolderAsFound& found) {
     std::vector<std::string> others;
-    FolderAsFound& found = folderAsFound();
     found = FolderAsFound{false, directory, {}};
     std::error_code error;
     const auto oldest = fs::file_time_type::clock::now() - std::chrono::hours(1);
@@ -328,5 +330,14 @@ std::vector<std::string> removeStaleTemporaryFiles(const std::string& directory)
     found.listed = !error;
     return others;
 }
+
+}  // namespace
+
+std::vector<std::string> removeStaleTemporaryFiles(const std::string& directory) {
+    FolderAsFound notKept;
+    return sweepFolder(directory, notKept);
+}
+
+std::vector<std::string> listOutputFolder(const std::string& directory) { return sweepFolder(directory, folderAsFound()); }
 
 }  // namespace telvorin

@@ -26,9 +26,11 @@ namespace telvorin {
 
 // Removes the temporary page files a killed run left in directory: those over an hour old (a
 // younger one may belong to a run still going). Gives the names of the other entries, so that
-// a run that needs them lists the folder once; the run's pages keep which are no regular file,
-// so that each page need not look at what stands at its path.
+// a run that needs them lists the folder once.
 std::vector<std::string> removeStaleTemporaryFiles(const std::string& directory);
+// The same for the folder the run's pages go to, as the run begins: its pages keep which
+// entries are no regular file, so that each page need not look at what stands at its path.
+std::vector<std::string> listOutputFolder(const std::string& directory);
 
 // What shapes the site's pages beyond the records: whether the run checked the scenes' files
 // (pages then mark the missing ones), and the date of the run, as the index page gives it.
