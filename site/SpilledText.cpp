@@ -38,11 +38,16 @@ std::string SpilledText::read(Span span) {
     flush();
     std::string text(span.bytes, '\0');
     if (!file_ || !failure_.empty() || span.offset + span.bytes > size_) return {};
+    // Rows are mostly read in the order they were kept: the file is positioned only where
+    // the next row is elsewhere, and each move costs a system call.
+    const bool positioned = !atEnd_ && span.offset == readTo_;
     atEnd_ = false;
-    if (std::fseek(file_, static_cast<long>(span.offset), SEEK_SET) != 0 || std::fread(&text[0], 1, text.size(), file_) != text.size()) {
+    if ((!positioned && std::fseek(file_, static_cast<long>(span.offset), SEEK_SET) != 0) ||
+        std::fread(&text[0], 1, text.size(), file_) != text.size()) {
         failure_ = std::string("the temporary file cannot be read: ") + std::strerror(errno);
         return {};
     }
+    readTo_ = span.offset + span.bytes;
     return text;
 }
 

@@ -35,6 +35,8 @@ private:
     std::uint64_t size_ = 0;
     // Whether the file's position is at its end, where the next write goes.
     bool atEnd_ = true;
+    // Where the last read ended, while the position is not at the end.
+    std::uint64_t readTo_ = 0;
     std::string failure_;
 };
 
