@@ -49,7 +49,7 @@ bool writeNodePage(const NodeNotes& node, const SceneRecord& record, RunLog& log
     appendSection(text, "ToDo", allowlistedNotes(node.todo));
     text.append(bar).append("</body></html>\n");
     if (writer) return writer->write(path, owner, std::move(text), log);
-    return writePageFile(path, owner, log, [&](std::ostream& page) { page.write(text.data(), static_cast<std::streamsize>(text.size())); });
+    return PageWriter(nullptr).write(path, owner, std::move(text), log);
 }
 
 }  // namespace telvorin

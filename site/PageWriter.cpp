@@ -3,6 +3,7 @@
 #include "Site.h"
 
 #include <new>
+#include <ostream>
 #include <utility>
 
 namespace telvorin {
@@ -52,13 +53,8 @@ bool PageWriter::write(const std::string& path, const PageOwner& owner, std::str
     }
     // What is in flight is filed first.
     written &= drain(log);
-    const std::string failure = writeWhole(path, text);
-    if (failure.empty()) {
-        ++log.pagesWritten;
-        return written;
-    }
-    filePageFailure(log, owner, path, writingFailure(path, failure));
-    return false;
+    return writePageFile(path, owner, log, [&text](std::ostream& page) { page.write(text.data(), static_cast<std::streamsize>(text.size())); }) &&
+           written;
 }
 
 bool PageWriter::drain(RunLog& log) {
