@@ -2,6 +2,8 @@
 
 #include "CommandRun.h"
 
+#include <atomic>
+#include <deque>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -47,8 +49,9 @@ IncrementalRun::IncrementalRun(const CommandArguments& arguments, const std::str
       next_(outputDirectory, arguments.settings) {
     // Pages are replaced whole, never written in place: one that is there is as a run wrote
     // it, so one listing of the folder tells every scene's, without a look at each page.
-    pagesThere_.reserve(namesThere.size());
-    for (const std::string& name : namesThere) pagesThere_.insert(outputDirectory_ + name);
+    namesThere_ = std::move(namesThere);
+    pagesThere_.reserve(namesThere_.size());
+    for (const std::string& name : namesThere_) pagesThere_.insert(name);
     if (!last_.problem().empty()) {
         showCommandWarning(log, last_.path(), last_.problem() + "; every scene is opened");
     }
@@ -57,29 +60,112 @@ IncrementalRun::IncrementalRun(const CommandArguments& arguments, const std::str
 std::optional<StateScene> IncrementalRun::unchanged(const std::string& path) const {
     if (!last_.usable()) return std::nullopt;
     std::optional<StateScene> old = last_.scene(path);
-    if (!old || !old->opened || old->inputs.empty()) return std::nullopt;
-    // Its first input is its own file: a path given relative names another file when the run
-    // is made from another folder.
-    if (old->inputs.front().path != normalScenePath(path, folder_)) return std::nullopt;
-    for (const FileStamp& input : old->inputs) {
-        const FileStamp& now = stampNow(input.path);
-        if (now.size != input.size || now.modified != input.modified) return std::nullopt;
-    }
+    if (!old || !readTheSame(*old, path, stamps_)) return std::nullopt;
     return old;
 }
 
-const FileStamp& IncrementalRun::stampNow(const std::string& path) const {
-    // Scenes share their rigs and props: each file is looked at once a run.
-    const auto [stamp, added] = stamps_.try_emplace(path);
-    if (added) stamp->second = stampOf(path);
-    return stamp->second;
+bool IncrementalRun::readTheSame(const StateScene& old, const std::string& path, Stamps& seen, const Stamps* known) const {
+    if (!old.opened || old.inputs.empty()) return false;
+    // Its first input is its own file: a path given relative names another file when the run
+    // is made from another folder.
+    if (old.inputs.front().path != normalScenePath(path, folder_)) return false;
+    for (const FileStamp& input : old.inputs) {
+        const auto found = known ? known->find(input.path) : Stamps::const_iterator{};
+        const FileStamp* now = known && found != known->end() ? &found->second : nullptr;
+        if (!now) {
+            // Scenes share their rigs and props: each file is looked at once.
+            const auto [stamp, added] = seen.try_emplace(input.path);
+            if (added) stamp->second = stampOf(input.path);
+            now = &stamp->second;
+        }
+        if (now->size != input.size || now->modified != input.modified) return false;
+    }
+    return true;
+}
+
+bool IncrementalRun::sceneKept(const StateScene& old, std::size_t scene, const ScenePageNames& names, Stamps& seen, const Stamps& known) const {
+    const std::string& path = names.pathOf(scene);
+    if (old.path != path || names.earlierWithPage(scene) || !readTheSame(old, path, seen, &known) || !old.failures.empty() || old.pages.empty() ||
+        old.pages.front().path != outputDirectory_ + names.fileOf(scene)) {
+        return false;
+    }
+    for (const FileStamp& page : old.pages) {
+        if (!pageThere(page)) return false;
+    }
+    return true;
+}
+
+bool IncrementalRun::nothingChanged(const ScenePageNames& names, const Workers& workers) const {
+    const std::optional<StateSite>& site = last_.site();
+    if (!last_.usable() || !site || site->checked != arguments_.check || (arguments_.prune && !last_.orphans().empty())) return false;
+    if (last_.sceneCount() != names.size()) return false;
+    // A file changed is found before any scene is read; the files looked at are the scenes'.
+    Stamps known;
+    for (const FileStamp& input : site->inputs) {
+        const FileStamp now = stampOf(input.path);
+        if (now.size != input.size || now.modified != input.modified) return false;
+        known.emplace(input.path, now);
+    }
+    // Scenes go to the workers in batches, each judged with its own look at the files it
+    // shares with the others: reading the state's lines is the lesser part.
+    struct Batch {
+        std::size_t first = 0;
+        std::vector<std::pair<std::string, std::size_t>> lines;
+    };
+    constexpr std::size_t kBatchScenes = 256;
+    // Past so many batches ahead of the workers, the lines read wait in memory: this thread
+    // judges the next itself.
+    constexpr std::size_t kBatchesAhead = 8;
+    std::atomic<bool> same{true};
+    std::atomic<std::size_t> judged{0};
+    std::atomic<std::size_t> batchesJudged{0};
+    const auto judge = [&](Batch& batch) {
+        Stamps seen;
+        for (std::size_t i = 0; i < batch.lines.size() && same; ++i) {
+            const std::optional<StateScene> old = RunStateReader::sceneOfLine(std::move(batch.lines[i].first), batch.lines[i].second);
+            if (!old || !sceneKept(*old, batch.first + i, names, seen, known)) same = false;
+        }
+        if (same) judged += batch.lines.size();
+        batch.lines = {};
+        ++batchesJudged;
+    };
+    std::deque<Batch> batches(1);
+    try {
+        last_.eachSceneLine([&](std::string line, std::size_t recordBytes) {
+            Batch& batch = batches.back();
+            batch.lines.emplace_back(std::move(line), recordBytes);
+            if (batch.lines.size() == kBatchScenes) {
+                if (batches.size() > batchesJudged + kBatchesAhead || !workers.submit([&judge, &batch] { judge(batch); })) judge(batch);
+                batches.push_back({batch.first + kBatchScenes, {}});
+            }
+            return same.load();
+        });
+        judge(batches.back());
+    } catch (...) {
+        // The workers hold the batches.
+        workers.waitForAll();
+        throw;
+    }
+    workers.waitForAll();
+    if (!same || judged != names.size()) return false;
+    // A site page replaced since, by a run without -incremental say, is another file.
+    for (const FileStamp& page : site->pages) {
+        const FileStamp now = stampOf(page.path);
+        if (now.size != page.size || now.modified != page.modified) return false;
+    }
+    return true;
+}
+
+bool IncrementalRun::pageThere(const FileStamp& page) const {
+    if (page.size < 0 || page.path.compare(0, outputDirectory_.size(), outputDirectory_) != 0) return false;
+    return pagesThere_.count(std::string_view(page.path).substr(outputDirectory_.size())) != 0;
 }
 
 bool IncrementalRun::pagesKept(const StateScene& old, const std::string& pagePath, const SceneRecord& record) {
     if (!old.failures.empty() || old.pages.empty() || old.pages.front().path != pagePath) return false;
     if (old.pageLinks != scenePageLinksOf(record, links_)) return false;
     for (const FileStamp& page : old.pages) {
-        if (page.size < 0 || !pagesThere_.count(page.path)) return false;
+        if (!pageThere(page)) return false;
     }
     return true;
 }
@@ -91,6 +177,7 @@ void IncrementalRun::addScene(const std::string& path, const SceneRecord* record
         // Its pages are no other scene's (a page two scenes claimed failed), so they need not
         // be remembered to tell what is left over.
         keptScenes_.insert(path);
+        for (const FileStamp& input : last->inputs) inputsRead_.emplace(input.path, input);
         return next_.addSceneLines(last->line, last->siteLine, recordLine);
     }
     StateScene scene{path, {}, {}, {}, error, std::move(failures), record != nullptr, "", "", ""};
@@ -102,13 +189,14 @@ void IncrementalRun::addScene(const std::string& path, const SceneRecord* record
             for (const std::string& page : pagesOf(*record)) scene.pages.push_back(sizeStampOf(page));
         }
         for (const FileStamp& page : scene.pages) pages_.insert(page.path);
+        for (const FileStamp& input : scene.inputs) inputsRead_.emplace(input.path, input);
         scene.pageLinks = scenePageLinksOf(*record, links_);
     }
     // A record the last run's is the site's part of: that stays, whatever was looked up again.
     next_.addScene(scene, record, last ? last->siteLine : "", recordLine);
 }
 
-bool IncrementalRun::finish(RunLog& log, const std::vector<std::string>& pagesWithUsedBy) {
+bool IncrementalRun::finish(RunLog& log, const std::vector<std::string>& pagesWithUsedBy, const SiteCounts* siteWritten) {
     // The pages the last state lists that this run does not have: removed with -prune (only
     // what is a regular file; nothing else in the folder is touched), else kept in the state
     // for a later run to prune.
@@ -128,7 +216,13 @@ bool IncrementalRun::finish(RunLog& log, const std::vector<std::string>& pagesWi
         for (const std::string& page : orphans) removePage(log, page);
         orphans.clear();
     }
-    return next_.finish(log, std::vector<std::string>(orphans.begin(), orphans.end()), pagesWithUsedBy);
+    std::optional<StateSite> site;
+    if (siteWritten) {
+        site = StateSite{arguments_.check, *siteWritten, {}, {}};
+        for (const std::string& page : sitePagesBesideIndex()) site->pages.push_back(stampOf(outputDirectory_ + page));
+        for (auto& [path, input] : inputsRead_) site->inputs.push_back(std::move(input));
+    }
+    return next_.finish(log, std::vector<std::string>(orphans.begin(), orphans.end()), pagesWithUsedBy, site);
 }
 
 }  // namespace telvorin

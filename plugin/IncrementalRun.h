@@ -6,8 +6,10 @@
 
 #include "Site.h"
 
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -26,6 +28,14 @@ public:
 
     // The last run's scene at path, when it was opened then and nothing it read has changed.
     std::optional<StateScene> unchanged(const std::string& path) const;
+    // Whether this run would write nothing the last one did not: its scenes are the last run's,
+    // in the same order and named alike, nothing any of them read has changed, every page of
+    // theirs and of the site is as the last run left it, and nothing is to be pruned. Only the
+    // index, whose summary gives the run's date, need then be written, with the last run's
+    // counts, and the state stays as it is.
+    // The scenes are judged on workers while the state is read.
+    bool nothingChanged(const ScenePageNames& names, const Workers& workers) const;
+    const SiteCounts& siteCountsBefore() const { return last_.site()->counts; }
     // Whether every page old lists is there, its scene page at pagePath, nothing failed for
     // the scene, and its pages link to and mark what this run's pages of record would.
     bool pagesKept(const StateScene& old, const std::string& pagePath, const SceneRecord& record);
@@ -36,34 +46,46 @@ public:
     // scene just opened, the files it read are its own and those its open read.
     void addScene(const std::string& path, const SceneRecord* record, const std::string& error, std::vector<Finding> failures,
                   const StateScene* last, const std::string& recordLine);
-    // Writes the state, with the scene pages given a "Used By" section, and, with -prune,
-    // removes the pages of earlier states this run does not have (else the state keeps them
-    // for a later -prune); false, after filing what failed in log, when the state could not
-    // be written.
-    bool finish(RunLog& log, const std::vector<std::string>& pagesWithUsedBy);
+    // Writes the state, with the scene pages given a "Used By" section and, when the site's
+    // pages were all written, their counts, and, with -prune, removes the pages of earlier
+    // states this run does not have (else the state keeps them for a later -prune); false,
+    // after filing what failed in log, when the state could not be written.
+    bool finish(RunLog& log, const std::vector<std::string>& pagesWithUsedBy, const SiteCounts* siteWritten);
     // The scene pages the last run gave a "Used By" section.
     const std::vector<std::string>& pagesWithUsedByBefore() const { return last_.pagesWithUsedBy(); }
 
     std::size_t reused = 0;
 
 private:
-    // The file as this run first saw it.
-    const FileStamp& stampNow(const std::string& path) const;
+    // The files looked at, as first seen.
+    using Stamps = std::unordered_map<std::string, FileStamp>;
+    // Whether old, the last run's scene at path, was opened then and nothing it read has
+    // changed, each file judged as known has it, else as seen has it.
+    bool readTheSame(const StateScene& old, const std::string& path, Stamps& seen, const Stamps* known = nullptr) const;
+    // Whether old, the scene-th of names, is as the last run left it, pages and all.
+    bool sceneKept(const StateScene& old, std::size_t scene, const ScenePageNames& names, Stamps& seen, const Stamps& known) const;
+    // Whether the page stamped is there as a run left it.
+    bool pageThere(const FileStamp& page) const;
 
     const CommandArguments& arguments_;
     const std::string outputDirectory_;
     // The current folder, against which the run's scene paths are made absolute.
     const std::string folder_;
     const ScenePageLinks& links_;
-    // The files of the output directory, by their paths as pages are named.
-    std::unordered_set<std::string> pagesThere_;
+    // The names in the output directory, and views of them to look pages up by: a library's
+    // hundred thousand pages are not copied.
+    std::vector<std::string> namesThere_;
+    std::unordered_set<std::string_view> pagesThere_;
     RunStateReader last_;
     RunStateWriter next_;
     // The pages of this run's state but those of the scenes whose pages are all the last
     // run's, and those scenes.
     std::unordered_set<std::string> pages_;
     std::unordered_set<std::string> keptScenes_;
-    mutable std::unordered_map<std::string, FileStamp> stamps_;
+    // Every file this run's scenes read, for the next run's state.
+    std::map<std::string, FileStamp> inputsRead_;
+    // As this run first saw each file.
+    mutable Stamps stamps_;
 };
 
 }  // namespace telvorin

@@ -28,7 +28,8 @@ std::string outputDirectory;
 
 // Pages go into the output directory, which is made when missing; when that fails, its reason
 // ("Read-only file system") is filed in log, before each page reports its own. What a killed
-// run left there is cleared away; what else is there an incremental run keeps.
+// run left there is cleared away; what else is there an incremental run keeps, and any other
+// run drops the state an incremental one left.
 void prepareOutputDirectory(CommandRun& run) {
     if (!run.outputDirectory.empty()) {
         std::error_code error;
@@ -38,7 +39,14 @@ void prepareOutputDirectory(CommandRun& run) {
         }
     }
     std::vector<std::string> names = listOutputFolder(run.outputDirectory);
-    if (run.arguments.incremental) run.namesThere = std::move(names);
+    if (run.arguments.incremental) {
+        run.namesThere = std::move(names);
+    } else {
+        // This run's pages are none the last incremental run's state describes: the next one
+        // starts afresh rather than keep them as that state knew them.
+        std::error_code ignored;
+        std::filesystem::remove(std::filesystem::u8path(runStatePath(run.outputDirectory)), ignored);
+    }
 }
 
 Finding sceneNotOpened(const std::string& path, std::string message) {
@@ -199,6 +207,15 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     }
 }
 
+// An incremental run of which nothing changed since the last: every page stays, and so does
+// the state; the index is written again for the run's date.
+void keepLastRun(CommandRun& run, IncrementalRun& incremental, std::size_t scenes) {
+    run.scenes = scenes;
+    incremental.reused = scenes;
+    run.showNewFailures(writeIndexPage(run.outputDirectory, run.log, incremental.siteCountsBefore(), 0, run.siteSettings()));
+    run.setSummary(incremental.reused);
+}
+
 // Documents the run's scenes (a shard's block of them), then writes the site's list pages and
 // the report, or the shard's report.
 void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
@@ -215,19 +232,29 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
         sceneRun.shardReport.emplace(run.outputDirectory,
                                      ShardOf{run.arguments.shard, run.arguments.shards, scenes.paths.size(), run.arguments.listDigest});
     } else {
+        if (run.arguments.incremental) {
+            sceneRun.incremental.emplace(run.arguments, run.outputDirectory, std::move(run.namesThere), sceneRun.links, run.log);
+            // What reads whole records reads them anew each run: only the site's pages can stay.
+            if (!sceneRun.needsWholeRecords() && sceneRun.incremental->nothingChanged(names, run.pageWorkers)) {
+                return keepLastRun(run, *sceneRun.incremental, scenes.paths.size());
+            }
+        }
         sceneRun.lists.emplace(run.outputDirectory, run.siteSettings());
-        if (run.arguments.incremental) sceneRun.incremental.emplace(run.arguments, run.outputDirectory, std::move(run.namesThere), sceneRun.links, run.log);
     }
     for (std::size_t scene = block.begin; scene < block.end; ++scene) documentSceneWithinMemory(scene, sceneRun);
     run.log.currentScene = RunLog::kNoScene;
     run.log.currentScenePath.clear();
     // What each file's warnings left out is said before the report, which keeps it.
     if (run.log.keepsMessages) MMessageLog::showWarningsLeftOut();
+    bool siteWritten = false;
     if (sceneRun.lists) {
         const std::vector<std::string> before = sceneRun.incremental ? sceneRun.incremental->pagesWithUsedByBefore() : std::vector<std::string>{};
-        run.showNewFailures(sceneRun.lists->finish(run.log, before));
+        siteWritten = run.showNewFailures(sceneRun.lists->finish(run.log, before));
     }
-    if (sceneRun.incremental) run.showNewFailures(sceneRun.incremental->finish(run.log, sceneRun.lists->pagesWithUsedBy()));
+    if (sceneRun.incremental) {
+        run.showNewFailures(
+            sceneRun.incremental->finish(run.log, sceneRun.lists->pagesWithUsedBy(), siteWritten ? &sceneRun.lists->counts() : nullptr));
+    }
     run.finishOutputs();
     if (run.report) run.showNewFailures(run.report->finish(run.log, run.status() == RunStatus::Success));
     if (sceneRun.shardReport) run.showNewFailures(sceneRun.shardReport->finish(run.log, run.status()));

@@ -322,8 +322,9 @@ std::vector<std::string> sweepFolder(const std::string& directory, FolderAsFound
         if (temporary && entries->is_regular_file(ignored) && entries->last_write_time(ignored) < oldest) {
             fs::remove(entries->path(), ignored);
         } else {
-            // The listing gives each entry's type: no look at each.
-            if (entries->symlink_status(ignored).type() != fs::file_type::regular) found.notRegular.insert(name);
+            // The listing gives each entry's type, links not followed: no look at each.
+            // (symlink_status would look at the entry again.)
+            if (entries->is_symlink(ignored) || !entries->is_regular_file(ignored)) found.notRegular.insert(name);
             others.push_back(name);
         }
     }

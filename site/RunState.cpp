@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
@@ -27,14 +28,16 @@ Json stateHeader(const std::string& settings) {
 // record in the object's "}".
 constexpr char kRecordMember[] = ",\"record\":";
 
+Json stampsJson(const std::vector<FileStamp>& stamps) {
+    Json json = Json::array();
+    for (const FileStamp& stamp : stamps) json.push_back({stamp.path, stamp.size, stamp.modified});
+    return json;
+}
+
 std::string sceneLine(const StateScene& scene) {
-    Json inputs = Json::array();
-    for (const FileStamp& input : scene.inputs) inputs.push_back({input.path, input.size, input.modified});
-    Json pages = Json::array();
-    for (const FileStamp& page : scene.pages) pages.push_back({page.path, page.size, page.modified});
     Json failures = Json::array();
     for (const Finding& failure : scene.failures) failures.push_back(findingJson(failure));
-    Json line{{"path", scene.path},       {"inputs", std::move(inputs)}, {"pages", std::move(pages)},
+    Json line{{"path", scene.path},       {"inputs", stampsJson(scene.inputs)}, {"pages", stampsJson(scene.pages)},
               {"pageLinks", scene.pageLinks}, {"error", scene.error},     {"failures", std::move(failures)},
               {"site", nullptr}};
     std::string text = dumped(line);
@@ -46,6 +49,24 @@ std::vector<FileStamp> stampsOf(const ReadJson& json) {
     std::vector<FileStamp> stamps;
     for (const ReadJson& stamp : json) stamps.push_back({stamp.at(0).get<std::string>(), stamp.at(1).get<std::int64_t>(), stamp.at(2).get<std::int64_t>()});
     return stamps;
+}
+
+Json siteJson(const std::optional<StateSite>& site) {
+    if (!site) return nullptr;
+    const SiteCounts& counts = site->counts;
+    return {{"checked", site->checked},
+            {"counts", {counts.scenes, counts.opened, counts.documentedNodes, counts.toDos}},
+            {"pages", stampsJson(site->pages)},
+            {"inputs", stampsJson(site->inputs)}};
+}
+
+std::optional<StateSite> siteOf(const ReadJson& json) {
+    if (json.is_null()) return std::nullopt;
+    const ReadJson& counts = json.at("counts");
+    return StateSite{json.at("checked").get<bool>(),
+                     {counts.at(0).get<std::size_t>(), counts.at(1).get<std::size_t>(), counts.at(2).get<std::size_t>(), counts.at(3).get<std::size_t>()},
+                     stampsOf(json.at("pages")),
+                     stampsOf(json.at("inputs"))};
 }
 
 StateScene sceneOf(const ReadJson& json) {
@@ -110,8 +131,10 @@ void RunStateWriter::addSceneLines(const std::string& sceneLine, const std::stri
     output_->first = false;
 }
 
-bool RunStateWriter::finish(RunLog& log, const std::vector<std::string>& orphans, const std::vector<std::string>& pagesWithUsedBy) {
-    output_->file.write(kOrphansStart + dumped(Json(orphans)) + ",\"usedBy\":" + dumped(Json(pagesWithUsedBy)) + "}\n");
+bool RunStateWriter::finish(RunLog& log, const std::vector<std::string>& orphans, const std::vector<std::string>& pagesWithUsedBy,
+                            const std::optional<StateSite>& site) {
+    output_->file.write(kOrphansStart + dumped(Json(orphans)) + ",\"usedBy\":" + dumped(Json(pagesWithUsedBy)) +
+                        ",\"site\":" + dumped(siteJson(site)) + "}\n");
     if (output_->file.commit()) return true;
     filePageFailure(log, {}, path_, writingFailure(path_, output_->file.failure()));
     return false;
@@ -142,12 +165,14 @@ RunStateReader::RunStateReader(const std::string& outputDirectory, const std::st
         bool ended = false;
         // Offsets are counted from the lines read: asking the stream costs a system call each.
         std::streamoff offset = in.tellg();
+        firstScene_ = offset;
         for (; std::getline(in, line); offset += static_cast<std::streamoff>(line.size()) + 1) {
             if (line.compare(0, sizeof kOrphansStart - 1, kOrphansStart) == 0 && !line.empty() && line.back() == '}') {
                 // The line's members after the scenes' "]," are the state's last ones.
                 const ReadJson end = ReadJson::parse("{" + line.substr(2));
                 orphans_ = end.at("orphans").get<std::vector<std::string>>();
                 pagesWithUsedBy_ = end.value("usedBy", std::vector<std::string>{});
+                if (end.contains("site")) site_ = siteOf(end.at("site"));
                 ended = true;
                 break;
             }
@@ -170,7 +195,8 @@ RunStateReader::RunStateReader(const std::string& outputDirectory, const std::st
             place.record = offset;
             if (!std::getline(in, line) || line.empty() || line.back() != '}') throw std::runtime_error("the record of " + path + " is cut short");
             place.recordBytes = line.size();
-            scenes_[path] = place;
+            // A run documents a scene once: a state that gives one twice was not written by one.
+            if (!scenes_.emplace(path, place).second) throw std::runtime_error("it gives " + path + " twice");
         }
         if (!ended) throw std::runtime_error("it is cut short");
         readable_ = true;
@@ -179,7 +205,10 @@ RunStateReader::RunStateReader(const std::string& outputDirectory, const std::st
     } catch (const std::runtime_error& failure) {
         problem_ = failure.what();
     }
-    if (!readable_) scenes_.clear();
+    if (!readable_) {
+        scenes_.clear();
+        site_.reset();
+    }
     in.clear();
 }
 
@@ -190,6 +219,24 @@ std::string RunStateReader::readAt(std::streamoff offset, std::size_t bytes) con
     return text;
 }
 
+std::optional<StateScene> RunStateReader::sceneOfLine(std::string line, std::size_t recordBytes) {
+    // The line after the first scene's begins with the "," between them.
+    if (!line.empty() && line[0] == ',') line.erase(0, 1);
+    try {
+        line += "null}";
+        StateScene scene = sceneOf(ReadJson::parse(line));
+        line.resize(line.size() - 5);
+        scene.line = std::move(line);
+        // A record is far longer than "null}".
+        scene.opened = recordBytes > 5;
+        return scene;
+    } catch (const ReadJson::exception&) {
+        return std::nullopt;
+    } catch (const std::out_of_range&) {
+        return std::nullopt;
+    }
+}
+
 std::optional<StateScene> RunStateReader::scene(const std::string& path) const {
     const auto found = scenes_.find(path);
     if (found == scenes_.end()) return std::nullopt;
@@ -197,20 +244,27 @@ std::optional<StateScene> RunStateReader::scene(const std::string& path) const {
     const Place& place = found->second;
     std::string lines = readAt(place.scene, static_cast<std::size_t>(place.record - place.scene) + place.recordBytes);
     if (lines.size() < place.sceneBytes + 1 + place.siteBytes) return std::nullopt;
-    try {
-        StateScene scene = sceneOf(ReadJson::parse(lines.substr(0, place.sceneBytes) + "null}"));
-        scene.siteLine = lines.substr(place.sceneBytes + 1, place.siteBytes);
-        scene.recordLine = lines.substr(static_cast<std::size_t>(place.record - place.scene));
-        lines.resize(place.sceneBytes);
-        scene.line = std::move(lines);
-        // A record is far longer than "null}".
-        scene.opened = place.recordBytes > 5;
-        return scene;
-    } catch (const ReadJson::exception&) {
-        return std::nullopt;
-    } catch (const std::out_of_range&) {
-        return std::nullopt;
+    std::optional<StateScene> scene = sceneOfLine(lines.substr(0, place.sceneBytes), place.recordBytes);
+    if (!scene) return std::nullopt;
+    scene->siteLine = lines.substr(place.sceneBytes + 1, place.siteBytes);
+    scene->recordLine = lines.substr(static_cast<std::size_t>(place.record - place.scene));
+    return scene;
+}
+
+bool RunStateReader::eachSceneLine(const std::function<bool(std::string line, std::size_t recordBytes)>& each) const {
+    file_.clear();
+    if (!file_.seekg(firstScene_)) return false;
+    constexpr auto kWholeLine = std::numeric_limits<std::streamsize>::max();
+    std::string line;
+    for (std::size_t scene = 0; scene < scenes_.size(); ++scene) {
+        if (!std::getline(file_, line)) return false;
+        // Its record is not read: only skipped, to learn how long it is.
+        file_.ignore(kWholeLine, '\n');
+        file_.ignore(kWholeLine, '\n');
+        const std::streamsize recordBytes = file_.gcount();
+        if (!file_ || !each(std::move(line), static_cast<std::size_t>(recordBytes > 0 ? recordBytes - 1 : 0))) return false;
     }
+    return true;
 }
 
 namespace {

@@ -42,6 +42,19 @@ struct SiteSettings {
 // holds a number of seconds, as reproducible builds set it; else now.
 std::string runDate();
 
+// What the run learnt that the index page's summary line gives.
+struct SiteCounts {
+    std::size_t scenes = 0;
+    std::size_t opened = 0;
+    std::size_t documentedNodes = 0;
+    std::size_t toDos = 0;
+};
+// "index.html": the links to the site's other pages, then the run in one line, with the files
+// the check found missing when it checked.
+bool writeIndexPage(const std::string& directory, RunLog& log, const SiteCounts& counts, std::size_t filesMissing, const SiteSettings& settings);
+// The file names of the site's pages but the index, which SiteLists::finish writes beside it.
+const std::vector<std::string>& sitePagesBesideIndex();
+
 struct ReportedScene;
 class SiteOverview;
 
@@ -66,6 +79,7 @@ public:
     bool finish(RunLog& log, const std::vector<std::string>& usedByBefore = {});
     // The scene pages that have a "Used By" section, once finish is done.
     const std::vector<std::string>& pagesWithUsedBy() const;
+    const SiteCounts& counts() const;
 
     struct ListPage;
 
@@ -445,6 +459,17 @@ struct StateScene {
     std::string recordLine;
 };
 
+// What an incremental run keeps of the site's pages it wrote, when it wrote them all: whether
+// they mark missing files, the index's counts, each page but the index as it was left, so that
+// a run of which nothing changed can tell that they are still its own, and every file its
+// scenes read, once each, so that a change is found before any scene is read.
+struct StateSite {
+    bool checked = false;
+    SiteCounts counts;
+    std::vector<FileStamp> pages;
+    std::vector<FileStamp> inputs;
+};
+
 // The state an incremental run leaves in its output directory, written scene by scene into a
 // temporary file that finish renames into place: one JSON document, after the tool's version
 // and the settings that shape records (settings, as the caller writes them), with two lines
@@ -463,9 +488,11 @@ public:
     // A scene as an earlier state holds it, its three lines unchanged.
     void addSceneLines(const std::string& sceneLine, const std::string& siteLine, const std::string& recordLine);
     // Ends the state with the pages of earlier runs that no scene has now and that were not
-    // removed, for a later run to prune, and the scene pages given a "Used By" section. False,
-    // after filing "ERROR writing PATH: REASON" in log, when it could not be written.
-    bool finish(RunLog& log, const std::vector<std::string>& orphans, const std::vector<std::string>& pagesWithUsedBy);
+    // removed, for a later run to prune, the scene pages given a "Used By" section, and the
+    // site's pages when all were written. False, after filing "ERROR writing PATH: REASON" in
+    // log, when it could not be written.
+    bool finish(RunLog& log, const std::vector<std::string>& orphans, const std::vector<std::string>& pagesWithUsedBy,
+                const std::optional<StateSite>& site);
 
     struct Output;
 
@@ -489,6 +516,13 @@ public:
     bool readable() const { return readable_; }
     // The scene at path, its three lines read at once.
     std::optional<StateScene> scene(const std::string& path) const;
+    // Each scene's first line in the state's order (sceneOfLine reads it), with the length of
+    // its record's line, read in one pass: until each returns false. False when it did, or
+    // when the lines could not be read.
+    bool eachSceneLine(const std::function<bool(std::string line, std::size_t recordBytes)>& each) const;
+    // The scene a state's first line of it gives, whose record's line is recordBytes long.
+    static std::optional<StateScene> sceneOfLine(std::string line, std::size_t recordBytes);
+    std::size_t sceneCount() const { return scenes_.size(); }
     // The whole record of a scene it gave that was opened, and the part the site reads.
     static std::optional<SceneRecord> record(const StateScene& scene);
     static std::optional<SceneRecord> siteRecord(const StateScene& scene);
@@ -498,6 +532,8 @@ public:
     const std::vector<std::string>& orphans() const { return orphans_; }
     // The scene pages that run gave a "Used By" section.
     const std::vector<std::string>& pagesWithUsedBy() const { return pagesWithUsedBy_; }
+    // The site's pages that run wrote, when it wrote them all.
+    const std::optional<StateSite>& site() const { return site_; }
 
 private:
     // Where a scene's three lines are in the file.
@@ -518,7 +554,9 @@ private:
     bool sameSettings_ = false;
     std::vector<std::string> orphans_;
     std::vector<std::string> pagesWithUsedBy_;
+    std::optional<StateSite> site_;
     std::unordered_map<std::string, Place> scenes_;
+    std::streamoff firstScene_ = 0;
 };
 
 // What the run did, as the report's "counts" give it, but for its findings, which take

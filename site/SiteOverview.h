@@ -42,14 +42,6 @@ struct ReferenceGraph {
     std::string hrefOf(std::uint32_t scene) const;
 };
 
-// What the run learnt that the index page's summary line gives.
-struct SiteCounts {
-    std::size_t scenes = 0;
-    std::size_t opened = 0;
-    std::size_t documentedNodes = 0;
-    std::size_t toDos = 0;
-};
-
 class SiteOverview {
 public:
     SiteOverview(const std::string& directory, const SiteSettings& settings);

@@ -31,16 +31,19 @@ std::string listPageEnd() {
 
 constexpr std::pair<const char*, const char*> kOverviewPages[] = {
     {"library.html", "Library"}, {"problems.html", "Problems"}, {"references.html", "References"}, {"authors.html", "Authors"}};
+constexpr char kFilesPage[] = "files.html";
+constexpr char kToDoPage[] = "todo.html";
+
+}  // namespace
 
 // The links to the two lists and to the overview pages, in one form, then the run in one line.
-bool writeIndexPage(const std::string& directory, RunLog& log, const SiteOverview& overview, const SiteSettings& settings) {
-    const SiteCounts& counts = overview.counts();
+bool writeIndexPage(const std::string& directory, RunLog& log, const SiteCounts& counts, std::size_t filesMissing, const SiteSettings& settings) {
     std::ostringstream summary;
     summary << counts.scenes << (counts.scenes == 1 ? " scene, " : " scenes, ") << counts.opened << " opened, " << counts.documentedNodes
             << (counts.documentedNodes == 1 ? " documented node, " : " documented nodes, ") << counts.toDos
             << (counts.toDos == 1 ? " to-do, " : " to-dos, ");
     if (settings.checked) {
-        summary << overview.filesMissing() << (overview.filesMissing() == 1 ? " file missing" : " files missing");
+        summary << filesMissing << (filesMissing == 1 ? " file missing" : " files missing");
     } else {
         summary << "files not checked";
     }
@@ -56,7 +59,14 @@ bool writeIndexPage(const std::string& directory, RunLog& log, const SiteOvervie
     });
 }
 
-}  // namespace
+const std::vector<std::string>& sitePagesBesideIndex() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all{kFilesPage, kToDoPage};
+        for (const auto& [file, name] : kOverviewPages) all.emplace_back(file);
+        return all;
+    }();
+    return names;
+}
 
 // A list page being written: its file, made at once, takes each scene's piece as it comes.
 struct SiteLists::ListPage {
@@ -70,8 +80,8 @@ struct SiteLists::ListPage {
 SiteLists::SiteLists(const std::string& directory, const SiteSettings& settings)
     : directory_(directory),
       settings_(settings),
-      files_(std::make_unique<ListPage>(directory + "files.html", "FileList", "Scene File List")),
-      todo_(std::make_unique<ListPage>(directory + "todo.html", "To Do List", "To Do List")),
+      files_(std::make_unique<ListPage>(directory + kFilesPage, "FileList", "Scene File List")),
+      todo_(std::make_unique<ListPage>(directory + kToDoPage, "To Do List", "To Do List")),
       overview_(std::make_unique<SiteOverview>(directory, settings)) {}
 
 SiteLists::~SiteLists() = default;
@@ -127,7 +137,7 @@ SceneRecord siteRecordOf(const SceneRecord& record) {
 
 bool SiteLists::finish(RunLog& log, const std::vector<std::string>& usedByBefore) {
     bool written = overview_->finish(log, usedByBefore);
-    written &= writeIndexPage(directory_, log, *overview_, settings_);
+    written &= writeIndexPage(directory_, log, overview_->counts(), overview_->filesMissing(), settings_);
     for (ListPage* page : {files_.get(), todo_.get()}) {
         page->file.write(listPageEnd());
         if (page->file.commit()) {
@@ -141,5 +151,7 @@ bool SiteLists::finish(RunLog& log, const std::vector<std::string>& usedByBefore
 }
 
 const std::vector<std::string>& SiteLists::pagesWithUsedBy() const { return overview_->pagesWithUsedBy(); }
+
+const SiteCounts& SiteLists::counts() const { return overview_->counts(); }
 
 }  // namespace telvorin

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -156,7 +157,7 @@ TEST_F(Incremental, RunsWithoutTheReportCopyUnchangedRecords) {
     const auto summary = [](const ProgramResult& run) { return timeMasked(run.standardError); };
     EXPECT_EQ("telvorin: 6 scenes documented (0 unchanged), 28 pages in site/, 0 warnings (T s)\n",
               summary(runProgram(TELVORIN_PROGRAM_PATH, plain)));
-    EXPECT_EQ("telvorin: 6 scenes documented (6 unchanged), 7 pages in site/, 0 warnings (T s)\n",
+    EXPECT_EQ("telvorin: 6 scenes documented (6 unchanged), 1 page in site/, 0 warnings (T s)\n",
               summary(runProgram(TELVORIN_PROGRAM_PATH, plain)));
     fs::remove("site/hero.rig.ma.html_hero.html");
     EXPECT_EQ("telvorin: 6 scenes documented (6 unchanged), 10 pages in site/, 0 warnings (T s)\n",
@@ -166,6 +167,92 @@ TEST_F(Incremental, RunsWithoutTheReportCopyUnchangedRecords) {
     expectSameFiles("full", "site");
     fs::rename("state", "site/.telvorin");
     runAndCompare({}, kAll);
+}
+
+// A run of which nothing changed writes the index alone and leaves the state as it was; the
+// site's other pages are kept only while they are the last incremental run's own, and only for
+// the same scenes in the same order.
+TEST_F(Incremental, NothingChangedKeepsTheSiteAsTheLastRunLeftIt) {
+    const auto run = [](const std::vector<std::string>& scenes) {
+        std::vector<std::string> arguments{"-o", "site", "--incremental"};
+        arguments.insert(arguments.end(), scenes.begin(), scenes.end());
+        return timeMasked(runProgram(TELVORIN_PROGRAM_PATH, arguments).standardError);
+    };
+    const auto sameAsAFullRun = [](const std::vector<std::string>& scenes) {
+        fs::remove_all("full");
+        std::vector<std::string> arguments{"-q", "-o", "full"};
+        arguments.insert(arguments.end(), scenes.begin(), scenes.end());
+        ASSERT_EQ(0, runProgram(TELVORIN_PROGRAM_PATH, arguments).exitStatus);
+        fs::rename("site/.telvorin", "state");
+        expectSameFiles("full", "site");
+        fs::rename("state", "site/.telvorin");
+    };
+    const std::vector<std::string> library{"lib"};
+    const std::vector<std::string> reordered{"lib/shots", "lib/rigs", "lib/props"};
+    const auto written = [](int pages, int unchanged) {
+        return "telvorin: 6 scenes documented (" + std::to_string(unchanged) + " unchanged), " + std::to_string(pages) +
+               (pages == 1 ? " page" : " pages") + " in site/, 0 warnings (T s)\n";
+    };
+    EXPECT_EQ(written(28, 0), run(library));
+    const std::string state = readFile("site/.telvorin/state.json");
+    EXPECT_EQ(written(1, 6), run(library));
+    EXPECT_EQ(state, readFile("site/.telvorin/state.json"));
+    sameAsAFullRun(library);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const std::vector<std::string>& scenes;
+        int pages;
+        int unchanged;
+    };
+    const Step steps[] = {
+        {"a run without --incremental marked the missing files: its pages are not this run's, and it dropped the state",
+         [] { ASSERT_EQ(3, runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-o", "site", "--check", "lib"}).exitStatus); }, library, 28, 0},
+        {"then nothing changed", [] {}, library, 1, 6},
+        {"a site page written again by another hand, byte for byte",
+         [] {
+             const std::string page = readFile("site/library.html");
+             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+             writeFile("site/library.html", page);
+         },
+         library, 7, 6},
+        {"the same scenes in another order list otherwise", [] {}, reordered, 7, 6},
+        {"a site page gone", [] { fs::remove("site/authors.html"); }, reordered, 7, 6},
+        {"a rig changed, and the shots that load it", [] { touch("lib/rigs/boat/rig.ma"); }, reordered, 19, 3},
+        {"a scene page gone", [] { fs::remove("site/sh030.model.ma.html"); }, reordered, 12, 6},
+        {"and nothing since", [] {}, reordered, 1, 6},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(written(step.pages, step.unchanged), run(step.scenes));
+        sameAsAFullRun(step.scenes);
+    }
+}
+
+// Past a few hundred scenes, what is unchanged is judged on other threads: a change in any of
+// them, the last among them, is seen.
+TEST_F(Incremental, NothingChangedAmongManyScenesJudgedOnWorkers) {
+    constexpr int kScenes = 1100;
+    for (int scene = 0; scene < kScenes; ++scene) {
+        writeFile("lib/many/s" + std::to_string(scene) + ".ma", MayaAsciiWriter().node("transform", "n").notes("\\brief b").text());
+    }
+    const std::vector<std::string> plain{"-o", "site", "--incremental", "lib"};
+    const auto unchangedOf = [](const ProgramResult& run) {
+        std::smatch found;
+        if (!std::regex_search(run.standardError, found, std::regex("\\(([0-9]+) unchanged\\), ([0-9]+) pages? "))) return run.standardError;
+        return found[1].str() + " unchanged, " + found[2].str() + " written";
+    };
+    ASSERT_EQ(0, runProgram(TELVORIN_PROGRAM_PATH, plain).exitStatus);
+    EXPECT_EQ("1106 unchanged, 1 written", unchangedOf(runProgram(TELVORIN_PROGRAM_PATH, plain)));
+    for (const int changed : {kScenes - 1, 300}) {
+        touch("lib/many/s" + std::to_string(changed) + ".ma");
+        EXPECT_EQ("1105 unchanged, 9 written", unchangedOf(runProgram(TELVORIN_PROGRAM_PATH, plain))) << changed;
+    }
+    ASSERT_EQ(0, runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-o", "full", "lib"}).exitStatus);
+    fs::rename("site/.telvorin", "state");
+    expectSameFiles("full", "site");
 }
 
 // Paths given relative name other files from another folder: a run made there into the same
