@@ -2,6 +2,7 @@
 
 #include "CommandRun.h"
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <filesystem>
@@ -52,9 +53,17 @@ IncrementalRun::IncrementalRun(const CommandArguments& arguments, const std::str
     namesThere_ = std::move(namesThere);
     pagesThere_.reserve(namesThere_.size());
     for (const std::string& name : namesThere_) pagesThere_.insert(name);
-    if (!last_.problem().empty()) {
-        showCommandWarning(log, last_.path(), last_.problem() + "; every scene is opened");
-    }
+    if (!last_.problem().empty()) showProblem(log);
+}
+
+void IncrementalRun::findLastScenes(RunLog& log) {
+    const bool known = !last_.problem().empty();
+    last_.index();
+    if (!known && !last_.problem().empty()) showProblem(log);
+}
+
+void IncrementalRun::showProblem(RunLog& log) const {
+    showCommandWarning(log, last_.path(), last_.problem() + "; every scene is opened");
 }
 
 std::optional<StateScene> IncrementalRun::unchanged(const std::string& path) const {
@@ -98,16 +107,20 @@ bool IncrementalRun::sceneKept(const StateScene& old, std::size_t scene, const S
 bool IncrementalRun::nothingChanged(const ScenePageNames& names, const Workers& workers) const {
     const std::optional<StateSite>& site = last_.site();
     if (!last_.usable() || !site || site->checked != arguments_.check || (arguments_.prune && !last_.orphans().empty())) return false;
-    if (last_.sceneCount() != names.size()) return false;
-    // A file changed is found before any scene is read; the files looked at are the scenes'.
+    // Every file the scenes read is looked at first, on the workers, in blocks: a file changed
+    // ends the reading of the scenes' lines early. A scene's files are then judged by these.
     Stamps known;
-    for (const FileStamp& input : site->inputs) {
-        const FileStamp now = stampOf(input.path);
-        if (now.size != input.size || now.modified != input.modified) return false;
-        known.emplace(input.path, now);
-    }
-    // Scenes go to the workers in batches, each judged with its own look at the files it
-    // shares with the others: reading the state's lines is the lesser part.
+    for (const FileStamp& input : site->inputs) known.emplace(input.path, input);
+    std::atomic<bool> same{true};
+    const auto lookAt = [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end && same; ++i) {
+            const FileStamp& input = site->inputs[i];
+            const FileStamp now = stampOf(input.path);
+            if (now.size != input.size || now.modified != input.modified) same = false;
+        }
+    };
+    // Scenes go to the workers in batches while the next are read: reading their lines is the
+    // lesser part.
     struct Batch {
         std::size_t first = 0;
         std::vector<std::pair<std::string, std::size_t>> lines;
@@ -116,7 +129,6 @@ bool IncrementalRun::nothingChanged(const ScenePageNames& names, const Workers& 
     // Past so many batches ahead of the workers, the lines read wait in memory: this thread
     // judges the next itself.
     constexpr std::size_t kBatchesAhead = 8;
-    std::atomic<bool> same{true};
     std::atomic<std::size_t> judged{0};
     std::atomic<std::size_t> batchesJudged{0};
     const auto judge = [&](Batch& batch) {
@@ -130,8 +142,16 @@ bool IncrementalRun::nothingChanged(const ScenePageNames& names, const Workers& 
         ++batchesJudged;
     };
     std::deque<Batch> batches(1);
+    std::size_t given = 0;
+    bool whole = false;
     try {
-        last_.eachSceneLine([&](std::string line, std::size_t recordBytes) {
+        constexpr std::size_t kFilesLookedAtTogether = 1024;
+        for (std::size_t first = 0; first < site->inputs.size(); first += kFilesLookedAtTogether) {
+            const std::size_t end = std::min(first + kFilesLookedAtTogether, site->inputs.size());
+            if (!workers.submit([&lookAt, first, end] { lookAt(first, end); })) lookAt(first, end);
+        }
+        whole = last_.eachSceneLine([&](std::string line, std::size_t recordBytes) {
+            if (++given > names.size()) return false;
             Batch& batch = batches.back();
             batch.lines.emplace_back(std::move(line), recordBytes);
             if (batch.lines.size() == kBatchScenes) {
@@ -147,7 +167,7 @@ bool IncrementalRun::nothingChanged(const ScenePageNames& names, const Workers& 
         throw;
     }
     workers.waitForAll();
-    if (!same || judged != names.size()) return false;
+    if (!whole || !same || judged != names.size()) return false;
     // A site page replaced since, by a run without -incremental say, is another file.
     for (const FileStamp& page : site->pages) {
         const FileStamp now = stampOf(page.path);

@@ -26,6 +26,9 @@ public:
     IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, std::vector<std::string> namesThere,
                    const ScenePageLinks& links, RunLog& log);
 
+    // Finds the last run's scenes, for a run that takes them one by one: nothingChanged needs
+    // none of that. Says in log why the state cannot be used, when that shows only now.
+    void findLastScenes(RunLog& log);
     // The last run's scene at path, when it was opened then and nothing it read has changed.
     std::optional<StateScene> unchanged(const std::string& path) const;
     // Whether this run would write nothing the last one did not: its scenes are the last run's,
@@ -57,6 +60,7 @@ public:
     std::size_t reused = 0;
 
 private:
+    void showProblem(RunLog& log) const;
     // The files looked at, as first seen.
     using Stamps = std::unordered_map<std::string, FileStamp>;
     // Whether old, the last run's scene at path, was opened then and nothing it read has

@@ -238,6 +238,7 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
             if (!sceneRun.needsWholeRecords() && sceneRun.incremental->nothingChanged(names, run.pageWorkers)) {
                 return keepLastRun(run, *sceneRun.incremental, scenes.paths.size());
             }
+            sceneRun.incremental->findLastScenes(run.log);
         }
         sceneRun.lists.emplace(run.outputDirectory, run.siteSettings());
     }

@@ -4,11 +4,13 @@
 #include "Site.h"
 #include "TelvorinVersion.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 namespace telvorin {
@@ -140,6 +142,37 @@ bool RunStateWriter::finish(RunLog& log, const std::vector<std::string>& orphans
     return false;
 }
 
+namespace {
+
+bool isEndLine(const std::string& line) {
+    return line.compare(0, sizeof kOrphansStart - 1, kOrphansStart) == 0 && !line.empty() && line.back() == '}';
+}
+
+// The file's last line, read back from its end in blocks that grow, so that a library's long
+// last line costs a read of it and no more. Empty when the file does not end in a line feed.
+std::string lastLineOf(std::ifstream& in) {
+    in.clear();
+    if (!in.seekg(0, std::ios::end)) return "";
+    std::streamoff end = in.tellg() - std::streamoff(1);
+    char feed = 0;
+    if (end < 0 || !in.seekg(end) || !in.get(feed) || feed != '\n') return "";
+    std::vector<std::string> blocks;
+    for (std::streamoff block = 1 << 16; end > 0; block *= 2) {
+        const std::streamoff from = std::max<std::streamoff>(0, end - block);
+        std::string text(static_cast<std::size_t>(end - from), '\0');
+        if (!in.seekg(from) || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) return "";
+        const std::size_t before = text.rfind('\n');
+        blocks.push_back(before == std::string::npos ? std::move(text) : text.substr(before + 1));
+        if (before != std::string::npos) break;
+        end = from;
+    }
+    std::string line;
+    for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) line += *block;
+    return line;
+}
+
+}  // namespace
+
 RunStateReader::RunStateReader(const std::string& outputDirectory, const std::string& settings)
     : path_(runStatePath(outputDirectory)), file_(fs::u8path(path_), std::ios::binary) {
     std::ifstream& in = file_;
@@ -148,7 +181,8 @@ RunStateReader::RunStateReader(const std::string& outputDirectory, const std::st
         if (fs::exists(fs::u8path(path_), error)) problem_ = "it cannot be read";
         return;
     }
-    // Each scene is found by its path and read only when asked for.
+    // The head and the last line are read now; each scene is found by its path once index()
+    // has run, and read only when asked for.
     try {
         std::string line;
         if (!std::getline(in, line) || line != kFirstLine) throw std::runtime_error("it is no state of telvorin");
@@ -162,28 +196,56 @@ RunStateReader::RunStateReader(const std::string& outputDirectory, const std::st
         }
         sameSettings_ = header.at("settings").get<std::string>() == settings;
         if (!std::getline(in, line) || line != kScenesLine) throw std::runtime_error("its scenes are missing");
+        firstScene_ = in.tellg();
+        line = lastLineOf(in);
+        if (!isEndLine(line)) throw std::runtime_error("it is cut short");
+        // The line's members after the scenes' "]," are the state's last ones.
+        const ReadJson end = ReadJson::parse("{" + line.substr(2));
+        orphans_ = end.at("orphans").get<std::vector<std::string>>();
+        pagesWithUsedBy_ = end.value("usedBy", std::vector<std::string>{});
+        if (end.contains("site")) site_ = siteOf(end.at("site"));
+        readable_ = true;
+    } catch (const ReadJson::exception& failure) {
+        problem_ = failure.what();
+    } catch (const std::runtime_error& failure) {
+        problem_ = failure.what();
+    }
+    if (!readable_) dropAll();
+    in.clear();
+}
+
+void RunStateReader::dropAll() {
+    readable_ = false;
+    scenes_.clear();
+    orphans_.clear();
+    pagesWithUsedBy_.clear();
+    site_.reset();
+}
+
+void RunStateReader::index() {
+    if (indexed_ || !readable_) return;
+    indexed_ = true;
+    std::ifstream& in = file_;
+    in.clear();
+    try {
+        if (!in.seekg(firstScene_)) throw std::runtime_error("it cannot be read");
+        std::string line;
         bool ended = false;
         // Offsets are counted from the lines read: asking the stream costs a system call each.
-        std::streamoff offset = in.tellg();
-        firstScene_ = offset;
+        std::streamoff offset = firstScene_;
         for (; std::getline(in, line); offset += static_cast<std::streamoff>(line.size()) + 1) {
-            if (line.compare(0, sizeof kOrphansStart - 1, kOrphansStart) == 0 && !line.empty() && line.back() == '}') {
-                // The line's members after the scenes' "]," are the state's last ones.
-                const ReadJson end = ReadJson::parse("{" + line.substr(2));
-                orphans_ = end.at("orphans").get<std::vector<std::string>>();
-                pagesWithUsedBy_ = end.value("usedBy", std::vector<std::string>{});
-                if (end.contains("site")) site_ = siteOf(end.at("site"));
+            if (isEndLine(line)) {
                 ended = true;
                 break;
             }
             const std::size_t start = line.empty() || line[0] != ',' ? 0 : 1;
             // The path is the scene's first member: it alone is read now.
-            const std::string prefix = "{\"path\":";
+            constexpr std::string_view prefix = "{\"path\":";
             if (line.compare(start, prefix.size(), prefix) != 0) throw std::runtime_error("a scene has no path");
-            const std::string rest = line.substr(start + prefix.size());
-            std::size_t quote = 1;
-            while (quote < rest.size() && rest[quote] != '"') quote += rest[quote] == '\\' ? 2 : 1;
-            const std::string path = ReadJson::parse(rest.substr(0, quote + 1)).get<std::string>();
+            const std::size_t open = start + prefix.size();
+            std::size_t quote = open + 1;
+            while (quote < line.size() && line[quote] != '"') quote += line[quote] == '\\' ? 2 : 1;
+            const std::string path = ReadJson::parse(line.substr(open, quote + 1 - open)).get<std::string>();
             Place place{offset + static_cast<std::streamoff>(start), line.size() - start, 0, 0, 0};
             offset += static_cast<std::streamoff>(line.size()) + 1;
             const std::size_t member = sizeof kRecordMember - 1;
@@ -199,15 +261,12 @@ RunStateReader::RunStateReader(const std::string& outputDirectory, const std::st
             if (!scenes_.emplace(path, place).second) throw std::runtime_error("it gives " + path + " twice");
         }
         if (!ended) throw std::runtime_error("it is cut short");
-        readable_ = true;
     } catch (const ReadJson::exception& failure) {
         problem_ = failure.what();
+        dropAll();
     } catch (const std::runtime_error& failure) {
         problem_ = failure.what();
-    }
-    if (!readable_) {
-        scenes_.clear();
-        site_.reset();
+        dropAll();
     }
     in.clear();
 }
@@ -252,19 +311,20 @@ std::optional<StateScene> RunStateReader::scene(const std::string& path) const {
 }
 
 bool RunStateReader::eachSceneLine(const std::function<bool(std::string line, std::size_t recordBytes)>& each) const {
+    if (!readable_) return false;
     file_.clear();
     if (!file_.seekg(firstScene_)) return false;
     constexpr auto kWholeLine = std::numeric_limits<std::streamsize>::max();
     std::string line;
-    for (std::size_t scene = 0; scene < scenes_.size(); ++scene) {
-        if (!std::getline(file_, line)) return false;
+    while (std::getline(file_, line)) {
+        if (isEndLine(line)) return true;
         // Its record is not read: only skipped, to learn how long it is.
         file_.ignore(kWholeLine, '\n');
         file_.ignore(kWholeLine, '\n');
         const std::streamsize recordBytes = file_.gcount();
         if (!file_ || !each(std::move(line), static_cast<std::size_t>(recordBytes > 0 ? recordBytes - 1 : 0))) return false;
     }
-    return true;
+    return false;
 }
 
 namespace {

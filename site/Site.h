@@ -514,19 +514,21 @@ public:
     bool usable() const { return readable_ && sameSettings_; }
     // Whether it was read, whatever its settings: its pages are known.
     bool readable() const { return readable_; }
-    // The scene at path, its three lines read at once.
+    // Finds where each scene is, reading the state through once; what is wrong then makes it
+    // unusable, with problem() set.
+    void index();
+    // The scene at path, its three lines read at once, once index() has run.
     std::optional<StateScene> scene(const std::string& path) const;
     // Each scene's first line in the state's order (sceneOfLine reads it), with the length of
-    // its record's line, read in one pass: until each returns false. False when it did, or
-    // when the lines could not be read.
+    // its record's line, read in one pass, without index(): until each returns false. True
+    // when every scene was given.
     bool eachSceneLine(const std::function<bool(std::string line, std::size_t recordBytes)>& each) const;
     // The scene a state's first line of it gives, whose record's line is recordBytes long.
     static std::optional<StateScene> sceneOfLine(std::string line, std::size_t recordBytes);
-    std::size_t sceneCount() const { return scenes_.size(); }
     // The whole record of a scene it gave that was opened, and the part the site reads.
     static std::optional<SceneRecord> record(const StateScene& scene);
     static std::optional<SceneRecord> siteRecord(const StateScene& scene);
-    // The scene paths it holds.
+    // The scene paths it holds, once index() has run.
     std::vector<std::string> paths() const;
     // The pages of earlier runs that no scene of it had, left in place.
     const std::vector<std::string>& orphans() const { return orphans_; }
@@ -545,12 +547,15 @@ private:
         std::size_t recordBytes = 0;
     };
     std::string readAt(std::streamoff offset, std::size_t bytes) const;
+    // Leaves nothing of the state to be used.
+    void dropAll();
 
     std::string path_;
     // Open while the reader lives: a state renamed over it is not the one read.
     mutable std::ifstream file_;
     std::string problem_;
     bool readable_ = false;
+    bool indexed_ = false;
     bool sameSettings_ = false;
     std::vector<std::string> orphans_;
     std::vector<std::string> pagesWithUsedBy_;

@@ -147,6 +147,25 @@ TEST_F(Incremental, AScenePrunedOrKeptAndAStateThatCannotBeUsed) {
     EXPECT_NE(std::string::npos, run.standardError.find("site/.telvorin/state.json: warning: ")) << run.standardError;
     EXPECT_NE(std::string::npos, run.standardError.find("; every scene is opened\n")) << run.standardError;
     EXPECT_EQ(std::vector<std::string>{}, reused());
+
+    // A scene's line spoilt inside a state that ends as a state does: found as the scenes are
+    // looked for, by a run that would have written nothing and by one with the report alike.
+    for (const bool withReport : {false, true}) {
+        ASSERT_EQ(0, runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-o", "site", "--incremental", "lib"}).exitStatus);
+        const std::string kept = readFile("site/.telvorin/state.json");
+        const std::size_t third = kept.find(",{\"path\":", kept.find(",{\"path\":") + 1);
+        ASSERT_NE(std::string::npos, third);
+        writeFile("site/.telvorin/state.json", kept.substr(0, third) + ",{\"ptah\":" + kept.substr(third + 9));
+        const ProgramResult spoilt = withReport ? telvorin({"-o", "site", "--incremental", "lib"})
+                                                : runProgram(TELVORIN_PROGRAM_PATH, {"-o", "site", "--incremental", "lib"});
+        EXPECT_NE(std::string::npos, spoilt.standardError.find("state.json: warning: a scene has no path; every scene is opened\n"))
+            << spoilt.standardError;
+        if (withReport) {
+            EXPECT_EQ(std::vector<std::string>{}, reused());
+        } else {
+            EXPECT_NE(std::string::npos, spoilt.standardError.find("(0 unchanged)")) << spoilt.standardError;
+        }
+    }
 }
 
 // Runs without the report or the check write only the site's own pages for unchanged scenes,
