@@ -197,7 +197,6 @@ void IncrementalRun::addScene(const std::string& path, const SceneRecord* record
         // Its pages are no other scene's (a page two scenes claimed failed), so they need not
         // be remembered to tell what is left over.
         keptScenes_.insert(path);
-        for (const FileStamp& input : last->inputs) inputsRead_.emplace(input.path, input);
         return next_.addSceneLines(last->line, last->siteLine, recordLine);
     }
     StateScene scene{path, {}, {}, {}, error, std::move(failures), record != nullptr, "", "", ""};
@@ -209,7 +208,10 @@ void IncrementalRun::addScene(const std::string& path, const SceneRecord* record
             for (const std::string& page : pagesOf(*record)) scene.pages.push_back(sizeStampOf(page));
         }
         for (const FileStamp& page : scene.pages) pages_.insert(page.path);
-        for (const FileStamp& input : scene.inputs) inputsRead_.emplace(input.path, input);
+        // A scene just opened read its files after the run first looked at them, if it did.
+        if (!last) {
+            for (const FileStamp& input : scene.inputs) stamps_.try_emplace(input.path, input);
+        }
         scene.pageLinks = scenePageLinksOf(*record, links_);
     }
     // A record the last run's is the site's part of: that stays, whatever was looked up again.
@@ -240,7 +242,10 @@ bool IncrementalRun::finish(RunLog& log, const std::vector<std::string>& pagesWi
     if (siteWritten) {
         site = StateSite{arguments_.check, *siteWritten, {}, {}};
         for (const std::string& page : sitePagesBesideIndex()) site->pages.push_back(stampOf(outputDirectory_ + page));
-        for (auto& [path, input] : inputsRead_) site->inputs.push_back(std::move(input));
+        // Every scene's files are among those the run looked at: a reused scene's were, to
+        // tell it unchanged.
+        for (const auto& [path, stamp] : stamps_) site->inputs.push_back(stamp);
+        std::sort(site->inputs.begin(), site->inputs.end(), [](const FileStamp& a, const FileStamp& b) { return a.path < b.path; });
     }
     return next_.finish(log, std::vector<std::string>(orphans.begin(), orphans.end()), pagesWithUsedBy, site);
 }

@@ -6,7 +6,6 @@
 
 #include "Site.h"
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,9 +85,8 @@ private:
     // run's, and those scenes.
     std::unordered_set<std::string> pages_;
     std::unordered_set<std::string> keptScenes_;
-    // Every file this run's scenes read, for the next run's state.
-    std::map<std::string, FileStamp> inputsRead_;
-    // As this run first saw each file.
+    // As this run first saw each file; with the files of the scenes it opened, every file its
+    // scenes read, for the next run's state.
     mutable Stamps stamps_;
 };
 
