@@ -94,14 +94,8 @@ bool IncrementalRun::readTheSame(const StateScene& old, const std::string& path,
 
 bool IncrementalRun::sceneKept(const StateScene& old, std::size_t scene, const ScenePageNames& names, Stamps& seen, const Stamps& known) const {
     const std::string& path = names.pathOf(scene);
-    if (old.path != path || names.earlierWithPage(scene) || !readTheSame(old, path, seen, &known) || !old.failures.empty() || old.pages.empty() ||
-        old.pages.front().path != outputDirectory_ + names.fileOf(scene)) {
-        return false;
-    }
-    for (const FileStamp& page : old.pages) {
-        if (!pageThere(page)) return false;
-    }
-    return true;
+    return old.path == path && !names.earlierWithPage(scene) && readTheSame(old, path, seen, &known) &&
+           pagesAsLeft(old, outputDirectory_ + names.fileOf(scene));
 }
 
 bool IncrementalRun::nothingChanged(const ScenePageNames& names, const Workers& workers) const {
@@ -181,13 +175,16 @@ bool IncrementalRun::pageThere(const FileStamp& page) const {
     return pagesThere_.count(std::string_view(page.path).substr(outputDirectory_.size())) != 0;
 }
 
-bool IncrementalRun::pagesKept(const StateScene& old, const std::string& pagePath, const SceneRecord& record) {
+bool IncrementalRun::pagesAsLeft(const StateScene& old, const std::string& pagePath) const {
     if (!old.failures.empty() || old.pages.empty() || old.pages.front().path != pagePath) return false;
-    if (old.pageLinks != scenePageLinksOf(record, links_)) return false;
     for (const FileStamp& page : old.pages) {
         if (!pageThere(page)) return false;
     }
     return true;
+}
+
+bool IncrementalRun::pagesKept(const StateScene& old, const std::string& pagePath, const SceneRecord& record) {
+    return pagesAsLeft(old, pagePath) && old.pageLinks == scenePageLinksOf(record, links_);
 }
 
 void IncrementalRun::addScene(const std::string& path, const SceneRecord* record, const std::string& error, std::vector<Finding> failures,

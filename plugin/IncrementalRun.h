@@ -34,8 +34,8 @@ public:
     // in the same order and named alike, nothing any of them read has changed, every page of
     // theirs and of the site is as the last run left it, and nothing is to be pruned. Only the
     // index, whose summary gives the run's date, need then be written, with the last run's
-    // counts, and the state stays as it is.
-    // The scenes are judged on workers while the state is read.
+    // counts, and the state stays as it is. The scenes are judged on workers while the state
+    // is read.
     bool nothingChanged(const ScenePageNames& names, const Workers& workers) const;
     const SiteCounts& siteCountsBefore() const { return last_.site()->counts; }
     // Whether every page old lists is there, its scene page at pagePath, nothing failed for
@@ -67,6 +67,9 @@ private:
     bool readTheSame(const StateScene& old, const std::string& path, Stamps& seen, const Stamps* known = nullptr) const;
     // Whether old, the scene-th of names, is as the last run left it, pages and all.
     bool sceneKept(const StateScene& old, std::size_t scene, const ScenePageNames& names, Stamps& seen, const Stamps& known) const;
+    // Whether nothing failed for old's scene and every page it lists is there, its scene page
+    // at pagePath.
+    bool pagesAsLeft(const StateScene& old, const std::string& pagePath) const;
     // Whether the page stamped is there as a run left it.
     bool pageThere(const FileStamp& page) const;
 
