@@ -288,6 +288,29 @@ TEST_F(ReaderTest, EveryFlagSeenInRealFilesIsKnown) {
     }
 }
 
+// A flag is known by its whole name only: one that begins another's, or that another
+// begins, is its own flag or none.
+TEST_F(ReaderTest, FlagsAreKnownByTheirWholeNames) {
+    writeFile("s.ma", kHeader + "createNode transform -ss -n \"a\";\ncreateNode transform -s -n \"b\" -p \"a\";\n"
+                                "createNode transform -nam \"c\";\ncreateNode transform -sha -n \"d\";\n"
+                                "createNode transform -n \"e\" -parents \"a\";\ncreateNode transform -n \"f\" -sharedd;\n"
+                                "select -n :a;\nselect -ad :a;\nselect -ne :a;\n\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n"
+                                "\tsetAttr -k on -ke on \".nts\" -type \"string\" \"x\";\n"
+                                "\tsetAttr -typ \"string\" \".nts\" -ty \"string\" \"y\";\n"
+                                "\tsetAttr -s 1 \".nts\" -typ \"string\" \"v\";\n" + kEnd);
+    ASSERT_TRUE(open("s.ma"));
+    EXPECT_EQ((std::map<std::string, std::string>{{"a", "v"}}), SceneView::current().notes);
+    EXPECT_EQ("s.ma:4: warning: createNode: unknown flag -nam\n"
+              "s.ma:5: warning: createNode: unknown flag -sha\n"
+              "s.ma:6: warning: createNode: unknown flag -parents\n"
+              "s.ma:7: warning: createNode: unknown flag -sharedd\n"
+              "s.ma:8: warning: select: unknown flag -n\n"
+              "s.ma:9: warning: select: unknown flag -ad\n"
+              "s.ma:12: warning: setAttr: unknown flag -ke; statement skipped\n"
+              "s.ma:13: warning: setAttr: unknown flag -ty\n",
+              messages.joined());
+}
+
 // The application ends every file with an end line: a file without one may be cut short.
 // Renamed copies keep their old name behind it.
 TEST_F(ReaderTest, FilesWithoutTheirEndLineAreReportedAndRead) {

@@ -2,6 +2,20 @@
 
 namespace host::ma {
 
+FlagTable::FlagTable(std::initializer_list<FlagSpec> flags) : flags_(flags) {
+    std::size_t size = 8;
+    while (size < 4 * 2 * flags_.size()) size *= 2;
+    slots_.resize(size);
+    mask_ = size - 1;
+    for (const FlagSpec& flag : flags_) {
+        for (const std::string_view name : {std::string_view(flag.shortName), std::string_view(flag.longName)}) {
+            std::size_t slot = hashOf(name) & mask_;
+            while (slots_[slot].flag && slots_[slot].name != name) slot = (slot + 1) & mask_;
+            slots_[slot] = {name, &flag};
+        }
+    }
+}
+
 // From the format note on the commands' flags: every flag of the five commands the reader
 // parses, in either spelling, with how many values follow it.
 

@@ -2,10 +2,9 @@
 // The flags of the commands the ASCII reader parses (createNode, select, addAttr, setAttr,
 // file), each with its short and long name and the number of values that follow it.
 
-#include <algorithm>
+#include <cstddef>
 #include <initializer_list>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace host::ma {
@@ -17,25 +16,33 @@ struct FlagSpec {
 };
 
 // A command's flags, found by either name: statements of a large scene go through here
-// millions of times, so the names are kept sorted and searched in place, with nothing made.
+// millions of times, so the names are hashed into a table of their own, searched in place
+// with nothing made.
 class FlagTable {
 public:
-    FlagTable(std::initializer_list<FlagSpec> flags) : flags_(flags) {
-        for (const FlagSpec& flag : flags_) {
-            byName_.emplace_back(flag.shortName, &flag);
-            byName_.emplace_back(flag.longName, &flag);
-        }
-        std::sort(byName_.begin(), byName_.end());
-    }
+    FlagTable(std::initializer_list<FlagSpec> flags);
     const FlagSpec* find(std::string_view name) const {
-        const auto found = std::lower_bound(byName_.begin(), byName_.end(), name,
-                                            [](const auto& entry, std::string_view wanted) { return entry.first < wanted; });
-        return found != byName_.end() && found->first == name ? found->second : nullptr;
+        for (std::size_t slot = hashOf(name) & mask_;; slot = (slot + 1) & mask_) {
+            const Entry& entry = slots_[slot];
+            if (!entry.flag) return nullptr;
+            if (entry.name == name) return entry.flag;
+        }
     }
 
 private:
+    static std::size_t hashOf(std::string_view name) {
+        std::size_t hash = name.size();
+        for (const char c : name) hash = hash * 31 + static_cast<unsigned char>(c);
+        return hash;
+    }
+    struct Entry {
+        std::string_view name;
+        const FlagSpec* flag = nullptr;
+    };
     std::vector<FlagSpec> flags_;
-    std::vector<std::pair<std::string_view, const FlagSpec*>> byName_;
+    // Open addressing, at most a quarter full, so that a miss ends at once.
+    std::vector<Entry> slots_;
+    std::size_t mask_ = 0;
 };
 
 extern const FlagTable kCreateNodeFlags;

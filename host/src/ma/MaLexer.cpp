@@ -12,17 +12,19 @@ constexpr std::size_t kBufferBytes = 1 << 20;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-bool endsWord(char c) { return isBlank(c) || c == '"' || c == ';'; }
+// The bytes that end a word, and those that also end one inside a list, looked up once a
+// byte: words are most of a statement's tokens.
+struct WordEnds {
+    bool outside[256] = {};
+    bool inList[256] = {};
+    constexpr WordEnds() {
+        for (const char c : {' ', '\t', '\n', '\r', '"', ';'}) outside[static_cast<unsigned char>(c)] = inList[static_cast<unsigned char>(c)] = true;
+        for (const char c : {'}', ','}) inList[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr WordEnds kWordEnds;
 
 }  // namespace
-
-bool Token::isFlag() const {
-    return kind == Kind::Word && text.size() >= 2 && text[0] == '-' && isLetter(text[1]);
-}
-
-std::string_view Token::flagName() const { return isFlag() ? std::string_view(text).substr(1) : std::string_view(); }
 
 Lexer::Lexer(files::FileInput& input, std::size_t maxTokenBytes)
     : input_(input), maxTokenBytes_(maxTokenBytes), buffer_(kBufferBytes) {}
@@ -218,10 +220,9 @@ bool Lexer::readList(std::uint64_t start, Result& result) {
 
 bool Lexer::readWord(std::string& text, std::uint64_t start, bool inList) {
     for (;;) {
+        const bool* ends = inList ? kWordEnds.inList : kWordEnds.outside;
         std::size_t run = pos_;
-        while (run < end_ && !endsWord(buffer_[run]) && !(inList && (buffer_[run] == '}' || buffer_[run] == ','))) {
-            ++run;
-        }
+        while (run < end_ && !ends[static_cast<unsigned char>(buffer_[run])]) ++run;
         text.append(buffer_.data() + pos_, run - pos_);
         pos_ = run;
         if (text.size() > maxTokenBytes_) return tooLong("word", start);

@@ -23,9 +23,12 @@ struct Token {
     std::uint64_t offset = 0;
 
     // A flag is '-' followed by a letter, so negative numbers are not flags.
-    bool isFlag() const;
+    bool isFlag() const {
+        return kind == Kind::Word && text.size() >= 2 && text[0] == '-' &&
+               ((text[1] >= 'a' && text[1] <= 'z') || (text[1] >= 'A' && text[1] <= 'Z'));
+    }
     // The flag's name without its dash; empty for a token that is no flag.
-    std::string_view flagName() const;
+    std::string_view flagName() const { return isFlag() ? std::string_view(text).substr(1) : std::string_view(); }
 };
 
 class Lexer {

@@ -5,7 +5,6 @@
 #include "NodePaths.h"
 
 #include <cstring>
-#include <optional>
 #include <utility>
 
 namespace host::ma {
@@ -18,64 +17,27 @@ constexpr std::size_t kStatementSlackBytes = 64 << 10;
 // The most bytes of one reference node's edits value.
 constexpr std::size_t kMostEditValueBytes = std::size_t(256) << 20;
 
-// Flags by short name, with their values ("" for flags without one), and the other tokens;
-// values point into the statement's tokens.
-struct Arguments {
-    // A handful per statement: a list is cheaper than a map. A flag given twice keeps its
-    // last value.
-    std::vector<std::pair<const char*, const std::string*>> flags;
-    std::vector<const Token*> positional;
+// The commands the reader acts on; every other statement is skipped unread.
+enum class Command { CreateNode, Select, AddAttr, SetAttr, File, Other };
 
-    void set(const char* flag, const std::string* value) {
-        for (auto& entry : flags) {
-            if (std::strcmp(entry.first, flag) == 0) {
-                entry.second = value;
-                return;
-            }
-        }
-        flags.emplace_back(flag, value);
+Command commandNamed(const std::string& word) {
+    // By length first: most statements are compared with one word, or none.
+    switch (word.size()) {
+        case 4:
+            return word == "file" ? Command::File : Command::Other;
+        case 6:
+            return word == "select" ? Command::Select : Command::Other;
+        case 7:
+            return word == "setAttr" ? Command::SetAttr : word == "addAttr" ? Command::AddAttr : Command::Other;
+        case 10:
+            return word == "createNode" ? Command::CreateNode : Command::Other;
+        default:
+            return Command::Other;
     }
-    const std::string* find(const char* flag) const {
-        for (const auto& entry : flags) {
-            if (std::strcmp(entry.first, flag) == 0) return entry.second;
-        }
-        return nullptr;
-    }
-    bool has(const char* flag) const { return find(flag) != nullptr; }
-    std::string value(const char* flag) const {
-        const std::string* found = find(flag);
-        return found ? *found : std::string();
-    }
-};
-
-// Sorts tokens[first...] into flags and positional arguments; false with problem set for an
-// unknown flag or a flag that lacks its value. tokens[0] is the command.
-bool parseArguments(const std::vector<Token>& tokens, std::size_t first, const FlagTable& table,
-                    Arguments& out, std::optional<files::ReadMessage>& problem) {
-    for (std::size_t i = first; i < tokens.size(); ++i) {
-        if (!tokens[i].isFlag()) {
-            out.positional.push_back(&tokens[i]);
-            continue;
-        }
-        const FlagSpec* flag = table.find(tokens[i].flagName());
-        if (!flag) {
-            problem = files::problem<ReadProblem::UnknownFlag>(tokens[0].text, tokens[i].text);
-            return false;
-        }
-        static const std::string kNoValue;
-        const std::string* value = &kNoValue;
-        // A flag of two values keeps its first; no flag the reader acts on has two.
-        for (unsigned taken = 0; taken < flag->values; ++taken) {
-            if (++i == tokens.size()) {
-                problem = files::problem<ReadProblem::FlagLacksValue>(tokens[0].text, tokens[i - 1 - taken].text);
-                return false;
-            }
-            if (taken == 0) value = &tokens[i].text;
-        }
-        out.set(flag->shortName, value);
-    }
-    return true;
 }
+
+// Flags are compared by their short names, which mostly differ in their first letter.
+bool sameFlag(const char* a, const char* b) { return a[0] == b[0] && std::strcmp(a, b) == 0; }
 
 bool parseBoolean(const std::string& word, bool& value) {
     for (const char* yes : {"yes", "on", "true", "1"}) {
@@ -95,6 +57,57 @@ bool parseBoolean(const std::string& word, bool& value) {
 
 }  // namespace
 
+void Arguments::set(const char* flag, const std::string* value) {
+    for (auto& entry : flags) {
+        if (sameFlag(entry.first, flag)) {
+            entry.second = value;
+            return;
+        }
+    }
+    flags.emplace_back(flag, value);
+}
+
+const std::string* Arguments::find(const char* flag) const {
+    for (const auto& entry : flags) {
+        if (sameFlag(entry.first, flag)) return entry.second;
+    }
+    return nullptr;
+}
+
+std::string Arguments::value(const char* flag) const {
+    const std::string* found = find(flag);
+    return found ? *found : std::string();
+}
+
+bool StatementReader::parseArguments(const FlagTable& table, std::uint64_t offset) {
+    const StatementTokens& tokens = tokens_;
+    arguments_.flags.clear();
+    arguments_.positional.clear();
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        if (!tokens[i].isFlag()) {
+            arguments_.positional.push_back(&tokens[i]);
+            continue;
+        }
+        const FlagSpec* flag = table.find(tokens[i].flagName());
+        if (!flag) {
+            warn(offset, files::problem<ReadProblem::UnknownFlag>(tokens[0].text, tokens[i].text));
+            return false;
+        }
+        static const std::string kNoValue;
+        const std::string* value = &kNoValue;
+        // A flag of two values keeps its first; no flag the reader acts on has two.
+        for (unsigned taken = 0; taken < flag->values; ++taken) {
+            if (++i == tokens.size()) {
+                warn(offset, files::problem<ReadProblem::FlagLacksValue>(tokens[0].text, tokens[i - 1 - taken].text));
+                return false;
+            }
+            if (taken == 0) value = &tokens[i].text;
+        }
+        arguments_.set(flag->shortName, value);
+    }
+    return true;
+}
+
 StatementReader::StatementReader(files::FileReading& read, Lexer& lexer)
     : read_(read), lexer_(lexer), scene_(read.scene) {}
 
@@ -103,12 +116,12 @@ void StatementReader::warn(std::uint64_t offset, const files::ReadMessage& messa
 }
 
 // Reads the statement's remaining tokens; false when the statement was skipped instead.
-bool StatementReader::readRest(std::vector<Token>& tokens) {
+bool StatementReader::readRest() {
     for (;;) {
-        Token token;
+        Token& token = tokens_.next();
         switch (lexer_.nextToken(token)) {
             case Lexer::Result::Token:
-                if (!keep(tokens, std::move(token))) return false;
+                if (!keepNext()) return false;
                 break;
             case Lexer::Result::EndOfStatement:
                 return true;
@@ -122,30 +135,22 @@ bool StatementReader::readRest(std::vector<Token>& tokens) {
 
 bool StatementReader::statement() {
     statementBytes_ = 0;
-    // One list for every statement of the file: a statement allocates no list of its own.
-    std::vector<Token>& tokens = tokens_;
-    tokens.clear();
-    tokens.emplace_back();
-    const Lexer::Result first = lexer_.nextToken(tokens[0]);
-    if (first == Lexer::Result::Token && tokens[0].kind == Token::Kind::Word) {
-        const std::string command = tokens[0].text;
-        if (command == "setAttr") {
-            setAttr(tokens);
-        } else if (command == "createNode" || command == "select" || command == "addAttr" ||
-                   command == "file") {
-            if (readRest(tokens)) {
-                if (command == "createNode") {
-                    if (!createNode(tokens)) return false;
-                } else if (command == "select") {
-                    select(tokens);
-                } else if (command == "addAttr") {
-                    addAttr(tokens);
-                } else {
-                    file(tokens);
-                }
-            }
-        } else {
+    tokens_.clear();
+    Token& command = tokens_.next();
+    const Lexer::Result first = lexer_.nextToken(command);
+    if (first == Lexer::Result::Token && command.kind == Token::Kind::Word) {
+        tokens_.keepNext();
+        // Told before the rest is read, which may move the command's slot.
+        const Command kept = commandNamed(command.text);
+        if (kept == Command::SetAttr) {
+            setAttr();
+        } else if (kept == Command::Other) {
             lexer_.skipStatement();
+        } else if (readRest()) {
+            if (kept == Command::CreateNode && !createNode()) return false;
+            if (kept == Command::Select) select();
+            if (kept == Command::AddAttr) addAttr();
+            if (kept == Command::File) file();
         }
     } else if (first == Lexer::Result::Token || first == Lexer::Result::Malformed) {
         skipWithWarning(lexer_.statementOffset(), files::problem<ReadProblem::NoCommand>());
@@ -153,93 +158,81 @@ bool StatementReader::statement() {
     return !lexer_.failed() && !read_.state.fatal;
 }
 
-bool StatementReader::createNode(const std::vector<Token>& tokens) {
+bool StatementReader::createNode() {
     current_ = kNoNode;
-    Arguments arguments;
-    std::optional<files::ReadMessage> problem;
-    if (parseArguments(tokens, 1, kCreateNodeFlags, arguments, problem)) {
-        if (arguments.positional.size() != 1) {
-            problem = files::problem<ReadProblem::MissingArgument>("createNode", "exactly one node type");
-        } else if (!arguments.has("n")) {
-            problem = files::problem<ReadProblem::MissingArgument>("createNode", "a name (-n)");
-        }
-    }
-    if (problem) {
-        warn(tokens[0].offset, *problem);
+    const std::uint64_t offset = tokens_[0].offset;
+    if (!parseArguments(kCreateNodeFlags, offset)) return true;
+    const Arguments& arguments = arguments_;
+    if (arguments.positional.size() != 1) {
+        warn(offset, files::problem<ReadProblem::MissingArgument>("createNode", "exactly one node type"));
         return true;
     }
-    const std::string name = arguments.value("n");
+    const std::string* name = arguments.find("n");
+    if (!name) {
+        warn(offset, files::problem<ReadProblem::MissingArgument>("createNode", "a name (-n)"));
+        return true;
+    }
     const std::string& typeName = arguments.positional[0]->text;
-    const files::NodeRequest request{name, typeName, typeCodeOf(typeName), arguments.has("s"), arguments.find("p"),
-                                     tokens[0].offset};
+    const files::NodeRequest request{*name, typeName, typeCodeOf(typeName), arguments.has("s"), arguments.find("p"), offset};
     current_ = files::createNode(read_, request).node;
     return !read_.state.fatal;
 }
 
-void StatementReader::select(const std::vector<Token>& tokens) {
+void StatementReader::select() {
     current_ = kNoNode;
-    Arguments arguments;
-    std::optional<files::ReadMessage> problem;
-    if (!parseArguments(tokens, 1, kSelectFlags, arguments, problem)) {
-        warn(tokens[0].offset, *problem);
-        return;
-    }
-    if (!arguments.positional.empty()) current_ = resolveNode(arguments.positional.back()->text);
+    if (!parseArguments(kSelectFlags, tokens_[0].offset)) return;
+    if (!arguments_.positional.empty()) current_ = resolveNode(arguments_.positional.back()->text);
 }
 
-void StatementReader::addAttr(const std::vector<Token>& tokens) {
-    Arguments arguments;
-    std::optional<files::ReadMessage> problem;
-    if (!parseArguments(tokens, 1, kAddAttrFlags, arguments, problem)) {
-        warn(tokens[0].offset, *problem);
-        return;
-    }
-    if (current_ == kNoNode || arguments.value("dt") != "string") return;
+void StatementReader::addAttr() {
+    const std::uint64_t offset = tokens_[0].offset;
+    if (!parseArguments(kAddAttrFlags, offset)) return;
+    const Arguments& arguments = arguments_;
+    const std::string* dataType = arguments.find("dt");
+    if (current_ == kNoNode || !dataType || *dataType != "string") return;
     const std::string shortName = arguments.value("sn");
     const std::string longName = arguments.has("ln") ? arguments.value("ln") : shortName;
     if (longName.empty()) {
-        warn(tokens[0].offset, files::problem<ReadProblem::MissingArgument>("addAttr", "a name (-ln or -sn)"));
+        warn(offset, files::problem<ReadProblem::MissingArgument>("addAttr", "a name (-ln or -sn)"));
         return;
     }
     scene_.node(current_).addAttribute(longName, shortName, AttributeKind::String);
 }
 
-// Reads the flags in front of the attribute into tokens and the attribute into target;
+// Reads the flags in front of the attribute into tokens_ and the attribute into target;
 // false when the statement was skipped instead.
-bool StatementReader::readSetAttrTarget(std::vector<Token>& tokens, Token& target) {
+bool StatementReader::readSetAttrTarget(Token& target) {
     for (;;) {
-        Token token;
+        Token& token = tokens_.next();
         const Lexer::Result result = lexer_.nextToken(token);
         if (result == Lexer::Result::Failed) return false;
         if (result == Lexer::Result::EndOfStatement) {
-            warn(tokens[0].offset, files::problem<ReadProblem::MissingArgument>("setAttr", "an attribute"));
+            warn(tokens_[0].offset, files::problem<ReadProblem::MissingArgument>("setAttr", "an attribute"));
             return false;
         }
         if (result == Lexer::Result::Malformed) return skipWithWarning(token.offset, lexer_.malformation());
         if (!token.isFlag()) {
-            target = std::move(token);
+            std::swap(target, token);
             return true;
         }
         const FlagSpec* flag = kSetAttrFlags.find(token.flagName());
         if (!flag) return skipWithWarning(token.offset, files::problem<ReadProblem::UnknownFlag>("setAttr", token.text));
-        if (!keep(tokens, std::move(token))) return false;
-        const std::string flagText = tokens.back().text;
-        const std::uint64_t flagOffset = tokens.back().offset;
+        if (!keepNext()) return false;
+        const std::size_t flagAt = tokens_.size() - 1;
         for (unsigned taken = 0; taken < flag->values; ++taken) {
-            Token value;
-            if (lexer_.nextToken(value) != Lexer::Result::Token) {
-                return skipWithWarning(flagOffset, files::problem<ReadProblem::FlagLacksValue>("setAttr", flagText));
+            if (lexer_.nextToken(tokens_.next()) != Lexer::Result::Token) {
+                return skipWithWarning(tokens_[flagAt].offset, files::problem<ReadProblem::FlagLacksValue>("setAttr", tokens_[flagAt].text));
             }
-            if (!keep(tokens, std::move(value))) return false;
+            if (!keepNext()) return false;
         }
     }
 }
 
 // Reads only as far as the attribute: values of attributes the scene does not keep (geometry,
 // arrays, typed data) are skipped unread.
-void StatementReader::setAttr(std::vector<Token>& tokens) {
-    Token target;
-    if (!readSetAttrTarget(tokens, target)) return;
+void StatementReader::setAttr() {
+    Token& target = target_;
+    if (!readSetAttrTarget(target)) return;
 
     std::size_t node = current_;
     const std::size_t dot = target.text.find('.');
@@ -264,8 +257,8 @@ void StatementReader::setAttr(std::vector<Token>& tokens) {
         lexer_.skipStatement();
         return;
     }
-    if (!readRest(tokens)) return;
-    applyValue(node, *attribute, tokens, target.offset);
+    if (!readRest()) return;
+    applyValue(node, *attribute, target.offset);
 }
 
 // A reference node's edits: -type "dataReferenceEdits" and the value's tokens, kept within a
@@ -302,14 +295,12 @@ void StatementReader::referenceEdits(std::size_t node, std::uint64_t offset) {
     }
 }
 
-// Adds token to the statement being kept; false, with the statement skipped, when that
-// would make it longer than a kept statement may be.
-bool StatementReader::keep(std::vector<Token>& tokens, Token token) {
-    statementBytes_ += token.text.size();
-    if (tokens.size() == kMaxTokensPerStatement || statementBytes_ > 2 * lexer_.maxTokenBytes() + kStatementSlackBytes) {
-        return skipWithWarning(lexer_.statementOffset(), files::problem<ReadProblem::StatementTooLong>(tokens[0].text));
+bool StatementReader::keepNext() {
+    statementBytes_ += tokens_.next().text.size();
+    if (tokens_.size() == kMaxTokensPerStatement || statementBytes_ > 2 * lexer_.maxTokenBytes() + kStatementSlackBytes) {
+        return skipWithWarning(lexer_.statementOffset(), files::problem<ReadProblem::StatementTooLong>(tokens_[0].text));
     }
-    tokens.push_back(std::move(token));
+    tokens_.keepNext();
     return true;
 }
 
@@ -319,20 +310,15 @@ bool StatementReader::skipWithWarning(std::uint64_t offset, const files::ReadMes
     return false;
 }
 
-void StatementReader::applyValue(std::size_t node, Attribute& attribute, const std::vector<Token>& tokens,
-                              std::uint64_t offset) {
-    Arguments arguments;
-    std::optional<files::ReadMessage> problem;
-    if (!parseArguments(tokens, 1, kSetAttrFlags, arguments, problem)) {
-        warn(offset, *problem);
-        return;
-    }
-    const std::string plug = scene_.node(node).name + "." + attribute.longName;
+void StatementReader::applyValue(std::size_t node, Attribute& attribute, std::uint64_t offset) {
+    if (!parseArguments(kSetAttrFlags, offset)) return;
+    const Arguments& arguments = arguments_;
     if (arguments.positional.empty()) return;  // flags only: locking, sizing
+    const auto plug = [&] { return scene_.node(node).name + "." + attribute.longName; };
     if (attribute.kind == AttributeKind::String) {
-        if (arguments.value("typ") != "string" || arguments.positional.size() != 1 ||
-            arguments.positional[0]->kind != Token::Kind::String) {
-            warn(offset, files::problem<ReadProblem::WrongValue>(plug, "-type \"string\" and one string"));
+        const std::string* type = arguments.find("typ");
+        if (!type || *type != "string" || arguments.positional.size() != 1 || arguments.positional[0]->kind != Token::Kind::String) {
+            warn(offset, files::problem<ReadProblem::WrongValue>(plug(), "-type \"string\" and one string"));
             return;
         }
         read_.text.setString(node, attribute, arguments.positional[0]->text, offset);
@@ -340,20 +326,18 @@ void StatementReader::applyValue(std::size_t node, Attribute& attribute, const s
     }
     bool flag = false;
     if (arguments.positional.size() != 1 || !parseBoolean(arguments.positional[0]->text, flag)) {
-        warn(offset, files::problem<ReadProblem::WrongValue>(plug, "one of yes, no, on, off, true, false, 1, 0"));
+        warn(offset, files::problem<ReadProblem::WrongValue>(plug(), "one of yes, no, on, off, true, false, 1, 0"));
         return;
     }
     attribute.flag = flag;
 }
 
-void StatementReader::file(const std::vector<Token>& tokens) {
-    Arguments arguments;
-    std::optional<files::ReadMessage> problem;
-    if (parseArguments(tokens, 1, kFileFlags, arguments, problem) && arguments.positional.size() != 1) {
-        problem = files::problem<ReadProblem::MissingArgument>("file", "exactly one file path");
-    }
-    if (problem) {
-        warn(tokens[0].offset, *problem);
+void StatementReader::file() {
+    const std::uint64_t offset = tokens_[0].offset;
+    if (!parseArguments(kFileFlags, offset)) return;
+    const Arguments& arguments = arguments_;
+    if (arguments.positional.size() != 1) {
+        warn(offset, files::problem<ReadProblem::MissingArgument>("file", "exactly one file path"));
         return;
     }
     const std::string referenceNode = arguments.has("rfn") ? arguments.value("rfn") : arguments.value("ns");
@@ -370,7 +354,7 @@ void StatementReader::file(const std::vector<Token>& tokens) {
 
     files::FileReference reference;
     reference.path = arguments.positional[0]->text;
-    reference.offset = tokens[0].offset;
+    reference.offset = offset;
     const auto recorded = read_.state.recordedReferences.find(read_.frame.prefix + referenceNode);
     reference.unloaded = recorded != read_.state.recordedReferences.end() ? recorded->second
                                                                           : unloadedReferenceNodes_.count(referenceNode) != 0;
