@@ -191,9 +191,12 @@ std::size_t Scene::addReferenceUse(ReferenceUse use) {
 }
 
 namespace {
+// Never destroyed: the scene open as the program ends is left to the system, which takes
+// its memory back at once, where tearing a scene of millions of nodes down node by node is
+// time its user waits for.
 std::shared_ptr<const Scene>& currentSceneSlot() {
-    static std::shared_ptr<const Scene> scene = std::make_shared<const Scene>();
-    return scene;
+    static auto* const scene = new std::shared_ptr<const Scene>(std::make_shared<const Scene>());
+    return *scene;
 }
 }  // namespace
 
