@@ -56,6 +56,10 @@ IncrementalRun::IncrementalRun(const CommandArguments& arguments, const std::str
     if (!last_.problem().empty()) showProblem(log);
 }
 
+IncrementalRun::~IncrementalRun() {
+    if (std::any_of(batches_.begin(), batches_.end(), [](const AheadBatch& batch) { return !batch.done; })) workers_->waitForAll();
+}
+
 void IncrementalRun::findLastScenes(RunLog& log) {
     const bool known = !last_.problem().empty();
     last_.index();
@@ -66,11 +70,77 @@ void IncrementalRun::showProblem(RunLog& log) const {
     showCommandWarning(log, last_.path(), last_.problem() + "; every scene is opened");
 }
 
-std::optional<StateScene> IncrementalRun::unchanged(const std::string& path) const {
-    if (!last_.usable()) return std::nullopt;
-    std::optional<StateScene> old = last_.scene(path);
-    if (!old || !readTheSame(*old, path, stamps_)) return std::nullopt;
-    return old;
+void IncrementalRun::judgeAhead(const ScenePageNames& names, std::size_t first, std::size_t end, bool siteParts, const Workers& workers) {
+    aheadNames_ = &names;
+    workers_ = &workers;
+    siteParts_ = siteParts;
+    nextAhead_ = first;
+    endAhead_ = end;
+}
+
+IncrementalRun::Unchanged IncrementalRun::judged(std::size_t scene, std::optional<StateScene> old, Stamps& seen) const {
+    Unchanged found;
+    if (!old || !readTheSame(*old, aheadNames_->pathOf(scene), seen)) return found;
+    found.last = std::move(old);
+    if (siteParts_ && !aheadNames_->earlierWithPage(scene)) found.sitePart = RunStateReader::siteRecord(*found.last);
+    return found;
+}
+
+void IncrementalRun::judge(AheadBatch& batch) const {
+    try {
+        for (std::size_t i = 0; i < batch.lines.size(); ++i) {
+            std::optional<StateScene> old = batch.lines[i] ? RunStateReader::sceneOfLines(*batch.lines[i]) : std::nullopt;
+            batch.scenes.push_back(judged(batch.first + i, std::move(old), batch.seen));
+        }
+    } catch (const std::exception&) {
+        // Out of memory, say: the run judges these scenes itself when it comes to them.
+        batch.scenes.clear();
+    }
+    batch.lines = {};
+    batch.done = true;
+}
+
+// This thread reads the lines of a batch of scenes, which go to the workers to be judged,
+// while what they hold stays within a budget: a library's scenes are small, but a scene of a
+// hundred thousand nodes has lines of megabytes.
+void IncrementalRun::startBatches() {
+    constexpr std::size_t kBatchScenes = 32;
+    constexpr std::size_t kMostBatches = 8;
+    constexpr std::size_t kMostBytesAhead = std::size_t(32) << 20;
+    while (nextAhead_ < endAhead_ && batches_.size() < kMostBatches && (batches_.empty() || bytesAhead_ < kMostBytesAhead)) {
+        AheadBatch& batch = batches_.emplace_back();
+        batch.first = nextAhead_;
+        batch.end = std::min(nextAhead_ + kBatchScenes, endAhead_);
+        for (std::size_t scene = batch.first; scene < batch.end; ++scene) {
+            batch.lines.push_back(last_.linesOf(aheadNames_->pathOf(scene)));
+            batch.bytes += batch.lines.back() ? batch.lines.back()->text.size() : 0;
+            // A batch of large scenes ends at the budget.
+            if (batch.bytes >= kMostBytesAhead) batch.end = scene + 1;
+        }
+        nextAhead_ = batch.end;
+        bytesAhead_ += batch.bytes;
+        if (!workers_->submit([this, &batch] { judge(batch); })) judge(batch);
+    }
+}
+
+IncrementalRun::Unchanged IncrementalRun::unchangedAt(std::size_t scene) {
+    if (!last_.usable()) return {};
+    // Scenes are taken in order: the batches of those before are done with.
+    while (!batches_.empty() && batches_.front().end <= scene) {
+        if (!batches_.front().done) workers_->waitForAll();
+        bytesAhead_ -= batches_.front().bytes;
+        batches_.pop_front();
+    }
+    startBatches();
+    if (batches_.empty() || scene < batches_.front().first) return judged(scene, last_.scene(aheadNames_->pathOf(scene)), stamps_);
+    AheadBatch& batch = batches_.front();
+    if (!batch.done) workers_->waitForAll();
+    if (!batch.stampsTaken) {
+        for (auto& [path, stamp] : batch.seen) stamps_.try_emplace(path, stamp);
+        batch.stampsTaken = true;
+    }
+    if (batch.scenes.size() != batch.end - batch.first) return judged(scene, last_.scene(aheadNames_->pathOf(scene)), stamps_);
+    return std::move(batch.scenes[scene - batch.first]);
 }
 
 bool IncrementalRun::readTheSame(const StateScene& old, const std::string& path, Stamps& seen, const Stamps* known) const {

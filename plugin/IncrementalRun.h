@@ -6,6 +6,9 @@
 
 #include "Site.h"
 
+#include <atomic>
+#include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,12 +27,24 @@ public:
     // run's scene pages link to and mark beyond their scenes.
     IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, std::vector<std::string> namesThere,
                    const ScenePageLinks& links, RunLog& log);
+    // Waits for the scenes still judged ahead.
+    ~IncrementalRun();
+    IncrementalRun(const IncrementalRun&) = delete;
+    IncrementalRun& operator=(const IncrementalRun&) = delete;
 
     // Finds the last run's scenes, for a run that takes them one by one: nothingChanged needs
     // none of that. Says in log why the state cannot be used, when that shows only now.
     void findLastScenes(RunLog& log);
-    // The last run's scene at path, when it was opened then and nothing it read has changed.
-    std::optional<StateScene> unchanged(const std::string& path) const;
+    // The scenes of names from first to end are to be taken in order by unchangedAt: they are
+    // judged on workers, a batch of them at a time ahead of the run, with the part of each
+    // one's record the site's lists read when siteParts (a scene whose page is its own).
+    void judgeAhead(const ScenePageNames& names, std::size_t first, std::size_t end, bool siteParts, const Workers& workers);
+    struct Unchanged {
+        // The last run's scene, when it was opened then and nothing it read has changed.
+        std::optional<StateScene> last;
+        std::optional<SceneRecord> sitePart;
+    };
+    Unchanged unchangedAt(std::size_t scene);
     // Whether this run would write nothing the last one did not: its scenes are the last run's,
     // in the same order and named alike, nothing any of them read has changed, every page of
     // theirs and of the site is as the last run left it, and nothing is to be pruned. Only the
@@ -62,6 +77,22 @@ private:
     void showProblem(RunLog& log) const;
     // The files looked at, as first seen.
     using Stamps = std::unordered_map<std::string, FileStamp>;
+    // Scenes judged ahead, on a worker: from first to end, their lines as this thread read
+    // them, each as unchangedAt gives it, and the files looked at for them, which this run's
+    // stamps take when the run comes to them.
+    struct AheadBatch {
+        std::size_t first = 0;
+        std::size_t end = 0;
+        std::size_t bytes = 0;
+        std::vector<std::optional<RunStateReader::SceneLines>> lines;
+        std::vector<Unchanged> scenes;
+        Stamps seen;
+        std::atomic<bool> done{false};
+        bool stampsTaken = false;
+    };
+    Unchanged judged(std::size_t scene, std::optional<StateScene> old, Stamps& seen) const;
+    void judge(AheadBatch& batch) const;
+    void startBatches();
     // Whether old, the last run's scene at path, was opened then and nothing it read has
     // changed, each file judged as known has it, else as seen has it.
     bool readTheSame(const StateScene& old, const std::string& path, Stamps& seen, const Stamps* known = nullptr) const;
@@ -91,6 +122,14 @@ private:
     // As this run first saw each file; with the files of the scenes it opened, every file its
     // scenes read, for the next run's state.
     mutable Stamps stamps_;
+
+    const ScenePageNames* aheadNames_ = nullptr;
+    const Workers* workers_ = nullptr;
+    bool siteParts_ = false;
+    std::size_t nextAhead_ = 0;
+    std::size_t endAhead_ = 0;
+    std::deque<AheadBatch> batches_;
+    std::size_t bytesAhead_ = 0;
 };
 
 }  // namespace telvorin

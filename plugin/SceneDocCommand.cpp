@@ -120,12 +120,12 @@ std::unique_ptr<SceneRecord> documentScene(std::size_t scene, SceneRun& sceneRun
 // again for the report and the check (a texture can go without its scene changing), and its
 // pages written where they are missing, or where what they link to or mark beyond the scene
 // has changed (another scene of the run, a file now missing). When nothing needs more of the
-// scene than the site's lists and its pages stay, the part of the record the lists read is
-// all that is read. Null when the last run's record cannot be read.
-std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, const StateScene& last, std::string& recordLine) {
+// scene than the site's lists and its pages stay, the part of the record the lists read (part,
+// read ahead) is all that is read. Null when the last run's record cannot be read.
+std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, const StateScene& last, std::optional<SceneRecord> part,
+                                        std::string& recordLine) {
     CommandRun& run = sceneRun.run;
     const bool pageIsOwn = !sceneRun.names.earlierWithPage(scene);
-    std::optional<SceneRecord> part = pageIsOwn && !sceneRun.needsWholeRecords() ? RunStateReader::siteRecord(last) : std::nullopt;
     if (part) {
         auto site = std::make_unique<SceneRecord>(std::move(*part));
         claimScenePage(*site, sceneRun.names, scene, run.outputDirectory, run.log);
@@ -161,10 +161,11 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     const std::size_t failuresBefore = run.log.failures.size();
     std::string error;
     std::unique_ptr<SceneRecord> record;
-    std::optional<StateScene> last = sceneRun.incremental ? sceneRun.incremental->unchanged(path) : std::nullopt;
+    IncrementalRun::Unchanged unchanged = sceneRun.incremental ? sceneRun.incremental->unchangedAt(scene) : IncrementalRun::Unchanged{};
+    std::optional<StateScene>& last = unchanged.last;
     std::string recordLine;
     try {
-        if (last) record = reuseScene(scene, sceneRun, *last, recordLine);
+        if (last) record = reuseScene(scene, sceneRun, *last, std::move(unchanged.sitePart), recordLine);
         if (!record) {
             last.reset();
             record = documentScene(scene, sceneRun, error);
@@ -239,6 +240,9 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
                 return keepLastRun(run, *sceneRun.incremental, scenes.paths.size());
             }
             sceneRun.incremental->findLastScenes(run.log);
+            // The last run's scenes are read and judged on the page workers ahead of the run; the
+            // part of a record the site's lists read is all a scene whose pages stay needs.
+            sceneRun.incremental->judgeAhead(names, block.begin, block.end, !sceneRun.needsWholeRecords(), run.pageWorkers);
         }
         sceneRun.lists.emplace(run.outputDirectory, run.siteSettings());
     }

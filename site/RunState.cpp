@@ -296,18 +296,28 @@ std::optional<StateScene> RunStateReader::sceneOfLine(std::string line, std::siz
     }
 }
 
-std::optional<StateScene> RunStateReader::scene(const std::string& path) const {
+std::optional<RunStateReader::SceneLines> RunStateReader::linesOf(const std::string& path) const {
     const auto found = scenes_.find(path);
     if (found == scenes_.end()) return std::nullopt;
     // The record's lines follow the scene's: one read takes all three.
     const Place& place = found->second;
-    std::string lines = readAt(place.scene, static_cast<std::size_t>(place.record - place.scene) + place.recordBytes);
-    if (lines.size() < place.sceneBytes + 1 + place.siteBytes) return std::nullopt;
-    std::optional<StateScene> scene = sceneOfLine(lines.substr(0, place.sceneBytes), place.recordBytes);
+    SceneLines lines{readAt(place.scene, static_cast<std::size_t>(place.record - place.scene) + place.recordBytes), place.sceneBytes,
+                     place.siteBytes, static_cast<std::size_t>(place.record - place.scene)};
+    if (lines.text.size() < lines.recordAt) return std::nullopt;
+    return lines;
+}
+
+std::optional<StateScene> RunStateReader::sceneOfLines(const SceneLines& lines) {
+    std::optional<StateScene> scene = sceneOfLine(lines.text.substr(0, lines.sceneBytes), lines.text.size() - lines.recordAt);
     if (!scene) return std::nullopt;
-    scene->siteLine = lines.substr(place.sceneBytes + 1, place.siteBytes);
-    scene->recordLine = lines.substr(static_cast<std::size_t>(place.record - place.scene));
+    scene->siteLine = lines.text.substr(lines.sceneBytes + 1, lines.siteBytes);
+    scene->recordLine = lines.text.substr(lines.recordAt);
     return scene;
+}
+
+std::optional<StateScene> RunStateReader::scene(const std::string& path) const {
+    const std::optional<SceneLines> lines = linesOf(path);
+    return lines ? sceneOfLines(*lines) : std::nullopt;
 }
 
 bool RunStateReader::eachSceneLine(const std::function<bool(std::string line, std::size_t recordBytes)>& each) const {

@@ -519,6 +519,16 @@ public:
     void index();
     // The scene at path, its three lines read at once, once index() has run.
     std::optional<StateScene> scene(const std::string& path) const;
+    // The same in two steps: the scene's three lines, read; then the scene they give, on any
+    // thread.
+    struct SceneLines {
+        std::string text;
+        std::size_t sceneBytes = 0;
+        std::size_t siteBytes = 0;
+        std::size_t recordAt = 0;
+    };
+    std::optional<SceneLines> linesOf(const std::string& path) const;
+    static std::optional<StateScene> sceneOfLines(const SceneLines& lines);
     // Each scene's first line in the state's order (sceneOfLine reads it), with the length of
     // its record's line, read in one pass, without index(): until each returns false. True
     // when every scene was given.

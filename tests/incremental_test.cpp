@@ -250,9 +250,10 @@ TEST_F(Incremental, NothingChangedKeepsTheSiteAsTheLastRunLeftIt) {
     }
 }
 
-// Past a few hundred scenes, what is unchanged is judged on other threads: a change in any of
-// them, the last among them, is seen.
-TEST_F(Incremental, NothingChangedAmongManyScenesJudgedOnWorkers) {
+// Past a few hundred scenes, what is unchanged is judged on other threads, both while the run
+// looks for any change and, once one is found, batch by batch ahead of the run: a change in any
+// of them, the last among them, is seen, and every other scene is taken as it was.
+TEST_F(Incremental, ManyScenesJudgedOnWorkers) {
     constexpr int kScenes = 1100;
     for (int scene = 0; scene < kScenes; ++scene) {
         writeFile("lib/many/s" + std::to_string(scene) + ".ma", MayaAsciiWriter().node("transform", "n").notes("\\brief b").text());
