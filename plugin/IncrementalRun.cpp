@@ -82,7 +82,8 @@ IncrementalRun::Unchanged IncrementalRun::judged(std::size_t scene, std::optiona
     Unchanged found;
     if (!old || !readTheSame(*old, aheadNames_->pathOf(scene), seen)) return found;
     found.last = std::move(old);
-    if (siteParts_ && !aheadNames_->earlierWithPage(scene)) found.sitePart = RunStateReader::siteRecord(*found.last);
+    found.sitePart = siteParts_ && !aheadNames_->earlierWithPage(scene);
+    found.record = found.sitePart ? RunStateReader::siteRecord(*found.last) : RunStateReader::record(*found.last);
     return found;
 }
 
@@ -106,7 +107,7 @@ void IncrementalRun::judge(AheadBatch& batch) const {
 void IncrementalRun::startBatches() {
     constexpr std::size_t kBatchScenes = 32;
     constexpr std::size_t kMostBatches = 8;
-    constexpr std::size_t kMostBytesAhead = std::size_t(32) << 20;
+    constexpr std::size_t kMostBytesAhead = std::size_t(16) << 20;
     while (nextAhead_ < endAhead_ && batches_.size() < kMostBatches && (batches_.empty() || bytesAhead_ < kMostBytesAhead)) {
         AheadBatch& batch = batches_.emplace_back();
         batch.first = nextAhead_;

@@ -36,13 +36,16 @@ public:
     // none of that. Says in log why the state cannot be used, when that shows only now.
     void findLastScenes(RunLog& log);
     // The scenes of names from first to end are to be taken in order by unchangedAt: they are
-    // judged on workers, a batch of them at a time ahead of the run, with the part of each
-    // one's record the site's lists read when siteParts (a scene whose page is its own).
+    // judged on workers, a batch of them at a time ahead of the run, with each one's record
+    // read: the part the site's lists read when siteParts and the scene's page is its own,
+    // else the whole record.
     void judgeAhead(const ScenePageNames& names, std::size_t first, std::size_t end, bool siteParts, const Workers& workers);
     struct Unchanged {
         // The last run's scene, when it was opened then and nothing it read has changed.
         std::optional<StateScene> last;
-        std::optional<SceneRecord> sitePart;
+        // Its record, or the site's part of it (sitePart); none when it cannot be read.
+        std::optional<SceneRecord> record;
+        bool sitePart = false;
     };
     Unchanged unchangedAt(std::size_t scene);
     // Whether this run would write nothing the last one did not: its scenes are the last run's,

@@ -10,6 +10,7 @@
 #include <maya/MString.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -120,31 +121,36 @@ std::unique_ptr<SceneRecord> documentScene(std::size_t scene, SceneRun& sceneRun
 // again for the report and the check (a texture can go without its scene changing), and its
 // pages written where they are missing, or where what they link to or mark beyond the scene
 // has changed (another scene of the run, a file now missing). When nothing needs more of the
-// scene than the site's lists and its pages stay, the part of the record the lists read (part,
-// read ahead) is all that is read. Null when the last run's record cannot be read.
-std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, const StateScene& last, std::optional<SceneRecord> part,
+// scene than the site's lists and its pages stay, the part of the record the lists read is all
+// that is read. read is what was read ahead: that part, or the whole record. Null when the
+// last run's record cannot be read.
+std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, const StateScene& last, IncrementalRun::Unchanged read,
                                         std::string& recordLine) {
     CommandRun& run = sceneRun.run;
     const bool pageIsOwn = !sceneRun.names.earlierWithPage(scene);
-    if (part) {
-        auto site = std::make_unique<SceneRecord>(std::move(*part));
+    if (read.sitePart && read.record) {
+        auto site = std::make_unique<SceneRecord>(std::move(*read.record));
         claimScenePage(*site, sceneRun.names, scene, run.outputDirectory, run.log);
         if (sceneRun.incremental->pagesKept(last, site->pagePath, *site)) {
             recordLine = last.recordLine;
             return site;
         }
     }
-    std::optional<SceneRecord> whole = RunStateReader::record(last);
+    std::optional<SceneRecord> whole = !read.sitePart && read.record ? std::move(read.record) : RunStateReader::record(last);
     if (!whole) return nullptr;
     auto record = std::make_unique<SceneRecord>(std::move(*whole));
     claimScenePage(*record, sceneRun.names, scene, run.outputDirectory, run.log);
+    // Found as the last run found them, the files leave the record its last line.
+    bool lookedUpAlike = true;
     if (sceneRun.looksUpFiles()) {
+        const std::map<std::string, FileLookup> before = std::move(record->fileLookups);
         record->fileLookups.clear();
         lookUpSceneFiles(*record);
         sceneRun.findings = run.judgeFindings(*record);
+        lookedUpAlike = record->fileLookups == before;
     }
     const bool pagesKept = pageIsOwn && sceneRun.incremental->pagesKept(last, record->pagePath, *record);
-    if (pagesKept && !sceneRun.looksUpFiles()) recordLine = last.recordLine;
+    if (pagesKept && lookedUpAlike) recordLine = last.recordLine;
     run.showNewFailures(true);
     if (!pagesKept) writePages(scene, sceneRun, *record, true);
     return record;
@@ -162,10 +168,10 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     std::string error;
     std::unique_ptr<SceneRecord> record;
     IncrementalRun::Unchanged unchanged = sceneRun.incremental ? sceneRun.incremental->unchangedAt(scene) : IncrementalRun::Unchanged{};
-    std::optional<StateScene>& last = unchanged.last;
+    std::optional<StateScene> last = std::move(unchanged.last);
     std::string recordLine;
     try {
-        if (last) record = reuseScene(scene, sceneRun, *last, std::move(unchanged.sitePart), recordLine);
+        if (last) record = reuseScene(scene, sceneRun, *last, std::move(unchanged), recordLine);
         if (!record) {
             last.reset();
             record = documentScene(scene, sceneRun, error);
@@ -240,8 +246,8 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
                 return keepLastRun(run, *sceneRun.incremental, scenes.paths.size());
             }
             sceneRun.incremental->findLastScenes(run.log);
-            // The last run's scenes are read and judged on the page workers ahead of the run; the
-            // part of a record the site's lists read is all a scene whose pages stay needs.
+            // The last run's scenes are read and judged on the page workers ahead of the run, with
+            // their records; the part the site's lists read is all a scene whose pages stay needs.
             sceneRun.incremental->judgeAhead(names, block.begin, block.end, !sceneRun.needsWholeRecords(), run.pageWorkers);
         }
         sceneRun.lists.emplace(run.outputDirectory, run.siteSettings());

@@ -54,6 +54,9 @@ struct FileLookup {
     // Every place looked at, in order, when it was not found; empty otherwise.
     std::vector<std::string> searched;
 };
+inline bool operator==(const FileLookup& a, const FileLookup& b) {
+    return a.resolved == b.resolved && a.presence == b.presence && a.foundBy == b.foundBy && a.searched == b.searched;
+}
 
 // A file a node loads: a texture, a cache, a stand-in, an image plane, a sound, a volume, a
 // USD stage. The node's type and attribute are as the table of dependency kinds names them.

@@ -188,6 +188,36 @@ TEST_F(Incremental, RunsWithoutTheReportCopyUnchangedRecords) {
     runAndCompare({}, kAll);
 }
 
+// With the report and the check, a scene reused keeps its record's line while its files are
+// found as the last run found them, and has it written anew when they are not, its pages kept
+// or not: either way the state is the one a first run leaves.
+TEST_F(Incremental, RunsWithTheCheckKeepRecordsWhoseFilesAreFoundAlike) {
+    const auto scenesOfState = [](const std::string& site) {
+        std::string state = replaced(readFile(site + "/.telvorin/state.json"), site + "/", "site/");
+        // Its last line gives the site's pages as they were left, to the nanosecond.
+        state.erase(state.rfind("\n", state.size() - 2));
+        return state;
+    };
+    const auto sameAsAFirstRun = [&] {
+        fs::remove_all("fresh");
+        ASSERT_EQ(3, telvorin({"-o", "fresh", "--incremental", "lib"}).exitStatus);
+        EXPECT_EQ(scenesOfState("fresh"), scenesOfState("site"));
+    };
+    const std::vector<std::string> checked{"-o", "site", "--incremental", "lib"};
+    ASSERT_EQ(3, telvorin(checked).exitStatus);
+    ASSERT_EQ(3, telvorin(checked).exitStatus);
+    EXPECT_EQ(kAll, reused());
+    sameAsAFirstRun();
+    // The texture appears, then moves beside its scene: found either way, so its pages stay.
+    writeFile("lib/shots/sh010/sourceimages/sh010.png", "png");
+    ASSERT_EQ(3, telvorin(checked).exitStatus);
+    sameAsAFirstRun();
+    fs::rename("lib/shots/sh010/sourceimages/sh010.png", "lib/shots/sh010/sh010.png");
+    ASSERT_EQ(3, telvorin(checked).exitStatus);
+    EXPECT_EQ(kAll, reused());
+    sameAsAFirstRun();
+}
+
 // A run of which nothing changed writes the index alone and leaves the state as it was; the
 // site's other pages are kept only while they are the last incremental run's own, and only for
 // the same scenes in the same order.
