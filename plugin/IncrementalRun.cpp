@@ -126,6 +126,7 @@ void IncrementalRun::startBatches() {
 
 IncrementalRun::Unchanged IncrementalRun::unchangedAt(std::size_t scene) {
     if (!last_.usable()) return {};
+    const auto judgedHere = [&] { return judged(scene, last_.scene(aheadNames_->pathOf(scene)), stamps_); };
     // Scenes are taken in order: the batches of those before are done with.
     while (!batches_.empty() && batches_.front().end <= scene) {
         if (!batches_.front().done) workers_->waitForAll();
@@ -133,14 +134,15 @@ IncrementalRun::Unchanged IncrementalRun::unchangedAt(std::size_t scene) {
         batches_.pop_front();
     }
     startBatches();
-    if (batches_.empty() || scene < batches_.front().first) return judged(scene, last_.scene(aheadNames_->pathOf(scene)), stamps_);
+    if (batches_.empty() || scene < batches_.front().first) return judgedHere();
     AheadBatch& batch = batches_.front();
     if (!batch.done) workers_->waitForAll();
     if (!batch.stampsTaken) {
         for (auto& [path, stamp] : batch.seen) stamps_.try_emplace(path, stamp);
         batch.stampsTaken = true;
     }
-    if (batch.scenes.size() != batch.end - batch.first) return judged(scene, last_.scene(aheadNames_->pathOf(scene)), stamps_);
+    // A batch its worker could not finish is judged here.
+    if (batch.scenes.size() != batch.end - batch.first) return judgedHere();
     return std::move(batch.scenes[scene - batch.first]);
 }
 
