@@ -376,6 +376,7 @@ struct CodePageCase {
     std::string expectedNotes;
     std::string expectedTexture;
     std::string messages;
+    std::string notesBefore = {};  // what the notes were set to before, when set twice
 };
 
 TEST_F(ReaderTest, StringsAreReadInTheirCodePage) {
@@ -396,12 +397,17 @@ TEST_F(ReaderTest, StringsAreReadInTheirCodePage) {
          "they are not valid UTF-8\n"},
         {"InvalidBytesWarnOnce", "1252", "a\x81" "b", "\x8d.png", "a\xEF\xBF\xBD" "b", "\xEF\xBF\xBD.png",
          "s.ma:5: warning: bytes not valid in code page 1252 replaced by U+FFFD\n"},
+        // Only the value kept decides: the bytes it replaced are gone.
+        {"UndeclaredOtherBytesSetAgainAsUtf8", nullptr, "\xE2\x80\x93 ok", "a.png", "\xE2\x80\x93 ok", "a.png", "", "\xe9"},
+        {"UndeclaredUtf8SetAgainAsOtherBytes", nullptr, "\xe9", "a.png", "\xC3\xA9", "a.png", "", "\xE2\x80\x93 ok"},
     };
     for (const CodePageCase& row : cases) {
         SCOPED_TRACE(row.label);
         MayaAsciiWriter file;
         if (row.codeset) file.raw(std::string("//Codeset: ") + row.codeset + "\n");
-        file.node("transform", "n").notes(row.notes).node("file", "t").setString("ftn", row.texture);
+        file.node("transform", "n").notes(row.notesBefore.empty() ? row.notes : row.notesBefore);
+        if (!row.notesBefore.empty()) file.setString("nts", row.notes);
+        file.node("file", "t").setString("ftn", row.texture);
         writeFile("s.ma", file.text());
         messages.clear();
         ASSERT_TRUE(open("s.ma")) << messages.joined();

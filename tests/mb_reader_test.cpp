@@ -128,10 +128,13 @@ TEST_P(BinaryVariants, NotesOnNodesAndSelectedDefaultNodes) {
 
 // Strings are found a read buffer at a time: notes longer than one, and notes starting at
 // each of a run of places around a buffer's end, come out whole, non-ASCII bytes and all.
+// The short ones follow a chunk jumped over, so they are read in the small reads a jump
+// starts with, each twice the one before.
 TEST_P(BinaryVariants, StringsAcrossTheReadBufferAreWhole) {
     const std::string longNotes = "\\brief " + std::string(600'000, 'x') + "\xC3\xA9";
     MayaBinaryWriter file(GetParam());
     file.node("XFRM", "long").notes(longNotes).end();
+    file.node("DMSH", "longShape", "long").chunk("PTS ", std::string(700'000, 'z')).end();
     std::map<std::string, std::string> expected{{"long", longNotes}};
     // Transforms of short notes after it: one of them straddles each buffer end within reach.
     for (int i = 0; i < 2000; ++i) {

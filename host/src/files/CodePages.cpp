@@ -16,7 +16,9 @@ bool isUtf8(std::string_view text) {
             continue;
         }
         if (*at < 0x80) {
-            ++at;
+            // A byte past ASCII is among the next eight: step to it rather than test the
+            // eight again at every byte.
+            while (at < end && *at < 0x80) ++at;
             continue;
         }
         // The lead byte gives the length and the range of the second byte (Unicode's table of

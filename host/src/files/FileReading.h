@@ -175,6 +175,9 @@ private:
         std::size_t node;       // kNoNode for a reference
         std::size_t index;      // attribute of the node, or reference of the scene
         std::uint64_t offset;
+        // Told while the string is fresh in the cache; a later value of the same attribute
+        // is told again at the end when this says no.
+        bool wellFormed;
     };
     std::string& textOf(const Pending& pending);
     std::string converted(CodePage& codePage, const std::string& name, const std::string& bytes, std::uint64_t offset);

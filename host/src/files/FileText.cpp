@@ -52,7 +52,7 @@ bool FileText::setString(std::size_t node, Attribute& attribute, std::string val
     attribute.setAt = report_.referenced() ? 0 : offset + 1;
     if (!declared_ && !ascii) {
         const Node& owner = scene_.node(node);
-        pending_.push_back({node, static_cast<std::size_t>(&attribute - owner.attributes.data()), offset});
+        pending_.push_back({node, static_cast<std::size_t>(&attribute - owner.attributes.data()), offset, isUtf8(attribute.text)});
     }
     return true;
 }
@@ -64,7 +64,8 @@ std::string FileText::referencePath(const std::string& written, std::uint64_t of
 
 void FileText::referenceRecorded(std::uint64_t offset) {
     const std::size_t last = scene_.references().size() - 1;
-    if (!declared_ && !isAscii(scene_.references()[last])) pending_.push_back({kNoNode, last, offset});
+    const std::string& path = scene_.references()[last];
+    if (!declared_ && !isAscii(path)) pending_.push_back({kNoNode, last, offset, isUtf8(path)});
 }
 
 std::string& FileText::textOf(const Pending& pending) {
@@ -79,6 +80,7 @@ bool FileText::finish() {
     std::string ignored;
     bool allUtf8 = true;
     for (const Pending& pending : pending_) {
+        if (pending.wellFormed) continue;
         const std::string& text = textOf(pending);
         if (isUtf8(text)) continue;
         if (!utf8) utf8 = openCodePage("UTF-8");

@@ -1,15 +1,20 @@
 #include "ByteSource.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace host::mb {
 namespace {
 
 constexpr std::size_t kBufferBytes = 256 << 10;
+// After a seek the reads start this small and double while the file is read on: a jump
+// usually lands among small chunks followed by another large one that is jumped over too,
+// and a full buffer there would read most of it for nothing.
+constexpr std::size_t kFirstReadAfterSeek = 16 << 10;
 
 }  // namespace
 
-ByteSource::ByteSource(files::FileInput& input) : input_(input), buffer_(kBufferBytes) {}
+ByteSource::ByteSource(files::FileInput& input) : input_(input), buffer_(kBufferBytes), nextRead_(kBufferBytes) {}
 
 bool ByteSource::seek(std::uint64_t offset) {
     if (offset >= bufferStart_ && offset - bufferStart_ <= filled_) {
@@ -23,6 +28,7 @@ bool ByteSource::seek(std::uint64_t offset) {
     bufferStart_ = offset;
     filled_ = 0;
     cursor_ = 0;
+    nextRead_ = kFirstReadAfterSeek;
     return true;
 }
 
@@ -47,7 +53,8 @@ std::string_view ByteSource::peek() {
 bool ByteSource::refill() {
     bufferStart_ += filled_;
     cursor_ = 0;
-    filled_ = input_.read(buffer_.data(), kBufferBytes);
+    filled_ = input_.read(buffer_.data(), nextRead_);
+    nextRead_ = std::min(kBufferBytes, nextRead_ * 2);
     return filled_ > 0;
 }
 

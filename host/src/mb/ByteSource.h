@@ -37,6 +37,7 @@ private:
     std::uint64_t bufferStart_ = 0;  // file offset of buffer_[0]
     std::size_t filled_ = 0;
     std::size_t cursor_ = 0;
+    std::size_t nextRead_;  // bytes the next refill asks for
     bool failed_ = false;
 };
 
