@@ -16,11 +16,7 @@ constexpr std::size_t kFirstReadAfterSeek = 16 << 10;
 
 ByteSource::ByteSource(files::FileInput& input) : input_(input), buffer_(kBufferBytes), nextRead_(kBufferBytes) {}
 
-bool ByteSource::seek(std::uint64_t offset) {
-    if (offset >= bufferStart_ && offset - bufferStart_ <= filled_) {
-        cursor_ = static_cast<std::size_t>(offset - bufferStart_);
-        return true;
-    }
+bool ByteSource::seekOutside(std::uint64_t offset) {
     if (!input_.seek(offset)) {
         failed_ = true;
         return false;
@@ -32,7 +28,7 @@ bool ByteSource::seek(std::uint64_t offset) {
     return true;
 }
 
-bool ByteSource::read(void* out, std::size_t count) {
+bool ByteSource::readAcross(void* out, std::size_t count) {
     auto* target = static_cast<unsigned char*>(out);
     while (count > 0) {
         if (cursor_ == filled_ && !refill()) return false;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -18,10 +19,22 @@ public:
 
     std::uint64_t fileSize() const { return input_.size(); }
     std::uint64_t position() const { return bufferStart_ + cursor_; }
-    // False when the file cannot be positioned there.
-    bool seek(std::uint64_t offset);
+    // False when the file cannot be positioned there. Inline, as read is: a walk does both
+    // for every chunk, nearly always within the buffer.
+    bool seek(std::uint64_t offset) {
+        if (offset >= bufferStart_ && offset - bufferStart_ <= filled_) {
+            cursor_ = static_cast<std::size_t>(offset - bufferStart_);
+            return true;
+        }
+        return seekOutside(offset);
+    }
     // False when the file ends (or fails) before count bytes.
-    bool read(void* out, std::size_t count);
+    bool read(void* out, std::size_t count) {
+        if (count > filled_ - cursor_) return readAcross(out, count);
+        std::memcpy(out, buffer_.data() + cursor_, count);
+        cursor_ += count;
+        return true;
+    }
     // The bytes the buffer holds from the position on, read in when it holds none; empty at
     // the end of the file or when it fails. Valid until the next call.
     std::string_view peek();
@@ -30,6 +43,8 @@ public:
     bool failed() const { return failed_ || !input_.failure().empty(); }
 
 private:
+    bool seekOutside(std::uint64_t offset);
+    bool readAcross(void* out, std::size_t count);
     bool refill();
 
     files::FileInput& input_;

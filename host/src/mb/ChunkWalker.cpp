@@ -122,7 +122,8 @@ ChunkWalker::Step ChunkWalker::next(Chunk& chunk) {
         groups_.push_back({chunk.dataOffset + chunk.size});
         position_ = chunk.dataOffset + 4;
     } else {
-        const std::uint64_t padding = (alignment_ - chunk.size % alignment_) % alignment_;
+        // The alignment is 4 or 8: a mask, not a division, on every chunk.
+        const std::uint64_t padding = (alignment_ - (chunk.size & (alignment_ - 1))) & (alignment_ - 1);
         if (padding > end - chunk.dataOffset - chunk.size) {
             fail(position_, problem<ReadProblem::PaddingOverrunsGroup>(what(), std::to_string(end)));
             return Step::Failed;
