@@ -604,20 +604,32 @@ TEST_F(ReaderTest, SixteenMebibyteStringsAreTheLimit) {
 }
 
 // A string whose escapes and closing quote fall at each place around the read buffer's end
-// (the first mebibyte), in a statement kept and in one skipped unread, is read whole.
+// (the first mebibyte), in a statement kept and in one skipped unread, is read whole: one of
+// short runs between its escapes, and one of runs long enough to be searched another way,
+// cut by the buffer's end at every fifth place.
 TEST_F(ReaderTest, StringsAcrossTheReadBufferAreWhole) {
-    const std::string value = "\"a\\\"b\\\\c\\nd\\\\\"";
+    const std::string longRun(200, 'y');
+    const struct {
+        std::string value;
+        std::string text;
+        std::size_t step;
+    } strings[] = {{"\"a\\\"b\\\\c\\nd\\\\\"", "a\"b\\c\nd\\", 1},
+                   {"\"" + longRun + "\\n" + longRun + "\\\"" + longRun + "\"", longRun + "\n" + longRun + "\"" + longRun, 5}};
     const std::string kept = "\tsetAttr \".nts\" -type \"string\" ";
     const std::string skipped = "\tsetAttr \".other\" -type \"string\" ";
-    for (const std::string& prefix : {kept, skipped}) {
-        for (std::size_t shift = 1; shift <= value.size() + 1; ++shift) {
-            SCOPED_TRACE(std::to_string(shift) + (&prefix == &kept ? " kept" : " skipped"));
-            // The comment pads the file so that the value starts shift bytes before the buffer's end.
-            const std::size_t padding = (std::size_t(1) << 20) - shift - kNoted.size() - kHeader.size() - 3 - prefix.size();
-            writeFile("edge.ma", kHeader + kNoted + "//" + std::string(padding, 'x') + "\n" + prefix + value + ";\n" + kept + value + ";\n" + kEnd);
-            ASSERT_TRUE(open("edge.ma")) << messages.joined();
-            EXPECT_EQ("", messages.joined());
-            EXPECT_EQ("a\"b\\c\nd\\", SceneView::current().notes.at("n"));
+    for (const auto& string : strings) {
+        for (const std::string* prefix : {&kept, &skipped}) {
+            for (std::size_t shift = 1; shift <= string.value.size() + 1; shift += string.step) {
+                SCOPED_TRACE(std::to_string(shift) + (prefix == &kept ? " kept" : " skipped"));
+                // The comment pads the file so that the value starts shift bytes before the buffer's end.
+                const std::size_t padding = (std::size_t(1) << 20) - shift - kNoted.size() - kHeader.size() - 3 - prefix->size();
+                // After a skipped one, a kept copy shows where the skip ended.
+                const std::string after = prefix == &kept ? "" : kept + string.value + ";\n";
+                writeFile("edge.ma", kHeader + kNoted + "//" + std::string(padding, 'x') + "\n" + *prefix + string.value + ";\n" + after + kEnd);
+                ASSERT_TRUE(open("edge.ma")) << messages.joined();
+                EXPECT_EQ("", messages.joined());
+                EXPECT_EQ(string.text, SceneView::current().notes.at("n"));
+            }
         }
     }
 }
