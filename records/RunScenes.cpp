@@ -8,7 +8,36 @@
 
 namespace telvorin {
 
+#ifndef _WIN32
+namespace {
+
+// Whether the path is already lexically normal, with "/" between its parts, as nearly every
+// path a run meets is: no empty, "." or ".." part, no trailing "/", and nothing a platform
+// reads otherwise ('\\', a drive's ':'). A run normalises every scene and reference path it
+// looks at, most of them many times, and the library's normalisation takes a path apart.
+bool isPlainPath(const std::string& path) {
+    if (path.empty() || path.back() == '/' || path.find_first_of("\\:") != std::string::npos) return false;
+    for (std::size_t start = path.front() == '/' ? 1 : 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::size_t length = end - start;
+        if (length == 0 || (path[start] == '.' && (length == 1 || (length == 2 && path[start + 1] == '.')))) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+#endif
+
 std::string normalScenePath(const std::string& path, const std::string& currentFolder) {
+#ifndef _WIN32
+    // (Windows paths begin with a drive: there the library decides every one.)
+    if (isPlainPath(path)) {
+        if (path.front() == '/' || currentFolder.empty()) return path;
+        if (currentFolder == "/") return "/" + path;
+        if (currentFolder.front() == '/' && isPlainPath(currentFolder)) return currentFolder + "/" + path;
+    }
+#endif
     namespace fs = std::filesystem;
     const fs::path given = fs::u8path(path);
     const fs::path absolute = given.is_absolute() || currentFolder.empty() ? given : fs::u8path(currentFolder) / given;

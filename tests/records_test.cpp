@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,23 @@ std::vector<std::string> nodeNames(const SceneRecord& record) {
     std::vector<std::string> names;
     for (const NodeNotes& node : record.nodes) names.push_back(node.name);
     return names;
+}
+
+// A scene's normal path is the library's lexical normal form of it made absolute, whether the
+// path is one of the plain ones told at a glance or one the library takes apart.
+TEST(NormalScenePath, IsTheLexicalNormalFormOfTheAbsolutePath) {
+    const std::vector<std::string> paths{"a.ma", "lib/chair/model.ma", "/lib/chair/model.ma", "./a.ma", "lib/./a.ma",
+                                         "lib/../a.ma", "../a.ma", "lib//a.ma", "//lib/a.ma", "lib/", "lib/.", "lib/..",
+                                         ".", "..", ".hidden/a.ma", "..x/a.ma", "x../a.ma", ".../a.ma", "lib/a.ma/",
+                                         "a\\b.ma", "c:/a.ma", "/", ""};
+    for (const std::string folder : {"/work/shots", "/", "", "/work/./shots", "/work/shots/", "relative/folder"}) {
+        for (const std::string& path : paths) {
+            SCOPED_TRACE("\"" + path + "\" in \"" + folder + "\"");
+            const std::filesystem::path given = std::filesystem::u8path(path);
+            const std::filesystem::path absolute = given.is_absolute() || folder.empty() ? given : std::filesystem::u8path(folder) / given;
+            EXPECT_EQ(absolute.lexically_normal().generic_u8string(), normalScenePath(path, folder));
+        }
+    }
 }
 
 TEST(SceneRecord, StartsEmpty) {
