@@ -124,6 +124,18 @@ void IncrementalRun::startBatches() {
     }
 }
 
+void IncrementalRun::discard(std::unique_ptr<SceneRecord> record, std::optional<StateScene> last) {
+    constexpr std::size_t kSpentScenes = 64;
+    if (!workers_) return;
+    if (!spent_) spent_ = std::make_shared<Spent>();
+    if (record) spent_->records.push_back(std::move(record));
+    if (last) spent_->scenes.push_back(std::move(*last));
+    if (spent_->records.size() + spent_->scenes.size() < kSpentScenes) return;
+    // The task holds the last reference: the scenes go where it ends.
+    std::shared_ptr<Spent> spent = std::move(spent_);
+    workers_->submit([spent = std::move(spent)] {});
+}
+
 IncrementalRun::Unchanged IncrementalRun::unchangedAt(std::size_t scene) {
     if (!last_.usable()) return {};
     const auto judgedHere = [&] { return judged(scene, last_.scene(aheadNames_->pathOf(scene)), stamps_); };

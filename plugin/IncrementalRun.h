@@ -74,6 +74,10 @@ public:
     // The scene pages the last run gave a "Used By" section.
     const std::vector<std::string>& pagesWithUsedByBefore() const { return last_.pagesWithUsedBy(); }
 
+    // Frees the scene's record and last state on a worker, some scenes at a time: the records
+    // read ahead were made of the workers' memory, which this thread waits for the locks of.
+    void discard(std::unique_ptr<SceneRecord> record, std::optional<StateScene> last);
+
     std::size_t reused = 0;
 
 private:
@@ -133,6 +137,11 @@ private:
     std::size_t endAhead_ = 0;
     std::deque<AheadBatch> batches_;
     std::size_t bytesAhead_ = 0;
+    struct Spent {
+        std::vector<std::unique_ptr<SceneRecord>> records;
+        std::vector<StateScene> scenes;
+    };
+    std::shared_ptr<Spent> spent_;
 };
 
 }  // namespace telvorin

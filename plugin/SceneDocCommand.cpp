@@ -211,6 +211,7 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     if (sceneRun.incremental) {
         sceneRun.incremental->reused += reused ? 1 : 0;
         sceneRun.incremental->addScene(path, record.get(), error, std::move(failures), reused ? &*last : nullptr, recordLine);
+        sceneRun.incremental->discard(std::move(record), std::move(last));
     }
 }
 
