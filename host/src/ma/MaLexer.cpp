@@ -24,24 +24,6 @@ struct WordEnds {
 };
 constexpr WordEnds kWordEnds;
 
-// The first '"' or '\\' in [at, end), or end: where a string's plain run stops. One pass for
-// both, eight bytes at a time: for a short run a call to search for each costs more than
-// the search.
-const char* quoteOrEscape(const char* at, const char* end) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    const auto hasZeroByte = [](std::uint64_t word) { return ((word - kOnes) & ~word & kHighs) != 0; };
-    for (std::uint64_t word = 0; end - at >= 8; at += 8) {
-        std::memcpy(&word, at, 8);
-        if (hasZeroByte(word ^ (kOnes * '"')) || hasZeroByte(word ^ (kOnes * '\\'))) break;
-    }
-    while (at < end && *at != '"' && *at != '\\') ++at;
-    return at;
-}
-
-// Runs longer than this are searched with the platform's memchr, fastest over long spans.
-constexpr std::size_t kShortRunBytes = 64;
-
 }  // namespace
 
 Lexer::Lexer(files::FileInput& input, std::size_t maxTokenBytes)
@@ -158,31 +140,24 @@ bool Lexer::nextStatement() {
 bool Lexer::readString(std::string* text, std::uint64_t start) {
     ++pos_;
     std::size_t length = 0;
-    // For long runs: the next '"' in the buffer as a file offset (the buffer's end when it
-    // holds none), kept across escapes and looked for again only once passed or once the
-    // buffer moves, so that each byte is searched once however many escapes the string holds.
+    // The next '"' in the buffer as a file offset (the buffer's end when it holds none), kept
+    // across escapes and looked for again only once passed or once the buffer moves, so that
+    // each byte is searched once however many escapes the string holds.
     std::uint64_t quoteAt = 0;
     std::uint64_t searchedTo = 0;
     for (;;) {
         if (!ensure(1)) return fail(files::problem<ReadProblem::EndsInside>("a string"), start);
-        const char* from = buffer_.data() + pos_;
-        const char* end = buffer_.data() + end_;
-        const char* shortEnd = end - from > static_cast<std::ptrdiff_t>(kShortRunBytes) ? from + kShortRunBytes : end;
-        const char* stop = quoteOrEscape(from, shortEnd);
-        if (stop == shortEnd && shortEnd != end) {
-            if (quoteAt < offset() || searchedTo != base_ + end_) {
-                const void* quote = std::memchr(from, '"', static_cast<std::size_t>(end - from));
-                quoteAt = base_ + (quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - buffer_.data()) : end_);
-                searchedTo = base_ + end_;
-            }
-            const char* quote = buffer_.data() + (quoteAt - base_);
-            const void* escape = std::memchr(from, '\\', static_cast<std::size_t>(quote - from));
-            stop = escape ? static_cast<const char*>(escape) : quote;
+        if (quoteAt < offset() || searchedTo != base_ + end_) {
+            const void* quote = std::memchr(buffer_.data() + pos_, '"', end_ - pos_);
+            quoteAt = base_ + (quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - buffer_.data()) : end_);
+            searchedTo = base_ + end_;
         }
-        const std::size_t run = static_cast<std::size_t>(stop - from);
-        length += run;
-        if (text) text->append(from, run);
-        pos_ += run;
+        const std::size_t quote = static_cast<std::size_t>(quoteAt - base_);
+        const void* escape = std::memchr(buffer_.data() + pos_, '\\', quote - pos_);
+        const std::size_t run = escape ? static_cast<std::size_t>(static_cast<const char*>(escape) - buffer_.data()) : quote;
+        length += run - pos_;
+        if (text) text->append(buffer_.data() + pos_, run - pos_);
+        pos_ = run;
         if (length > maxTokenBytes_) return tooLong("string", start);
         if (pos_ == end_) continue;
         if (buffer_[pos_] == '"') {
@@ -282,7 +257,7 @@ Lexer::Result Lexer::nextToken(Token& token) {
     } else {
         token.kind = Token::Kind::Word;
         ++pos_;
-        token.text.push_back(c);
+        token.text = c;
         read = readWord(token.text, token.offset, false);
     }
     if (read) return Result::Token;
