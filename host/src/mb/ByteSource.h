@@ -1,6 +1,8 @@
 #pragma once
 // Reads a file front to back through one fixed buffer; jumps past what the buffer holds
-// become seeks, so data nobody wants is never read.
+// become seeks, so data nobody wants is never read. A file that reads slowly after a seek is
+// not in memory yet (on a disk or a file server): there a short jump is read through
+// instead, so that the file goes on streaming.
 
 #include "FileInput.h"
 #include "ReadBuffer.h"
@@ -15,7 +17,12 @@ namespace host::mb {
 
 class ByteSource {
 public:
-    explicit ByteSource(files::FileInput& input);
+    enum class Jumps {
+        Seek,               // every jump past the buffer seeks
+        ReadThroughShort,   // a jump forward shorter than a mebibyte is read through
+        Adapt,              // Seek until reads after seeks are slow, then ReadThroughShort
+    };
+    explicit ByteSource(files::FileInput& input, Jumps jumps = Jumps::Adapt);
 
     std::uint64_t fileSize() const { return input_.size(); }
     std::uint64_t position() const { return bufferStart_ + cursor_; }
@@ -53,6 +60,10 @@ private:
     std::size_t filled_ = 0;
     std::size_t cursor_ = 0;
     std::size_t nextRead_;  // bytes the next refill asks for
+    Jumps jumps_;
+    bool afterSeek_ = false;
+    unsigned readsAfterSeeks_ = 0;
+    unsigned slowReadsAfterSeeks_ = 0;
     bool failed_ = false;
 };
 
