@@ -126,11 +126,16 @@ void IncrementalRun::startBatches() {
 
 void IncrementalRun::discard(std::unique_ptr<SceneRecord> record, std::optional<StateScene> last) {
     constexpr std::size_t kSpentScenes = 64;
-    if (!workers_) return;
+    // What waits to be freed is held a while: scenes of large records go sooner.
+    constexpr std::size_t kMostSpentBytes = std::size_t(4) << 20;
+    // A scene opened by this run was made here.
+    if (!workers_ || !last) return;
     if (!spent_) spent_ = std::make_shared<Spent>();
+    // A record takes about what its lines in the state do.
+    spent_->bytes += last->line.size() + last->siteLine.size() + last->recordLine.size();
     if (record) spent_->records.push_back(std::move(record));
-    if (last) spent_->scenes.push_back(std::move(*last));
-    if (spent_->records.size() + spent_->scenes.size() < kSpentScenes) return;
+    spent_->scenes.push_back(std::move(*last));
+    if (spent_->scenes.size() < kSpentScenes && spent_->bytes < kMostSpentBytes) return;
     // The task holds the last reference: the scenes go where it ends.
     std::shared_ptr<Spent> spent = std::move(spent_);
     workers_->submit([spent = std::move(spent)] {});

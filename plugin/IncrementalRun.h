@@ -74,8 +74,9 @@ public:
     // The scene pages the last run gave a "Used By" section.
     const std::vector<std::string>& pagesWithUsedByBefore() const { return last_.pagesWithUsedBy(); }
 
-    // Frees the scene's record and last state on a worker, some scenes at a time: the records
-    // read ahead were made of the workers' memory, which this thread waits for the locks of.
+    // Frees a reused scene's record and last state on a worker, some scenes at a time: the
+    // records read ahead were made of the workers' memory, which this thread waits for the
+    // locks of. Those of a scene opened by this run are freed here.
     void discard(std::unique_ptr<SceneRecord> record, std::optional<StateScene> last);
 
     std::size_t reused = 0;
@@ -140,6 +141,7 @@ private:
     struct Spent {
         std::vector<std::unique_ptr<SceneRecord>> records;
         std::vector<StateScene> scenes;
+        std::size_t bytes = 0;
     };
     std::shared_ptr<Spent> spent_;
 };
