@@ -40,7 +40,7 @@ void writeShards(const fs::path& work, std::size_t scenes, std::size_t shards) {
         const telvorin::ShardBlock block = telvorin::shardBlock(scenes, shard, shards);
         for (std::size_t index = block.begin; index < block.end; ++index) {
             const telvorin::SceneRecord record = syntheticScene(index, pages);
-            report.addScene({record.scenePath, &record, "", std::nullopt}, {}, {});
+            report.addScene({record.scenePath, &record, "", std::nullopt}, {}, {}, {});
         }
         telvorin::RunLog log;
         log.pagesWritten = 2 * (block.end - block.begin);

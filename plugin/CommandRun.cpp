@@ -55,28 +55,56 @@ bool CommandRun::showNewFailures(bool result) {
 
 namespace {
 
-// In a text scene file, a finding is placed by its line: the offsets become lines, looked up
-// in increasing order in one pass over the file. Where the file cannot be read, they stay.
-void placeByLines(const std::string& scenePath, std::vector<Finding>& findings) {
+// In a text scene file, a finding is placed by its line: the offsets become lines, those not
+// in known looked up in increasing order in one pass over the file. Where the file cannot be
+// read, they stay offsets. known is left holding the lines of these findings.
+void placeByLines(const std::string& scenePath, std::vector<Finding>& findings, LinesAtOffsets& known) {
     const bool text = scenePath.size() > 3 && scenePath.compare(scenePath.size() - 3, 3, ".ma") == 0;
     std::vector<Finding*> placed;
     for (Finding& finding : findings) {
         if (finding.offset) placed.push_back(&finding);
     }
-    if (!text || placed.empty()) return;
+    if (!text || placed.empty()) {
+        known.clear();
+        return;
+    }
     std::stable_sort(placed.begin(), placed.end(), [](const Finding* a, const Finding* b) { return *a->offset < *b->offset; });
-    std::vector<unsigned long long> offsets;
-    for (const Finding* finding : placed) offsets.push_back(*finding->offset);
-    std::vector<unsigned long long> lines;
-    if (!MFileIO::getLinesAt(MString(scenePath.c_str()), offsets, lines)) return;
-    for (std::size_t i = 0; i < placed.size(); ++i) placeFindingAtLine(*placed[i], lines[i]);
+    LinesAtOffsets lines;
+    std::vector<unsigned long long> unknown;
+    for (const Finding* finding : placed) {
+        const std::uint64_t offset = *finding->offset;
+        if (!lines.empty() && lines.back().first == offset) continue;
+        const auto at = std::lower_bound(known.begin(), known.end(), std::make_pair(offset, std::uint64_t{0}));
+        if (at != known.end() && at->first == offset) {
+            lines.push_back(*at);
+        } else {
+            lines.emplace_back(offset, 0);
+            unknown.push_back(offset);
+        }
+    }
+    known.clear();
+    if (!unknown.empty()) {
+        std::vector<unsigned long long> found;
+        if (!MFileIO::getLinesAt(MString(scenePath.c_str()), unknown, found)) return;
+        std::size_t next = 0;
+        for (auto& [offset, line] : lines) {
+            if (next < unknown.size() && unknown[next] == offset) line = found[next++];
+        }
+    }
+    std::size_t at = 0;
+    for (Finding* finding : placed) {
+        while (lines[at].first != *finding->offset) ++at;
+        placeFindingAtLine(*finding, lines[at].second);
+    }
+    known = std::move(lines);
 }
 
 }  // namespace
 
-std::vector<Finding> CommandRun::judgeFindings(const SceneRecord& record) {
+std::vector<Finding> CommandRun::judgeFindings(const SceneRecord& record, LinesAtOffsets* lines) {
     std::vector<Finding> found = checkSceneFiles(record);
-    placeByLines(record.scenePath, found);
+    LinesAtOffsets none;
+    placeByLines(record.scenePath, found, lines ? *lines : none);
     for (Finding& finding : found) {
         finding.baselined = baseline && baseline->has(finding);
         if (!arguments.check || !arguments.checks(finding.kind)) continue;

@@ -62,7 +62,9 @@ struct CommandRun {
     bool showNewFailures(bool result);
     // The findings on the files record names, each marked when the baseline has it; with
     // -check, shows each of a checked kind as a warning and counts it and the files missing.
-    std::vector<Finding> judgeFindings(const SceneRecord& record);
+    // lines, where given, are the lines known of the scene's file, used in place of reading
+    // it; they are left those of the findings.
+    std::vector<Finding> judgeFindings(const SceneRecord& record, LinesAtOffsets* lines = nullptr);
     // The findings of the kinds -check looks for; none without -check.
     std::vector<Finding> checkedOnly(const std::vector<Finding>& sceneFindings) const;
     // What shapes the site's pages beyond the records.

@@ -278,15 +278,15 @@ bool IncrementalRun::pagesKept(const StateScene& old, const std::string& pagePat
 }
 
 void IncrementalRun::addScene(const std::string& path, const SceneRecord* record, const std::string& error, std::vector<Finding> failures,
-                              const StateScene* last, const std::string& recordLine) {
-    if (last && !recordLine.empty() && failures.empty()) {
+                              LinesAtOffsets findingLines, const StateScene* last, const std::string& recordLine) {
+    if (last && !recordLine.empty() && failures.empty() && findingLines == last->findingLines) {
         // Nothing of the scene changed, its pages neither: both its lines are the last state's.
         // Its pages are no other scene's (a page two scenes claimed failed), so they need not
         // be remembered to tell what is left over.
         keptScenes_.insert(path);
         return next_.addSceneLines(last->line, last->siteLine, recordLine);
     }
-    StateScene scene{path, {}, {}, {}, error, std::move(failures), record != nullptr, "", "", ""};
+    StateScene scene{path, {}, {}, {}, error, std::move(failures), std::move(findingLines), record != nullptr, "", "", ""};
     if (record) {
         scene.inputs = last ? last->inputs : inputsOf(*record, folder_);
         if (last && !recordLine.empty()) {

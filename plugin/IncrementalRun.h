@@ -63,9 +63,10 @@ public:
     // The scene as this run documented it, for the next run's state. last is the last run's
     // scene when its record was taken (the files it read are those), and recordLine that
     // record's line when the record is the last run's unchanged and so are its pages; for a
-    // scene just opened, the files it read are its own and those its open read.
+    // scene just opened, the files it read are its own and those its open read. findingLines
+    // are the lines of the scene's file its findings were placed at.
     void addScene(const std::string& path, const SceneRecord* record, const std::string& error, std::vector<Finding> failures,
-                  const StateScene* last, const std::string& recordLine);
+                  LinesAtOffsets findingLines, const StateScene* last, const std::string& recordLine);
     // Writes the state, with the scene pages given a "Used By" section and, when the site's
     // pages were all written, their counts, and, with -prune, removes the pages of earlier
     // states this run does not have (else the state keeps them for a later -prune); false,

@@ -124,7 +124,7 @@ void mergeShards(CommandRun& run) {
         const std::vector<Finding> failures = run.junit ? scene.failures : std::vector<Finding>{};
         for (Finding& failure : scene.failures) run.log.addFailure(std::move(failure));
         if (scene.record) checkPagesAcrossShards(*scene.record, shardNumber, acrossShards, run.log);
-        std::vector<Finding> findings = scene.record ? run.judgeFindings(*scene.record) : std::vector<Finding>{};
+        std::vector<Finding> findings = scene.record ? run.judgeFindings(*scene.record, &scene.findingLines) : std::vector<Finding>{};
         run.showNewFailures(true);
         ++run.scenes;
         run.scenesNotOpened += scene.record ? 0 : 1;

@@ -66,8 +66,11 @@ struct SceneRun {
     std::optional<SiteLists> lists;
     std::optional<ShardReport> shardReport;
     std::optional<IncrementalRun> incremental;
-    // The findings on the files of the scene being documented.
+    // The findings on the files of the scene being documented, and the lines of its file they
+    // were placed at: for a reused scene, those the last run placed them at until they are
+    // judged again.
     std::vector<Finding> findings;
+    LinesAtOffsets findingLines;
 
     // The files a scene names are looked up, for the report, the check and a merge; a run that
     // asks for none of them looks nothing up.
@@ -109,7 +112,7 @@ std::unique_ptr<SceneRecord> documentScene(std::size_t scene, SceneRun& sceneRun
     // Files are looked up before the pages are written, so that the check's findings come first.
     if (sceneRun.looksUpFiles()) {
         lookUpSceneFiles(*record);
-        sceneRun.findings = run.judgeFindings(*record);
+        sceneRun.findings = run.judgeFindings(*record, &sceneRun.findingLines);
     }
     run.showNewFailures(true);
     writePages(scene, sceneRun, *record, false);
@@ -146,7 +149,7 @@ std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, c
         const std::map<std::string, FileLookup> before = std::move(record->fileLookups);
         record->fileLookups.clear();
         lookUpSceneFiles(*record);
-        sceneRun.findings = run.judgeFindings(*record);
+        sceneRun.findings = run.judgeFindings(*record, &sceneRun.findingLines);
         lookedUpAlike = record->fileLookups == before;
     }
     const bool pagesKept = pageIsOwn && sceneRun.incremental->pagesKept(last, record->pagePath, *record);
@@ -169,11 +172,13 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     std::unique_ptr<SceneRecord> record;
     IncrementalRun::Unchanged unchanged = sceneRun.incremental ? sceneRun.incremental->unchangedAt(scene) : IncrementalRun::Unchanged{};
     std::optional<StateScene> last = std::move(unchanged.last);
+    sceneRun.findingLines = last ? last->findingLines : LinesAtOffsets{};
     std::string recordLine;
     try {
         if (last) record = reuseScene(scene, sceneRun, *last, std::move(unchanged), recordLine);
         if (!record) {
             last.reset();
+            sceneRun.findingLines.clear();
             record = documentScene(scene, sceneRun, error);
         }
     } catch (const std::bad_alloc&) {
@@ -206,11 +211,12 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
             if (message.kind != "command" && !findingKindNamed(message.kind, kind)) messages.push_back(std::move(message));
         }
         run.log.messages.clear();
-        sceneRun.shardReport->addScene(reported, failures, messages);
+        sceneRun.shardReport->addScene(reported, failures, messages, sceneRun.findingLines);
     }
     if (sceneRun.incremental) {
         sceneRun.incremental->reused += reused ? 1 : 0;
-        sceneRun.incremental->addScene(path, record.get(), error, std::move(failures), reused ? &*last : nullptr, recordLine);
+        sceneRun.incremental->addScene(path, record.get(), error, std::move(failures), std::move(sceneRun.findingLines), reused ? &*last : nullptr,
+                                       recordLine);
         sceneRun.incremental->discard(std::move(record), std::move(last));
     }
 }
@@ -233,7 +239,7 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
     }
     const ScenePageNames names(scenes.paths);
     const RunSceneIndex index(names);
-    SceneRun sceneRun{run, scenes.paths, names, {&index, run.arguments.check}, {}, {}, {}, {}};
+    SceneRun sceneRun{run, scenes.paths, names, {&index, run.arguments.check}, {}, {}, {}, {}, {}};
     ShardBlock block{0, scenes.paths.size()};
     if (run.arguments.shards > 0) {
         block = shardBlock(scenes.paths.size(), run.arguments.shard, run.arguments.shards);

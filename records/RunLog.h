@@ -90,6 +90,10 @@ inline std::string missingFileOf(const Finding& finding) { return finding.resolv
 
 void placeFindingAtLine(Finding& finding, std::uint64_t line);
 
+// Lines of a text scene file at byte offsets in it, by increasing offset: those its findings
+// were placed at, kept so that a later run of the unchanged file need not read it for them.
+using LinesAtOffsets = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+
 // A message the run showed, or would have shown but for a quiet program, as data: its place
 // (a file, with a line or an offset where there is one), its words after the place and the
 // severity, its kind (the reader problem's, a finding's, or "command" for the command's

@@ -117,6 +117,11 @@ Json findingJson(const Finding& finding) {
             {"baselined", finding.baselined}};
 }
 
+LinesAtOffsets findingLinesIn(const ReadJson& scene) {
+    const auto lines = scene.find("findingLines");
+    return lines == scene.end() ? LinesAtOffsets{} : lines->get<LinesAtOffsets>();
+}
+
 Finding findingOf(const ReadJson& json) {
     const std::string name = json.at("kind").get<std::string>();
     FindingKind kind{};

@@ -20,6 +20,10 @@ Json findingJson(const Finding& finding);
 // Throws where json is no finding of a known kind.
 Finding findingOf(const ReadJson& json);
 
+// The "findingLines" member of a scene's object in a state or shard report; none in one written
+// before they were kept. Throws nlohmann's exceptions where it holds no such lines.
+LinesAtOffsets findingLinesIn(const ReadJson& scene);
+
 Json messageJson(const RunMessage& message);
 // Throws nlohmann's exceptions where json is no message.
 RunMessage messageOf(const ReadJson& json);

@@ -41,7 +41,7 @@ std::string sceneLine(const StateScene& scene) {
     for (const Finding& failure : scene.failures) failures.push_back(findingJson(failure));
     Json line{{"path", scene.path},       {"inputs", stampsJson(scene.inputs)}, {"pages", stampsJson(scene.pages)},
               {"pageLinks", scene.pageLinks}, {"error", scene.error},     {"failures", std::move(failures)},
-              {"site", nullptr}};
+              {"findingLines", scene.findingLines}, {"site", nullptr}};
     std::string text = dumped(line);
     // {..., "site":null} without its "null}": the site's part follows.
     return text.substr(0, text.size() - 5);
@@ -79,6 +79,7 @@ StateScene sceneOf(const ReadJson& json) {
     scene.pageLinks = json.at("pageLinks").get<std::string>();
     scene.error = json.at("error").get<std::string>();
     for (const ReadJson& failure : json.at("failures")) scene.failures.push_back(findingOf(failure));
+    scene.findingLines = findingLinesIn(json);
     return scene;
 }
 

@@ -71,14 +71,16 @@ ShardReport::ShardReport(const std::string& outputDirectory, const ShardOf& shar
 
 ShardReport::~ShardReport() = default;
 
-void ShardReport::addScene(const ReportedScene& scene, const std::vector<Finding>& failures, const std::vector<RunMessage>& messages) {
+void ShardReport::addScene(const ReportedScene& scene, const std::vector<Finding>& failures, const std::vector<RunMessage>& messages,
+                           const LinesAtOffsets& findingLines) {
     Json shown = Json::array();
     for (const RunMessage& message : messages) shown.push_back(messageJson(message));
     output_->json.element({{"path", scene.path},
                            {"record", scene.record ? recordJson(*scene.record) : Json(nullptr)},
                            {"error", scene.error},
                            {"failures", findingsJson(failures)},
-                           {"messages", std::move(shown)}});
+                           {"messages", std::move(shown)},
+                           {"findingLines", findingLines}});
 }
 
 bool ShardReport::finish(RunLog& log, RunStatus status) {
@@ -119,6 +121,7 @@ bool readShard(const std::string& path, ShardOf& shard, const std::function<void
             scene.error = parsed.at("error").get<std::string>();
             scene.failures = findingsOf(parsed.at("failures"));
             for (const ReadJson& message : parsed.at("messages")) scene.messages.push_back(messageOf(message));
+            scene.findingLines = findingLinesIn(parsed);
             (*onScene)(scene);
             return false;
         }

@@ -394,8 +394,10 @@ public:
     ShardReport& operator=(const ShardReport&) = delete;
 
     // The scene with the failures met while it was documented and the host's messages shown
-    // while it was (its reader's), which the merge's report keeps.
-    void addScene(const ReportedScene& scene, const std::vector<Finding>& failures, const std::vector<RunMessage>& messages);
+    // while it was (its reader's), which the merge's report keeps, and the lines of its file
+    // its findings were placed at, which the merge places them at.
+    void addScene(const ReportedScene& scene, const std::vector<Finding>& failures, const std::vector<RunMessage>& messages,
+                  const LinesAtOffsets& findingLines);
     // The shard's other failures are those of log filed under no scene. False, after filing
     // "ERROR writing PATH: REASON" in log, when the report could not be written.
     bool finish(RunLog& log, RunStatus status);
@@ -414,6 +416,7 @@ struct ShardScene {
     std::string error;
     std::vector<Finding> failures;
     std::vector<RunMessage> messages;
+    LinesAtOffsets findingLines;
 };
 struct ShardEnd {
     std::vector<Finding> failures;
@@ -451,6 +454,8 @@ struct StateScene {
     std::string pageLinks;
     std::string error;
     std::vector<Finding> failures;
+    // The lines of its file its findings were placed at.
+    LinesAtOffsets findingLines;
     bool opened = false;
     // The scene's three lines as the state read holds them; empty for a scene not read from
     // one.

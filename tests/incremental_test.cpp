@@ -116,6 +116,9 @@ TEST_F(Incremental, EachRunReopensWhatChangedAndWritesWhatAFullRunWrites) {
     // A texture appears: nothing is opened, and the check finds it.
     writeFile("lib/shots/sh010/sourceimages/sh010.png", "png");
     runAndCompare({}, kAll);
+    // It goes again: nothing is opened, and its finding is placed at its line as before.
+    fs::remove("lib/shots/sh010/sourceimages/sh010.png");
+    runAndCompare({}, kAll);
 
     // Another mapping: every scene is opened again.
     runAndCompare({"--map", "S:/show=/mnt/show"}, {});
@@ -216,6 +219,36 @@ TEST_F(Incremental, RunsWithTheCheckKeepRecordsWhoseFilesAreFoundAlike) {
     ASSERT_EQ(3, telvorin(checked).exitStatus);
     EXPECT_EQ(kAll, reused());
     sameAsAFirstRun();
+}
+
+// A reused scene's findings are placed at the lines the last run found for them: its file is
+// not read again for them. A change that keeps the file's size and time shows it.
+TEST_F(Incremental, FindingsOfAReusedSceneKeepTheirLines) {
+    const auto textureLine = [] {
+        const nlohmann::json report = nlohmann::json::parse(readFile("report.json"));
+        for (const auto& finding : report["findings"]) {
+            if (finding["scene"] == "lib/shots/sh020/model.ma" && finding["node"] == "tex") return finding["line"];
+        }
+        return nlohmann::json();
+    };
+    const std::vector<std::string> checked{"-o", "site", "--incremental", "lib"};
+    ASSERT_EQ(3, telvorin(checked).exitStatus);
+    const std::string first = reportOfAnyRun("site");
+    EXPECT_EQ(8, textureLine());
+    const fs::path shot = "lib/shots/sh020/model.ma";
+    const fs::file_time_type modified = fs::last_write_time(shot);
+    std::string text = readFile(shot);
+    text[text.find('\t')] = '\n';
+    writeFile(shot, text);
+    fs::last_write_time(shot, modified);
+    ASSERT_EQ(3, telvorin(checked).exitStatus);
+    EXPECT_EQ(kAll, reused());
+    EXPECT_EQ(8, textureLine());
+    EXPECT_EQ(first, reportOfAnyRun("site"));
+    // Opened again, it is placed by the file as it is now.
+    fs::remove_all("site/.telvorin");
+    ASSERT_EQ(3, telvorin(checked).exitStatus);
+    EXPECT_EQ(9, textureLine());
 }
 
 // A run of which nothing changed writes the index alone and leaves the state as it was; the

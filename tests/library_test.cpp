@@ -69,7 +69,10 @@ TEST_F(Library, ShardedRunsMergedAreTheRunOfTheWholeList) {
         std::vector<std::size_t> all;
         for (std::size_t shard = 1; shard <= shards; ++shard) all.push_back(shard);
         runShards(shards, all);
+        // The merge reads no scene: the shards placed the findings in them.
+        fs::rename("lib", "elsewhere");
         const ProgramResult merged = telvorin(with(kWhole, {"--merge", "--json", "site/report.json", "--junit", "site/junit.xml"}));
+        fs::rename("elsewhere", "lib");
         EXPECT_EQ(whole.standardError, merged.standardError) << shards << " shards";
         EXPECT_EQ(3, merged.exitStatus) << shards << " shards";
         fs::remove_all("site/.telvorin");
