@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace telvorin {
@@ -15,6 +16,21 @@ using Json = nlohmann::ordered_json;
 // A document read back: its objects are maps, which the readers need no order of, and which,
 // unlike the ordered ones, are built without copying each member as the object grows.
 using ReadJson = nlohmann::json;
+
+// An object of the members given in order as key, value, key, value...: nlohmann's initializer
+// lists make an array of each member first, which takes twice as long as this.
+inline void addMembers(Json&) {}
+template <typename Value, typename... Rest>
+void addMembers(Json& object, const char* key, Value&& value, Rest&&... rest) {
+    object[key] = std::forward<Value>(value);
+    addMembers(object, std::forward<Rest>(rest)...);
+}
+template <typename... Members>
+Json objectOf(Members&&... members) {
+    Json object = Json::object();
+    addMembers(object, std::forward<Members>(members)...);
+    return object;
+}
 
 // A value as written in the document: indented by two spaces, bytes that are not valid
 // UTF-8 written as U+FFFD.

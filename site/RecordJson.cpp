@@ -42,18 +42,11 @@ Json recordJson(const SceneRecord& record) {
     for (const auto& [path, lookup] : record.fileLookups) {
         lookups.push_back({path, lookup.resolved, static_cast<int>(lookup.presence), lookup.foundBy, lookup.searched});
     }
-    return {{"scenePath", record.scenePath},
-            {"pagePath", record.pagePath},
-            {"counts", {record.meshCount, record.surfaceCount, record.materialCount, record.lightCount}},
-            {"nodes", std::move(nodes)},
-            {"nodesNamedTwice", record.nodesNamedTwice},
-            {"textures", std::move(textures)},
-            {"files", std::move(files)},
-            {"references", record.references},
-            {"referenceTree", std::move(tree)},
-            {"filesLookedAt", record.filesLookedAt},
-            {"referenceEdits", std::move(edits)},
-            {"fileLookups", std::move(lookups)}};
+    return objectOf("scenePath", record.scenePath, "pagePath", record.pagePath, "counts",
+                    Json{record.meshCount, record.surfaceCount, record.materialCount, record.lightCount}, "nodes", std::move(nodes), "nodesNamedTwice",
+                    record.nodesNamedTwice, "textures", std::move(textures), "files", std::move(files), "references", record.references,
+                    "referenceTree", std::move(tree), "filesLookedAt", record.filesLookedAt, "referenceEdits", std::move(edits), "fileLookups",
+                    std::move(lookups));
 }
 
 SceneRecord recordOf(const ReadJson& json) {
@@ -104,17 +97,9 @@ SceneRecord recordOf(const ReadJson& json) {
 }
 
 Json findingJson(const Finding& finding) {
-    return {{"kind", findingKindName(finding.kind)},
-            {"severity", severityName(findingSeverity(finding.kind))},
-            {"scene", orNull(finding.scene)},
-            {"node", orNull(finding.node)},
-            {"file", orNull(finding.file)},
-            {"resolved", orNull(finding.resolved)},
-            {"searched", finding.searched},
-            {"line", orNull(finding.line)},
-            {"offset", orNull(finding.offset)},
-            {"message", finding.message},
-            {"baselined", finding.baselined}};
+    return objectOf("kind", findingKindName(finding.kind), "severity", severityName(findingSeverity(finding.kind)), "scene", orNull(finding.scene),
+                    "node", orNull(finding.node), "file", orNull(finding.file), "resolved", orNull(finding.resolved), "searched", finding.searched,
+                    "line", orNull(finding.line), "offset", orNull(finding.offset), "message", finding.message, "baselined", finding.baselined);
 }
 
 LinesAtOffsets findingLinesIn(const ReadJson& scene) {
@@ -137,13 +122,8 @@ Finding findingOf(const ReadJson& json) {
 }
 
 Json messageJson(const RunMessage& message) {
-    return {{"severity", severityName(message.severity)},
-            {"kind", message.kind},
-            {"file", orNull(message.file)},
-            {"line", orNull(message.line)},
-            {"offset", orNull(message.offset)},
-            {"text", message.text},
-            {"scene", orNull(message.scene)}};
+    return objectOf("severity", severityName(message.severity), "kind", message.kind, "file", orNull(message.file), "line", orNull(message.line),
+                    "offset", orNull(message.offset), "text", message.text, "scene", orNull(message.scene));
 }
 
 RunMessage messageOf(const ReadJson& json) {

@@ -48,21 +48,14 @@ Json lookupOf(const SceneRecord& record, const std::string& path, Json entry) {
 Json nodeEntry(const SceneRecord& record, const ScenePaths& paths, const NodeNotes& node) {
     Json requiresFiles = Json::array();
     for (const RequiredFile& file : requiredFilesOf(record, paths, node)) {
-        requiresFiles.push_back({{"word", file.word}, {"met", file.metBy != MetBy::Nothing}, {"by", metBy(file.metBy)}});
+        requiresFiles.push_back(objectOf("word", file.word, "met", file.metBy != MetBy::Nothing, "by", metBy(file.metBy)));
     }
     Json items = Json::array();
-    for (const NoteItem& item : node.items) items.push_back({{"tag", item.tag}, {"text", item.text}});
-    return {{"name", node.name},
-            {"type", node.typeName},
-            {"page", record.pagePath + nodePageFileName("", node.name)},
-            {"brief", sectionText(node.brief)},
-            {"author", sectionText(node.author)},
-            {"date", sectionText(node.date)},
-            {"requires", sectionText(node.requirements)},
-            {"notes", sectionText(node.notes)},
-            {"todo", sectionText(node.todo)},
-            {"items", std::move(items)},
-            {"requiresFiles", std::move(requiresFiles)}};
+    for (const NoteItem& item : node.items) items.push_back(objectOf("tag", item.tag, "text", item.text));
+    return objectOf("name", node.name, "type", node.typeName, "page", record.pagePath + nodePageFileName("", node.name), "brief",
+                    sectionText(node.brief), "author", sectionText(node.author), "date", sectionText(node.date), "requires",
+                    sectionText(node.requirements), "notes", sectionText(node.notes), "todo", sectionText(node.todo), "items", std::move(items),
+                    "requiresFiles", std::move(requiresFiles));
 }
 
 void writeScene(JsonStream& json, const ReportedScene& scene) {
@@ -82,27 +75,25 @@ void writeScene(JsonStream& json, const ReportedScene& scene) {
         json.end();
         return;
     }
-    json.value("counts", {{"meshes", record->meshCount},
-                          {"nurbsSurfaces", record->surfaceCount},
-                          {"materials", record->materialCount},
-                          {"lights", record->lightCount}});
+    json.value("counts", objectOf("meshes", record->meshCount, "nurbsSurfaces", record->surfaceCount, "materials", record->materialCount, "lights",
+                                  record->lightCount));
     json.beginArray("textures");
     for (const auto& [node, fileName] : record->textures) {
-        json.element(lookupOf(*record, fileName, {{"node", node}, {"file", fileName}}));
+        json.element(lookupOf(*record, fileName, objectOf("node", node, "file", fileName)));
     }
     json.end();
     json.beginArray("files");
     for (const DependencyFile& file : record->files) {
         json.element(lookupOf(*record, file.file,
-                              {{"node", file.node}, {"type", file.type}, {"attribute", file.attribute}, {"kind", file.kind}, {"file", file.file}}));
+                              objectOf("node", file.node, "type", file.type, "attribute", file.attribute, "kind", file.kind, "file", file.file)));
     }
     json.end();
     json.beginArray("references");
     for (const std::string& path : record->references) {
         const auto found = record->referenceEdits.find(path);
         const ReferenceEdits edits = found == record->referenceEdits.end() ? ReferenceEdits{} : found->second;
-        Json entry = lookupOf(*record, path, {{"path", path}});
-        entry["edits"] = {{"applied", edits.applied}, {"failed", edits.failed}, {"unloaded", edits.unloaded}};
+        Json entry = lookupOf(*record, path, objectOf("path", path));
+        entry["edits"] = objectOf("applied", edits.applied, "failed", edits.failed, "unloaded", edits.unloaded);
         json.element(entry);
     }
     json.end();
@@ -152,10 +143,8 @@ std::size_t writeMissingFiles(JsonStream& json, const std::vector<std::vector<Fi
     for (const auto& [path, usedBy] : users) {
         Json entry{{"path", path}, {"usedBy", Json::array()}};
         for (const Finding* finding : usedBy) {
-            entry["usedBy"].push_back({{"scene", orNull(finding->scene)},
-                                       {"node", orNull(finding->node)},
-                                       {"kind", findingKindName(finding->kind)},
-                                       {"file", orNull(finding->file)}});
+            entry["usedBy"].push_back(
+                objectOf("scene", orNull(finding->scene), "node", orNull(finding->node), "kind", findingKindName(finding->kind), "file", orNull(finding->file)));
         }
         json.element(entry);
     }

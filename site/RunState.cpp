@@ -39,10 +39,9 @@ Json stampsJson(const std::vector<FileStamp>& stamps) {
 std::string sceneLine(const StateScene& scene) {
     Json failures = Json::array();
     for (const Finding& failure : scene.failures) failures.push_back(findingJson(failure));
-    Json line{{"path", scene.path},       {"inputs", stampsJson(scene.inputs)}, {"pages", stampsJson(scene.pages)},
-              {"pageLinks", scene.pageLinks}, {"error", scene.error},     {"failures", std::move(failures)},
-              {"findingLines", scene.findingLines}, {"site", nullptr}};
-    std::string text = dumped(line);
+    std::string text = dumped(objectOf("path", scene.path, "inputs", stampsJson(scene.inputs), "pages", stampsJson(scene.pages), "pageLinks",
+                                       scene.pageLinks, "error", scene.error, "failures", std::move(failures), "findingLines", scene.findingLines,
+                                       "site", nullptr));
     // {..., "site":null} without its "null}": the site's part follows.
     return text.substr(0, text.size() - 5);
 }

@@ -75,12 +75,8 @@ void ShardReport::addScene(const ReportedScene& scene, const std::vector<Finding
                            const LinesAtOffsets& findingLines) {
     Json shown = Json::array();
     for (const RunMessage& message : messages) shown.push_back(messageJson(message));
-    output_->json.element({{"path", scene.path},
-                           {"record", scene.record ? recordJson(*scene.record) : Json(nullptr)},
-                           {"error", scene.error},
-                           {"failures", findingsJson(failures)},
-                           {"messages", std::move(shown)},
-                           {"findingLines", findingLines}});
+    output_->json.element(objectOf("path", scene.path, "record", scene.record ? recordJson(*scene.record) : Json(nullptr), "error", scene.error,
+                                   "failures", findingsJson(failures), "messages", std::move(shown), "findingLines", findingLines));
 }
 
 bool ShardReport::finish(RunLog& log, RunStatus status) {
