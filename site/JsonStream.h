@@ -18,7 +18,9 @@ using Json = nlohmann::ordered_json;
 using ReadJson = nlohmann::json;
 
 // An object of the members given in order as key, value, key, value...: nlohmann's initializer
-// lists make an array of each member first, which takes twice as long as this.
+// lists make an array of each member first, which takes twice as long as this. Its members are
+// held in a vector whose growth copies every value held (their keys are const, so they are not
+// moved): room for all of them is made first.
 inline void addMembers(Json&) {}
 template <typename Value, typename... Rest>
 void addMembers(Json& object, const char* key, Value&& value, Rest&&... rest) {
@@ -28,6 +30,7 @@ void addMembers(Json& object, const char* key, Value&& value, Rest&&... rest) {
 template <typename... Members>
 Json objectOf(Members&&... members) {
     Json object = Json::object();
+    object.get_ref<Json::object_t&>().reserve(sizeof...(Members) / 2);
     addMembers(object, std::forward<Members>(members)...);
     return object;
 }
