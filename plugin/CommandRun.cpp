@@ -55,18 +55,24 @@ bool CommandRun::showNewFailures(bool result) {
 
 namespace {
 
+// The line lines give at offset; 0 when they give none.
+std::uint64_t lineAt(const LinesAtOffsets& lines, std::uint64_t offset) {
+    const auto at = std::lower_bound(lines.begin(), lines.end(), std::make_pair(offset, std::uint64_t{0}));
+    return at != lines.end() && at->first == offset ? at->second : 0;
+}
+
 // In a text scene file, a finding is placed by its line: the offsets become lines, those not
 // in known looked up in increasing order in one pass over the file. Where the file cannot be
 // read, they stay offsets. known is left holding the lines of these findings.
 void placeByLines(const std::string& scenePath, std::vector<Finding>& findings, LinesAtOffsets& known) {
     const bool text = scenePath.size() > 3 && scenePath.compare(scenePath.size() - 3, 3, ".ma") == 0;
+    if (!text) {
+        known.clear();
+        return;
+    }
     std::vector<Finding*> placed;
     for (Finding& finding : findings) {
         if (finding.offset) placed.push_back(&finding);
-    }
-    if (!text || placed.empty()) {
-        known.clear();
-        return;
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Finding* a, const Finding* b) { return *a->offset < *b->offset; });
     LinesAtOffsets lines;
@@ -74,28 +80,16 @@ void placeByLines(const std::string& scenePath, std::vector<Finding>& findings, 
     for (const Finding* finding : placed) {
         const std::uint64_t offset = *finding->offset;
         if (!lines.empty() && lines.back().first == offset) continue;
-        const auto at = std::lower_bound(known.begin(), known.end(), std::make_pair(offset, std::uint64_t{0}));
-        if (at != known.end() && at->first == offset) {
-            lines.push_back(*at);
-        } else {
-            lines.emplace_back(offset, 0);
-            unknown.push_back(offset);
-        }
+        lines.emplace_back(offset, lineAt(known, offset));
+        if (lines.back().second == 0) unknown.push_back(offset);
     }
     known.clear();
-    if (!unknown.empty()) {
-        std::vector<unsigned long long> found;
-        if (!MFileIO::getLinesAt(MString(scenePath.c_str()), unknown, found)) return;
-        std::size_t next = 0;
-        for (auto& [offset, line] : lines) {
-            if (next < unknown.size() && unknown[next] == offset) line = found[next++];
-        }
+    std::vector<unsigned long long> found;
+    if (!unknown.empty() && !MFileIO::getLinesAt(MString(scenePath.c_str()), unknown, found)) return;
+    for (auto& [offset, line] : lines) {
+        if (line == 0) line = found[static_cast<std::size_t>(std::lower_bound(unknown.begin(), unknown.end(), offset) - unknown.begin())];
     }
-    std::size_t at = 0;
-    for (Finding* finding : placed) {
-        while (lines[at].first != *finding->offset) ++at;
-        placeFindingAtLine(*finding, lines[at].second);
-    }
+    for (Finding* finding : placed) placeFindingAtLine(*finding, lineAt(lines, *finding->offset));
     known = std::move(lines);
 }
 
