@@ -36,6 +36,10 @@ struct CommandRun {
     MTaskPool pagePool{2};
     const Workers pageWorkers{[this](std::function<void()> work) { return static_cast<bool>(pagePool.submit(std::move(work))); },
                               [this] { pagePool.waitForAll(); }};
+    // The thread the site's lists take the run's scenes on, in turn.
+    MTaskPool listPool{1};
+    const Workers listWorkers{[this](std::function<void()> work) { return static_cast<bool>(listPool.submit(std::move(work))); },
+                              [this] { listPool.waitForAll(); }};
     std::optional<RunReport> report;
     std::optional<SarifReport> sarif;
     std::optional<JUnitReport> junit;

@@ -84,6 +84,8 @@ IncrementalRun::Unchanged IncrementalRun::judged(std::size_t scene, std::optiona
     found.last = std::move(old);
     found.sitePart = siteParts_ && !aheadNames_->earlierWithPage(scene);
     found.record = found.sitePart ? RunStateReader::siteRecord(*found.last) : RunStateReader::record(*found.last);
+    // Looking at its pages and links is most of what a reused scene costs the run's thread.
+    found.pagesKept = found.sitePart && found.record && pagesKept(*found.last, outputDirectory_ + aheadNames_->fileOf(scene), *found.record);
     return found;
 }
 
@@ -124,7 +126,7 @@ void IncrementalRun::startBatches() {
     }
 }
 
-void IncrementalRun::discard(std::unique_ptr<SceneRecord> record, std::optional<StateScene> last) {
+void IncrementalRun::discard(std::shared_ptr<const SceneRecord> record, std::optional<StateScene> last) {
     constexpr std::size_t kSpentScenes = 64;
     // What waits to be freed is held a while: scenes of large records go sooner.
     constexpr std::size_t kMostSpentBytes = std::size_t(4) << 20;
@@ -273,7 +275,7 @@ bool IncrementalRun::pagesAsLeft(const StateScene& old, const std::string& pageP
     return true;
 }
 
-bool IncrementalRun::pagesKept(const StateScene& old, const std::string& pagePath, const SceneRecord& record) {
+bool IncrementalRun::pagesKept(const StateScene& old, const std::string& pagePath, const SceneRecord& record) const {
     return pagesAsLeft(old, pagePath) && old.pageLinks == scenePageLinksOf(record, links_);
 }
 

@@ -46,6 +46,8 @@ public:
         // Its record, or the site's part of it (sitePart); none when it cannot be read.
         std::optional<SceneRecord> record;
         bool sitePart = false;
+        // Of a site's part: its scene's pages stay (pagesKept), judged with it.
+        bool pagesKept = false;
     };
     Unchanged unchangedAt(std::size_t scene);
     // Whether this run would write nothing the last one did not: its scenes are the last run's,
@@ -58,7 +60,7 @@ public:
     const SiteCounts& siteCountsBefore() const { return last_.site()->counts; }
     // Whether every page old lists is there, its scene page at pagePath, nothing failed for
     // the scene, and its pages link to and mark what this run's pages of record would.
-    bool pagesKept(const StateScene& old, const std::string& pagePath, const SceneRecord& record);
+    bool pagesKept(const StateScene& old, const std::string& pagePath, const SceneRecord& record) const;
 
     // The scene as this run documented it, for the next run's state. last is the last run's
     // scene when its record was taken (the files it read are those), and recordLine that
@@ -77,8 +79,8 @@ public:
 
     // Frees a reused scene's record and last state on a worker, some scenes at a time: the
     // records read ahead were made of the workers' memory, which this thread waits for the
-    // locks of. Those of a scene opened by this run are freed here.
-    void discard(std::unique_ptr<SceneRecord> record, std::optional<StateScene> last);
+    // locks of. Those of a scene opened by this run are let go here.
+    void discard(std::shared_ptr<const SceneRecord> record, std::optional<StateScene> last);
 
     std::size_t reused = 0;
 
@@ -140,7 +142,7 @@ private:
     std::deque<AheadBatch> batches_;
     std::size_t bytesAhead_ = 0;
     struct Spent {
-        std::vector<std::unique_ptr<SceneRecord>> records;
+        std::vector<std::shared_ptr<const SceneRecord>> records;
         std::vector<StateScene> scenes;
         std::size_t bytes = 0;
     };

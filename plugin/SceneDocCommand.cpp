@@ -131,13 +131,11 @@ std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, c
                                         std::string& recordLine) {
     CommandRun& run = sceneRun.run;
     const bool pageIsOwn = !sceneRun.names.earlierWithPage(scene);
-    if (read.sitePart && read.record) {
+    if (read.sitePart && read.record && read.pagesKept) {
         auto site = std::make_unique<SceneRecord>(std::move(*read.record));
         claimScenePage(*site, sceneRun.names, scene, run.outputDirectory, run.log);
-        if (sceneRun.incremental->pagesKept(last, site->pagePath, *site)) {
-            recordLine = last.recordLine;
-            return site;
-        }
+        recordLine = last.recordLine;
+        return site;
     }
     std::optional<SceneRecord> whole = !read.sitePart && read.record ? std::move(read.record) : RunStateReader::record(last);
     if (!whole) return nullptr;
@@ -200,7 +198,10 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
         for (std::size_t i = failuresBefore; i < run.log.failures.size(); ++i) failures.push_back(run.log.failures[i].finding);
     }
     run.addToOutputs(reported, sceneRun.findings, failures);
-    if (sceneRun.lists) sceneRun.lists->addScene(reported, run.checkedOnly(sceneRun.findings));
+    // The lists take the scene on their worker, which frees the record when it is the last
+    // to hold it.
+    std::shared_ptr<const SceneRecord> kept = std::move(record);
+    if (sceneRun.lists) sceneRun.lists->addScene(reported, run.checkedOnly(sceneRun.findings), kept);
     if (run.report) run.report->addScene(reported, std::move(sceneRun.findings));
     sceneRun.findings.clear();
     if (sceneRun.shardReport) {
@@ -215,9 +216,9 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     }
     if (sceneRun.incremental) {
         sceneRun.incremental->reused += reused ? 1 : 0;
-        sceneRun.incremental->addScene(path, record.get(), error, std::move(failures), std::move(sceneRun.findingLines), reused ? &*last : nullptr,
+        sceneRun.incremental->addScene(path, kept.get(), error, std::move(failures), std::move(sceneRun.findingLines), reused ? &*last : nullptr,
                                        recordLine);
-        sceneRun.incremental->discard(std::move(record), std::move(last));
+        sceneRun.incremental->discard(std::move(kept), std::move(last));
     }
 }
 
@@ -257,7 +258,7 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
             // their records; the part the site's lists read is all a scene whose pages stay needs.
             sceneRun.incremental->judgeAhead(names, block.begin, block.end, !sceneRun.needsWholeRecords(), run.pageWorkers);
         }
-        sceneRun.lists.emplace(run.outputDirectory, run.siteSettings());
+        sceneRun.lists.emplace(run.outputDirectory, run.siteSettings(), &run.listWorkers);
     }
     for (std::size_t scene = block.begin; scene < block.end; ++scene) documentSceneWithinMemory(scene, sceneRun);
     run.log.currentScene = RunLog::kNoScene;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 
 namespace telvorin {
 namespace {
@@ -21,22 +22,27 @@ bool endsInWord(const std::string& path, const std::string& word) {
 RunSceneIndex::RunSceneIndex(const ScenePageNames& names) : names_(names), folder_(currentFolder()) {}
 
 std::string RunSceneIndex::pageOf(const std::string& path) const {
-    const auto known = lookedUp_.find(path);
-    if (known != lookedUp_.end()) return known->second;
+    {
+        const std::lock_guard<std::mutex> lock(lookedUpLock_);
+        const auto known = lookedUp_.find(path);
+        if (known != lookedUp_.end()) return known->second;
+    }
+    std::string page = lookUp(path);
+    const std::lock_guard<std::mutex> lock(lookedUpLock_);
     // A few thousand are plenty for the files scenes share; the rest are asked once.
     if (lookedUp_.size() >= 4096) lookedUp_.clear();
-    return lookedUp_.emplace(path, lookUp(path)).first->second;
+    lookedUp_.emplace(path, page);
+    return page;
 }
 
 std::string RunSceneIndex::lookUp(const std::string& path) const {
-    if (!indexed_) {
+    std::call_once(indexed_, [this] {
         byHash_.reserve(names_.size());
         for (std::size_t scene = 0; scene < names_.size(); ++scene) {
             byHash_.emplace_back(hashOf(normalScenePath(names_.pathOf(scene), folder_)), static_cast<std::uint32_t>(scene));
         }
         std::sort(byHash_.begin(), byHash_.end());
-        indexed_ = true;
-    }
+    });
     const std::string normal = normalScenePath(path, folder_);
     const std::uint64_t hash = hashOf(normal);
     auto candidate = std::lower_bound(byHash_.begin(), byHash_.end(), std::make_pair(hash, std::uint32_t{0}));

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -57,22 +58,27 @@ const std::vector<std::string>& sitePagesBesideIndex();
 
 struct ReportedScene;
 class SiteOverview;
+class InTurn;
+struct Workers;
 
 // The site's pages that list the run's scenes, written scene by scene as the run documents
 // them, so that no record need be kept for them: "files.html" and "todo.html", written into
 // their temporary files as scenes are added, and the library, problems, references and authors
 // pages, whose rows are kept in a temporary file and put in order at the end. finish writes
 // those four, then "index.html" with the run's summary, and renames the first two over their
-// pages.
+// pages. Given workers, the lists take each scene on one of them, in turn, while the run goes
+// on.
 class SiteLists {
 public:
-    SiteLists(const std::string& directory, const SiteSettings& settings);
+    SiteLists(const std::string& directory, const SiteSettings& settings, const Workers* workers = nullptr);
     ~SiteLists();
     SiteLists(const SiteLists&) = delete;
     SiteLists& operator=(const SiteLists&) = delete;
 
-    // The next scene of the run, opened or not, with the findings of the kinds checked.
-    void addScene(const ReportedScene& scene, const std::vector<Finding>& findings);
+    // The next scene of the run, opened or not, with the findings of the kinds checked. Taken
+    // on a worker, after those before it, when it has no record or record holds it until then;
+    // else before this returns. Throws what taking an earlier scene threw (out of memory).
+    void addScene(const ReportedScene& scene, std::vector<Finding> findings, std::shared_ptr<const SceneRecord> record = nullptr);
     // False, after filing "ERROR writing PATH: REASON" in log, for each page not written.
     // usedByBefore are the scene pages an earlier run gave a "Used By" section (an
     // incremental run's pages are kept): those no scene uses now lose it.
@@ -84,11 +90,15 @@ public:
     struct ListPage;
 
 private:
+    void takeScene(const ReportedScene& scene, const std::vector<Finding>& findings);
+
     std::string directory_;
     SiteSettings settings_;
     std::unique_ptr<ListPage> files_;
     std::unique_ptr<ListPage> todo_;
     std::unique_ptr<SiteOverview> overview_;
+    // Last, so that the scene it takes ends before what it writes into goes.
+    std::unique_ptr<InTurn> inTurn_;
 };
 
 // The part of a scene's record its rows on the list pages and its scene page's links to other
@@ -121,7 +131,8 @@ private:
 };
 
 // The scenes of a run by their normal paths, so that a reference or a "requires" word that
-// names one links to its page: a few bytes a scene, its path compared only on a hit.
+// names one links to its page: a few bytes a scene, its path compared only on a hit. Threads
+// may look pages up at once: an incremental run judges the last run's scenes on workers.
 class RunSceneIndex {
 public:
     explicit RunSceneIndex(const ScenePageNames& names);
@@ -135,10 +146,11 @@ private:
     const ScenePageNames& names_;
     std::string folder_;
     // Made at the first look-up: a run whose scenes name none of its others makes none.
-    mutable bool indexed_ = false;
+    mutable std::once_flag indexed_;
     mutable std::vector<std::pair<std::uint64_t, std::uint32_t>> byHash_;
     // The paths last looked up, with their pages: the scenes of a library name the same
     // rigs and props again and again.
+    mutable std::mutex lookedUpLock_;
     mutable std::unordered_map<std::string, std::string> lookedUp_;
 };
 

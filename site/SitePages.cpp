@@ -1,3 +1,4 @@
+#include "InTurn.h"
 #include "PageFile.h"
 #include "PagePieces.h"
 #include "Site.h"
@@ -31,6 +32,12 @@ std::string listPageEnd() {
 
 constexpr std::pair<const char*, const char*> kOverviewPages[] = {
     {"library.html", "Library"}, {"problems.html", "Problems"}, {"references.html", "References"}, {"authors.html", "Authors"}};
+// The scenes waiting for the lists' worker: a few dozen keep it busy; more would only hold
+// their records. A scene weighs its nodes beside its own part, so that what waits holds about
+// one large scene at most.
+constexpr std::size_t kSceneWeight = 1024;
+constexpr std::size_t kMostWeightWaiting = 64 * kSceneWeight;
+
 constexpr char kFilesPage[] = "files.html";
 constexpr char kToDoPage[] = "todo.html";
 
@@ -77,16 +84,27 @@ struct SiteLists::ListPage {
     ReplacingFile file;
 };
 
-SiteLists::SiteLists(const std::string& directory, const SiteSettings& settings)
+SiteLists::SiteLists(const std::string& directory, const SiteSettings& settings, const Workers* workers)
     : directory_(directory),
       settings_(settings),
       files_(std::make_unique<ListPage>(directory + kFilesPage, "FileList", "Scene File List")),
       todo_(std::make_unique<ListPage>(directory + kToDoPage, "To Do List", "To Do List")),
-      overview_(std::make_unique<SiteOverview>(directory, settings)) {}
+      overview_(std::make_unique<SiteOverview>(directory, settings)),
+      inTurn_(std::make_unique<InTurn>(workers, kMostWeightWaiting)) {}
 
 SiteLists::~SiteLists() = default;
 
-void SiteLists::addScene(const ReportedScene& scene, const std::vector<Finding>& findings) {
+void SiteLists::addScene(const ReportedScene& scene, std::vector<Finding> findings, std::shared_ptr<const SceneRecord> record) {
+    if (scene.record && record.get() != scene.record) {
+        // What the caller keeps is taken here, after the scenes before it.
+        inTurn_->finish();
+        return takeScene(scene, findings);
+    }
+    const std::size_t weight = kSceneWeight + (scene.record ? scene.record->nodes.size() : 0);
+    inTurn_->hand([this, scene, findings = std::move(findings), record = std::move(record)] { takeScene(scene, findings); }, weight);
+}
+
+void SiteLists::takeScene(const ReportedScene& scene, const std::vector<Finding>& findings) {
     overview_->addScene(scene, findings);
     if (!scene.record) return;
     const SceneRecord& record = *scene.record;
@@ -136,6 +154,7 @@ SceneRecord siteRecordOf(const SceneRecord& record) {
 }
 
 bool SiteLists::finish(RunLog& log, const std::vector<std::string>& usedByBefore) {
+    inTurn_->finish();
     bool written = overview_->finish(log, usedByBefore);
     written &= writeIndexPage(directory_, log, overview_->counts(), overview_->filesMissing(), settings_);
     for (ListPage* page : {files_.get(), todo_.get()}) {

@@ -1,12 +1,17 @@
 // The worker threads the host lends a plug-in: every task runs, never more at once than the
-// pool's workers, and a wait returns only when all have ended.
+// pool's workers, and a wait returns only when all have ended; work handed over in turn on
+// them is done in the order given, within its bound.
+
+#include "InTurn.h"
 
 #include <maya/MTaskPool.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -62,6 +67,65 @@ TEST(TaskPool, EndingWaitsForTheTasksSubmitted) {
         for (int task = 0; task < 50; ++task) pool.submit([&] { ++done; });
     }
     EXPECT_EQ(done.load(), 50);
+}
+
+telvorin::Workers workersOf(MTaskPool& pool) {
+    return {[&pool](std::function<void()> work) { return static_cast<bool>(pool.submit(std::move(work))); }, [&pool] { pool.waitForAll(); }};
+}
+
+TEST(TaskPool, WorkHandedOverInTurnIsDoneInOrderOnWorkersWithinItsWeight) {
+    // Three workers, so that a piece started out of turn would be seen.
+    MTaskPool pool(3);
+    const telvorin::Workers workers = workersOf(pool);
+    constexpr std::size_t kMostWeight = 40;
+    std::vector<int> done;
+    std::atomic<std::size_t> weightHeld{0};
+    std::atomic<std::size_t> mostHeld{0};
+    telvorin::InTurn inTurn(&workers, kMostWeight);
+    for (int piece = 0; piece < 3000; ++piece) {
+        // Now and then one heavier than the bound, which is taken alone.
+        const std::size_t weight = piece % 500 == 7 ? 3 * kMostWeight : 1 + piece % 5;
+        const std::size_t held = weightHeld += weight;
+        for (std::size_t seen = mostHeld; held > seen && !mostHeld.compare_exchange_weak(seen, held);) {
+        }
+        inTurn.hand(
+            [&, piece, weight] {
+                done.push_back(piece);
+                weightHeld -= weight;
+            },
+            weight);
+    }
+    inTurn.finish();
+    ASSERT_EQ(done.size(), 3000u);
+    for (int piece = 0; piece < 3000; ++piece) ASSERT_EQ(done[piece], piece);
+    // What waits, the piece being done and the one being handed over.
+    EXPECT_LE(mostHeld.load(), 3 * kMostWeight + kMostWeight + 3 * kMostWeight);
+}
+
+TEST(TaskPool, APieceHandedOverInTurnThatThrowsEndsTheTurnsOnWorkers) {
+    MTaskPool pool(2);
+    const telvorin::Workers workers = workersOf(pool);
+    for (const telvorin::Workers* given : {&workers, static_cast<const telvorin::Workers*>(nullptr)}) {
+        std::vector<int> done;
+        telvorin::InTurn inTurn(given, 8);
+        bool thrown = false;
+        try {
+            for (int piece = 0; piece < 100; ++piece) {
+                inTurn.hand(
+                    [&, piece] {
+                        if (piece == 20) throw std::bad_alloc();
+                        done.push_back(piece);
+                    },
+                    1);
+            }
+            inTurn.finish();
+        } catch (const std::bad_alloc&) {
+            thrown = true;
+        }
+        EXPECT_TRUE(thrown) << (given ? "on workers" : "on the spot");
+        ASSERT_EQ(done.size(), 20u) << (given ? "on workers" : "on the spot");
+        for (int piece = 0; piece < 20; ++piece) EXPECT_EQ(done[piece], piece);
+    }
 }
 
 }  // namespace
