@@ -6,6 +6,7 @@
 #include <atomic>
 #include <deque>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <system_error>
 
@@ -100,7 +101,15 @@ void IncrementalRun::judge(AheadBatch& batch) const {
         batch.scenes.clear();
     }
     batch.lines = {};
+    const std::lock_guard<std::mutex> hold(judgedLock_);
     batch.done = true;
+    judgedChanged_.notify_all();
+}
+
+// The batch alone is waited for: the workers go on with those after it.
+void IncrementalRun::waitFor(const AheadBatch& batch) const {
+    std::unique_lock<std::mutex> hold(judgedLock_);
+    judgedChanged_.wait(hold, [&batch] { return batch.done.load(); });
 }
 
 // This thread reads the lines of a batch of scenes, which go to the workers to be judged,
@@ -148,14 +157,14 @@ IncrementalRun::Unchanged IncrementalRun::unchangedAt(std::size_t scene) {
     const auto judgedHere = [&] { return judged(scene, last_.scene(aheadNames_->pathOf(scene)), stamps_); };
     // Scenes are taken in order: the batches of those before are done with.
     while (!batches_.empty() && batches_.front().end <= scene) {
-        if (!batches_.front().done) workers_->waitForAll();
+        waitFor(batches_.front());
         bytesAhead_ -= batches_.front().bytes;
         batches_.pop_front();
     }
     startBatches();
     if (batches_.empty() || scene < batches_.front().first) return judgedHere();
     AheadBatch& batch = batches_.front();
-    if (!batch.done) workers_->waitForAll();
+    waitFor(batch);
     if (!batch.stampsTaken) {
         for (auto& [path, stamp] : batch.seen) stamps_.try_emplace(path, stamp);
         batch.stampsTaken = true;

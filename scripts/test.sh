@@ -5,7 +5,8 @@
 #   clang  clang++, into build-clang/
 #   asan   the address and undefined-behaviour sanitizers, into build-asan/
 #   tsan   the thread sanitizer, into build-tsan/: the tests of work on other threads (scenes
-#          read ahead, the task pool, pages written on workers, signals, the library runs)
+#          read ahead, the task pool, pages written on workers, signals, the library and
+#          incremental runs)
 # Each is a CMake preset (cmake --list-presets shows them all); none touches build/, the
 # demo's folder.
 set -euo pipefail

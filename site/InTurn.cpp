@@ -23,7 +23,11 @@ void InTurn::hand(std::function<void()> work, std::size_t weight) {
     if (!workers_) return work();
     {
         std::unique_lock<std::mutex> hold(lock_);
-        changed_.wait(hold, [&] { return waiting_.empty() || weightWaiting_ + weight <= mostWeight_ || thrown_; });
+        if (!waiting_.empty() && weightWaiting_ + weight > mostWeight_ && !thrown_) {
+            handerWaits_ = true;
+            changed_.wait(hold, [&] { return waiting_.empty() || weightWaiting_ + weight <= mostWeight_ || thrown_; });
+            handerWaits_ = false;
+        }
         throwWhatWasThrown();
         waiting_.emplace_back(std::move(work), weight);
         weightWaiting_ += weight;
@@ -33,21 +37,26 @@ void InTurn::hand(std::function<void()> work, std::size_t weight) {
     if (!workers_->submit([this] { doWaiting(); })) doWaiting();
 }
 
-// What one worker does while pieces are waiting: each in turn.
+// What one worker does while pieces are waiting: all those waiting, taken at once so that the
+// thread handing them over seldom meets it at the lock, each in turn.
 void InTurn::doWaiting() {
+    std::deque<std::pair<std::function<void()>, std::size_t>> taken;
     std::unique_lock<std::mutex> hold(lock_);
     while (!waiting_.empty() && !thrown_) {
-        std::function<void()> work = std::move(waiting_.front().first);
-        weightWaiting_ -= waiting_.front().second;
-        waiting_.pop_front();
+        taken.swap(waiting_);
+        weightWaiting_ = 0;
         // The thread handing pieces over may be waiting for room.
-        changed_.notify_all();
+        if (handerWaits_) changed_.notify_all();
         hold.unlock();
         try {
-            work();
-            // What the piece held goes here, not under the lock.
-            work = nullptr;
+            for (auto& [work, weight] : taken) {
+                work();
+                // What the piece held goes now, not when the batch is done.
+                work = nullptr;
+            }
+            taken.clear();
         } catch (...) {
+            taken.clear();
             hold.lock();
             thrown_ = std::current_exception();
             waiting_.clear();

@@ -18,8 +18,8 @@ namespace telvorin {
 class InTurn {
 public:
     // Without workers each piece is done as it is handed over. Handing a piece over waits while
-    // it would take the weight of those not yet begun past mostWeight (one is always taken):
-    // what they hold stays within bounds.
+    // it would take the weight of those waiting past mostWeight (one is always taken): what
+    // they and the pieces being done hold stays within twice that.
     InTurn(const Workers* workers, std::size_t mostWeight);
     // Waits for the piece being done; those not begun are dropped.
     ~InTurn();
@@ -42,6 +42,7 @@ private:
     std::condition_variable changed_;
     std::deque<std::pair<std::function<void()>, std::size_t>> waiting_;
     std::size_t weightWaiting_ = 0;
+    bool handerWaits_ = false;
     bool working_ = false;
     std::exception_ptr thrown_;
 };

@@ -98,8 +98,9 @@ TEST(TaskPool, WorkHandedOverInTurnIsDoneInOrderOnWorkersWithinItsWeight) {
     inTurn.finish();
     ASSERT_EQ(done.size(), 3000u);
     for (int piece = 0; piece < 3000; ++piece) ASSERT_EQ(done[piece], piece);
-    // What waits, the piece being done and the one being handed over.
-    EXPECT_LE(mostHeld.load(), 3 * kMostWeight + kMostWeight + 3 * kMostWeight);
+    // What waits, the pieces being done and the one being handed over: each of the three at
+    // most the bound or one heavy piece.
+    EXPECT_LE(mostHeld.load(), 3 * 3 * kMostWeight);
 }
 
 TEST(TaskPool, APieceHandedOverInTurnThatThrowsEndsTheTurnsOnWorkers) {
