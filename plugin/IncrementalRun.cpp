@@ -135,21 +135,30 @@ void IncrementalRun::startBatches() {
     }
 }
 
-void IncrementalRun::discard(std::shared_ptr<const SceneRecord> record, std::optional<StateScene> last) {
+IncrementalRun::Spent& IncrementalRun::spending() {
+    if (!spent_) spent_ = std::make_shared<Spent>();
+    return *spent_;
+}
+
+void IncrementalRun::freeWhenEnough() {
     constexpr std::size_t kSpentScenes = 64;
     // What waits to be freed is held a while: scenes of large records go sooner.
     constexpr std::size_t kMostSpentBytes = std::size_t(4) << 20;
-    // A scene opened by this run was made here.
-    if (!workers_ || !last) return;
-    if (!spent_) spent_ = std::make_shared<Spent>();
-    // A record takes about what its lines in the state do.
-    spent_->bytes += last->line.size() + last->siteLine.size() + last->recordLine.size();
-    if (record) spent_->records.push_back(std::move(record));
-    spent_->scenes.push_back(std::move(*last));
     if (spent_->scenes.size() < kSpentScenes && spent_->bytes < kMostSpentBytes) return;
     // The task holds the last reference: the scenes go where it ends.
     std::shared_ptr<Spent> spent = std::move(spent_);
     workers_->submit([spent = std::move(spent)] {});
+}
+
+void IncrementalRun::discard(std::shared_ptr<const SceneRecord> record, std::optional<StateScene> last) {
+    // A scene opened by this run was made here.
+    if (!workers_ || !last) return;
+    Spent& spent = spending();
+    // A record takes about what its lines in the state do.
+    spent.bytes += last->line.size() + last->siteLine.size() + last->recordLine.size();
+    if (record) spent.records.push_back(std::move(record));
+    spent.scenes.push_back(std::move(*last));
+    freeWhenEnough();
 }
 
 IncrementalRun::Unchanged IncrementalRun::unchangedAt(std::size_t scene) {
@@ -157,8 +166,11 @@ IncrementalRun::Unchanged IncrementalRun::unchangedAt(std::size_t scene) {
     const auto judgedHere = [&] { return judged(scene, last_.scene(aheadNames_->pathOf(scene)), stamps_); };
     // Scenes are taken in order: the batches of those before are done with.
     while (!batches_.empty() && batches_.front().end <= scene) {
-        waitFor(batches_.front());
-        bytesAhead_ -= batches_.front().bytes;
+        AheadBatch& done = batches_.front();
+        waitFor(done);
+        bytesAhead_ -= done.bytes;
+        spending().judged.push_back(std::move(done.scenes));
+        spending().seen.push_back(std::move(done.seen));
         batches_.pop_front();
     }
     startBatches();

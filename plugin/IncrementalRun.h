@@ -149,9 +149,15 @@ private:
     struct Spent {
         std::vector<std::shared_ptr<const SceneRecord>> records;
         std::vector<StateScene> scenes;
+        // What is left of the batches judged: made on the workers too.
+        std::vector<std::vector<Unchanged>> judged;
+        std::vector<Stamps> seen;
         std::size_t bytes = 0;
     };
     std::shared_ptr<Spent> spent_;
+    Spent& spending();
+    // Hands what waits to be freed to a worker once there is enough of it.
+    void freeWhenEnough();
 };
 
 }  // namespace telvorin

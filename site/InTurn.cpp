@@ -7,6 +7,7 @@ namespace telvorin {
 InTurn::InTurn(const Workers* workers, std::size_t mostWeight) : workers_(workers), mostWeight_(mostWeight) {}
 
 InTurn::~InTurn() {
+    handed_.clear();
     std::unique_lock<std::mutex> hold(lock_);
     waiting_.clear();
     weightWaiting_ = 0;
@@ -21,16 +22,31 @@ void InTurn::throwWhatWasThrown() {
 
 void InTurn::hand(std::function<void()> work, std::size_t weight) {
     if (!workers_) return work();
+    handed_.emplace_back(std::move(work), weight);
+    weightHanded_ += weight;
+    // Pieces go over some at a time: the worker is woken, and its lock met, less often.
+    constexpr std::size_t kHandedTogether = 16;
+    if (handed_.size() >= kHandedTogether || weightHanded_ >= mostWeight_ / 4) handOver();
+}
+
+void InTurn::handOver() {
+    if (handed_.empty()) return;
     {
         std::unique_lock<std::mutex> hold(lock_);
-        if (!waiting_.empty() && weightWaiting_ + weight > mostWeight_ && !thrown_) {
+        if (!waiting_.empty() && weightWaiting_ + weightHanded_ > mostWeight_ && !thrown_) {
             handerWaits_ = true;
-            changed_.wait(hold, [&] { return waiting_.empty() || weightWaiting_ + weight <= mostWeight_ || thrown_; });
+            changed_.wait(hold, [&] { return waiting_.empty() || weightWaiting_ + weightHanded_ <= mostWeight_ || thrown_; });
             handerWaits_ = false;
         }
-        throwWhatWasThrown();
-        waiting_.emplace_back(std::move(work), weight);
-        weightWaiting_ += weight;
+        if (thrown_) {
+            handed_.clear();
+            weightHanded_ = 0;
+            throwWhatWasThrown();
+        }
+        for (auto& piece : handed_) waiting_.push_back(std::move(piece));
+        weightWaiting_ += weightHanded_;
+        handed_.clear();
+        weightHanded_ = 0;
         if (working_) return;
         working_ = true;
     }
@@ -70,6 +86,7 @@ void InTurn::doWaiting() {
 }
 
 void InTurn::finish() {
+    handOver();
     std::unique_lock<std::mutex> hold(lock_);
     changed_.wait(hold, [this] { return !working_; });
     throwWhatWasThrown();

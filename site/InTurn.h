@@ -17,9 +17,10 @@ namespace telvorin {
 
 class InTurn {
 public:
-    // Without workers each piece is done as it is handed over. Handing a piece over waits while
-    // it would take the weight of those waiting past mostWeight (one is always taken): what
-    // they and the pieces being done hold stays within twice that.
+    // Without workers each piece is done as it is handed over. Pieces go to the worker some at
+    // a time; handing them over waits while they would take the weight of those waiting past
+    // mostWeight (some are always taken): what they and the pieces being done hold stays
+    // within about three times that.
     InTurn(const Workers* workers, std::size_t mostWeight);
     // Waits for the piece being done; those not begun are dropped.
     ~InTurn();
@@ -33,11 +34,16 @@ public:
     void finish();
 
 private:
+    // Puts the pieces handed over since the last time among those waiting.
+    void handOver();
     void doWaiting();
     void throwWhatWasThrown();
 
     const Workers* workers_;
     const std::size_t mostWeight_;
+    // Handed over and not yet waiting: this thread's alone.
+    std::deque<std::pair<std::function<void()>, std::size_t>> handed_;
+    std::size_t weightHanded_ = 0;
     std::mutex lock_;
     std::condition_variable changed_;
     std::deque<std::pair<std::function<void()>, std::size_t>> waiting_;

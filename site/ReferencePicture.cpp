@@ -3,7 +3,10 @@
 #include "PageText.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 namespace telvorin {
 namespace {
@@ -29,61 +32,77 @@ std::string cutName(const std::string& name) {
     return name;
 }
 
-void box(std::string& svg, int x, int y, const std::string& name, const char* kind) {
-    svg += "<rect" + std::string(kind) + " x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(kBoxWidth) +
-           "\" height=\"" + std::to_string(kBoxHeight) + "\" rx=\"3\"/>";
-    svg += "<text x=\"" + std::to_string(x + 6) + "\" y=\"" + std::to_string(y + 14) + "\">" + escapeText(cutName(name)) + "<title>" +
-           escapeText(name) + "</title></text>";
+// Appends each piece to svg: text as it is, a number in decimal (std::to_string's digits),
+// without a string made for either.
+void appendPiece(std::string& svg, std::string_view text) { svg += text; }
+void appendPiece(std::string& svg, long long number) {
+    char digits[24];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+    svg.append(digits, written.ptr);
+}
+template <typename... Pieces>
+void append(std::string& svg, const Pieces&... pieces) {
+    (appendPiece(svg, pieces), ...);
+}
+
+void box(std::string& svg, long long x, long long y, const std::string& name, std::string_view kind) {
+    append(svg, "<rect", kind, " x=\"", x, "\" y=\"", y, "\" width=\"", kBoxWidth, "\" height=\"", kBoxHeight, "\" rx=\"3\"/>");
+    append(svg, "<text x=\"", x + 6, "\" y=\"", y + 14, "\">", escapeText(cutName(name)), "<title>", escapeText(name), "</title></text>");
 }
 
 // A line from (x1, y1) to (x2, y2) with its head at the second end, pointing right.
-void arrow(std::string& svg, int x1, int y1, int x2, int y2) {
-    svg += "<line x1=\"" + std::to_string(x1) + "\" y1=\"" + std::to_string(y1) + "\" x2=\"" + std::to_string(x2 - 6) + "\" y2=\"" +
-           std::to_string(y2) + "\"/>";
-    svg += "<polygon points=\"" + std::to_string(x2) + "," + std::to_string(y2) + " " + std::to_string(x2 - 7) + "," + std::to_string(y2 - 4) + " " +
-           std::to_string(x2 - 7) + "," + std::to_string(y2 + 4) + "\"/>";
+void arrow(std::string& svg, long long x1, long long y1, long long x2, long long y2) {
+    append(svg, "<line x1=\"", x1, "\" y1=\"", y1, "\" x2=\"", x2 - 6, "\" y2=\"", y2, "\"/>");
+    append(svg, "<polygon points=\"", x2, ",", y2, " ", x2 - 7, ",", y2 - 4, " ", x2 - 7, ",", y2 + 4, "\"/>");
 }
 
-// One side's boxes, at most kMostPictured, then "and N more"; each joined to the middle.
-void side(std::string& svg, const std::vector<std::string>& names, int x, int middleY, bool left) {
-    const std::size_t shown = std::min(names.size(), kMostPictured);
-    for (std::size_t i = 0; i < shown; ++i) {
-        const int y = 5 + static_cast<int>(i) * kRowHeight;
+// One side's boxes: the first of its names in byte order, at most kMostPictured (names holds
+// them, sorted), then "and N more" of the total; each joined to the middle.
+void side(std::string& svg, const std::vector<std::string>& names, std::size_t total, long long x, long long middleY, bool left) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const long long y = 5 + static_cast<long long>(i) * kRowHeight;
         box(svg, x, y, names[i], "");
-        const int centre = y + kBoxHeight / 2;
+        const long long centre = y + kBoxHeight / 2;
         if (left) {
             arrow(svg, x + kBoxWidth, centre, kMiddle, middleY);
         } else {
             arrow(svg, kMiddle + kBoxWidth, middleY, x, centre);
         }
     }
-    if (names.size() > shown) {
-        svg += "<text x=\"" + std::to_string(x + 6) + "\" y=\"" + std::to_string(5 + static_cast<int>(shown) * kRowHeight + 14) + "\">and " +
-               std::to_string(names.size() - shown) + " more</text>";
+    if (total > names.size()) {
+        append(svg, "<text x=\"", x + 6, "\" y=\"", 5 + static_cast<long long>(names.size()) * kRowHeight + 14, "\">and ",
+               static_cast<long long>(total - names.size()), " more</text>");
     }
 }
 
-std::size_t rowsOf(const std::vector<std::string>& names) { return std::min(names.size(), kMostPictured) + (names.size() > kMostPictured ? 1 : 0); }
+std::size_t rowsOf(std::size_t total) { return std::min(total, kMostPictured) + (total > kMostPictured ? 1 : 0); }
+
+// The first of names in byte order, as many as are pictured: a scene of thousands of users
+// has only those sorted.
+std::vector<std::string> pictured(const std::vector<std::string>& names) {
+    std::vector<std::string> first(std::min(names.size(), kMostPictured));
+    std::partial_sort_copy(names.begin(), names.end(), first.begin(), first.end());
+    return first;
+}
 
 }  // namespace
 
 std::string referencePicture(const std::string& scene, const std::vector<std::string>& users, const std::vector<std::string>& uses) {
-    std::vector<std::string> left = users;
-    std::vector<std::string> right = uses;
-    std::sort(left.begin(), left.end());
-    std::sort(right.begin(), right.end());
-    const int rows = static_cast<int>(std::max<std::size_t>({rowsOf(left), rowsOf(right), 1}));
-    const int height = rows * kRowHeight + 10;
+    const std::vector<std::string> left = pictured(users);
+    const std::vector<std::string> right = pictured(uses);
+    const long long rows = static_cast<long long>(std::max<std::size_t>({rowsOf(users.size()), rowsOf(uses.size()), 1}));
+    const long long height = rows * kRowHeight + 10;
     // Arrows meet the middle box at its centre, the middle of the rows the sides fill.
-    const int middleTop = (height - kBoxHeight) / 2;
-    const int middleY = middleTop + kBoxHeight / 2;
-    std::string svg = "<svg width=\"" + std::to_string(kWidth) + "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +
-                      std::to_string(kWidth) + " " + std::to_string(height) + "\" role=\"img\" aria-label=\"" + escapeText(scene) +
-                      ": used by " + std::to_string(users.size()) + ", uses " + std::to_string(uses.size()) + "\">";
-    side(svg, left, kLeft, middleY, true);
+    const long long middleTop = (height - kBoxHeight) / 2;
+    const long long middleY = middleTop + kBoxHeight / 2;
+    std::string svg;
+    append(svg, "<svg width=\"", kWidth, "\" height=\"", height, "\" viewBox=\"0 0 ", kWidth, " ", height, "\" role=\"img\" aria-label=\"",
+           escapeText(scene), ": used by ", static_cast<long long>(users.size()), ", uses ", static_cast<long long>(uses.size()), "\">");
+    side(svg, left, users.size(), kLeft, middleY, true);
     box(svg, kMiddle, middleTop, scene, " class=\"this\"");
-    side(svg, right, kRight, middleY, false);
-    return svg + "</svg>\n";
+    side(svg, right, uses.size(), kRight, middleY, false);
+    svg += "</svg>\n";
+    return svg;
 }
 
 }  // namespace telvorin

@@ -314,8 +314,8 @@ TEST(PageText, RequiresWordsLinkOnlyOutsideMarkup) {
     for (const auto& [notes, shown] : cases) EXPECT_EQ(shown, allowlistedNotesWithLinks(notes, linkOf)) << notes;
 }
 
-// A scene's picture shows at most 12 scenes a side, then how many more, and cuts long names
-// between characters, never inside one.
+// A scene's picture shows at most 12 scenes a side, the first in byte order, then how many
+// more, and cuts long names between characters, never inside one.
 TEST(ReferencePicture, EachSideIsCutAtTwelve) {
     std::vector<std::string> users;
     for (int i = 0; i < 14; ++i) users.push_back("shot" + std::to_string(100 + i) + ".ma");
@@ -327,6 +327,8 @@ TEST(ReferencePicture, EachSideIsCutAtTwelve) {
     EXPECT_EQ(12u + 1 + 1, boxes);
     EXPECT_NE(std::string::npos, svg.find(">and 2 more</text>"));
     EXPECT_EQ(std::string::npos, svg.find("shot112.ma"));
+    // In byte order whatever order they come in.
+    EXPECT_EQ(svg, referencePicture("prop.ma", std::vector<std::string>(users.rbegin(), users.rend()), {longName}));
     std::string cut;
     for (int i = 0; i < 32; ++i) cut += "\xe3\x82\xb7";
     EXPECT_NE(std::string::npos, svg.find(">" + cut + "\xe2\x80\xa6<title>" + longName + "</title>"));
