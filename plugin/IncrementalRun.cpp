@@ -6,7 +6,6 @@
 #include <atomic>
 #include <deque>
 #include <filesystem>
-#include <mutex>
 #include <set>
 #include <system_error>
 
@@ -101,15 +100,7 @@ void IncrementalRun::judge(AheadBatch& batch) const {
         batch.scenes.clear();
     }
     batch.lines = {};
-    const std::lock_guard<std::mutex> hold(judgedLock_);
     batch.done = true;
-    judgedChanged_.notify_all();
-}
-
-// The batch alone is waited for: the workers go on with those after it.
-void IncrementalRun::waitFor(const AheadBatch& batch) const {
-    std::unique_lock<std::mutex> hold(judgedLock_);
-    judgedChanged_.wait(hold, [&batch] { return batch.done.load(); });
 }
 
 // This thread reads the lines of a batch of scenes, which go to the workers to be judged,
@@ -167,7 +158,7 @@ IncrementalRun::Unchanged IncrementalRun::unchangedAt(std::size_t scene) {
     // Scenes are taken in order: the batches of those before are done with.
     while (!batches_.empty() && batches_.front().end <= scene) {
         AheadBatch& done = batches_.front();
-        waitFor(done);
+        if (!done.done) workers_->waitForAll();
         bytesAhead_ -= done.bytes;
         spending().judged.push_back(std::move(done.scenes));
         spending().seen.push_back(std::move(done.seen));
@@ -176,7 +167,7 @@ IncrementalRun::Unchanged IncrementalRun::unchangedAt(std::size_t scene) {
     startBatches();
     if (batches_.empty() || scene < batches_.front().first) return judgedHere();
     AheadBatch& batch = batches_.front();
-    waitFor(batch);
+    if (!batch.done) workers_->waitForAll();
     if (!batch.stampsTaken) {
         for (auto& [path, stamp] : batch.seen) stamps_.try_emplace(path, stamp);
         batch.stampsTaken = true;

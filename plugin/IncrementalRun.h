@@ -7,10 +7,8 @@
 #include "Site.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -105,7 +103,6 @@ private:
     };
     Unchanged judged(std::size_t scene, std::optional<StateScene> old, Stamps& seen) const;
     void judge(AheadBatch& batch) const;
-    void waitFor(const AheadBatch& batch) const;
     void startBatches();
     // Whether old, the last run's scene at path, was opened then and nothing it read has
     // changed, each file judged as known has it, else as seen has it.
@@ -143,8 +140,6 @@ private:
     std::size_t nextAhead_ = 0;
     std::size_t endAhead_ = 0;
     std::deque<AheadBatch> batches_;
-    mutable std::mutex judgedLock_;
-    mutable std::condition_variable judgedChanged_;
     std::size_t bytesAhead_ = 0;
     struct Spent {
         std::vector<std::shared_ptr<const SceneRecord>> records;

@@ -1,23 +1,28 @@
 #include "InTurn.h"
 
-#include <utility>
-
 namespace telvorin {
 
 InTurn::InTurn(const Workers* workers, std::size_t mostWeight) : workers_(workers), mostWeight_(mostWeight) {}
 
 InTurn::~InTurn() {
+    if (!workers_) return;
     handed_.clear();
-    std::unique_lock<std::mutex> hold(lock_);
-    waiting_.clear();
-    weightWaiting_ = 0;
-    changed_.wait(hold, [this] { return !working_; });
+    Pieces dropped;
+    {
+        const SpinLock::Held held(lock_);
+        dropping_ = true;
+        dropped.swap(waiting_);
+    }
+    workers_->waitForAll();
 }
 
 void InTurn::throwWhatWasThrown() {
-    if (!thrown_) return;
-    std::exception_ptr thrown = std::exchange(thrown_, nullptr);
-    std::rethrow_exception(thrown);
+    std::exception_ptr thrown;
+    {
+        const SpinLock::Held held(lock_);
+        thrown = std::exchange(thrown_, nullptr);
+    }
+    if (thrown) std::rethrow_exception(thrown);
 }
 
 void InTurn::hand(std::function<void()> work, std::size_t weight) {
@@ -31,64 +36,61 @@ void InTurn::hand(std::function<void()> work, std::size_t weight) {
 
 void InTurn::handOver() {
     if (handed_.empty()) return;
+    bool full = false;
     {
-        std::unique_lock<std::mutex> hold(lock_);
-        if (!waiting_.empty() && weightWaiting_ + weightHanded_ > mostWeight_ && !thrown_) {
-            handerWaits_ = true;
-            changed_.wait(hold, [&] { return waiting_.empty() || weightWaiting_ + weightHanded_ <= mostWeight_ || thrown_; });
-            handerWaits_ = false;
-        }
-        if (thrown_) {
-            handed_.clear();
-            weightHanded_ = 0;
-            throwWhatWasThrown();
-        }
-        for (auto& piece : handed_) waiting_.push_back(std::move(piece));
-        weightWaiting_ += weightHanded_;
-        handed_.clear();
-        weightHanded_ = 0;
-        if (working_) return;
-        working_ = true;
+        const SpinLock::Held held(lock_);
+        full = !waiting_.empty() && weightWaiting_ + weightHanded_ > mostWeight_;
     }
-    if (!workers_->submit([this] { doWaiting(); })) doWaiting();
+    // Only this thread hands pieces over: once the worker is done, none waits.
+    if (full) workers_->waitForAll();
+    bool start = false;
+    {
+        const SpinLock::Held held(lock_);
+        if (!thrown_) {
+            for (auto& piece : handed_) waiting_.push_back(std::move(piece));
+            weightWaiting_ += weightHanded_;
+            start = !working_;
+            working_ = true;
+        }
+    }
+    handed_.clear();
+    weightHanded_ = 0;
+    throwWhatWasThrown();
+    if (start && !workers_->submit([this] { doWaiting(); })) doWaiting();
 }
 
-// What one worker does while pieces are waiting: all those waiting, taken at once so that the
+// What the worker does while pieces are waiting: all those waiting, taken at once so that the
 // thread handing them over seldom meets it at the lock, each in turn.
 void InTurn::doWaiting() {
-    std::deque<std::pair<std::function<void()>, std::size_t>> taken;
-    std::unique_lock<std::mutex> hold(lock_);
-    while (!waiting_.empty() && !thrown_) {
-        taken.swap(waiting_);
-        weightWaiting_ = 0;
-        // The thread handing pieces over may be waiting for room.
-        if (handerWaits_) changed_.notify_all();
-        hold.unlock();
+    Pieces taken;
+    for (;;) {
+        {
+            const SpinLock::Held held(lock_);
+            if (waiting_.empty() || thrown_ || dropping_) {
+                working_ = false;
+                return;
+            }
+            taken.swap(waiting_);
+            weightWaiting_ = 0;
+        }
         try {
             for (auto& [work, weight] : taken) {
                 work();
                 // What the piece held goes now, not when the batch is done.
                 work = nullptr;
             }
-            taken.clear();
         } catch (...) {
-            taken.clear();
-            hold.lock();
+            const SpinLock::Held held(lock_);
             thrown_ = std::current_exception();
-            waiting_.clear();
-            weightWaiting_ = 0;
-            break;
         }
-        hold.lock();
+        taken.clear();
     }
-    working_ = false;
-    changed_.notify_all();
 }
 
 void InTurn::finish() {
+    if (!workers_) return;
     handOver();
-    std::unique_lock<std::mutex> hold(lock_);
-    changed_.wait(hold, [this] { return !working_; });
+    workers_->waitForAll();
     throwWhatWasThrown();
 }
 

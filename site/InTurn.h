@@ -4,25 +4,24 @@
 // takes them beside the run.
 
 #include "Site.h"
+#include "SpinLock.h"
 
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <exception>
 #include <functional>
-#include <mutex>
 #include <utility>
 
 namespace telvorin {
 
 class InTurn {
 public:
-    // Without workers each piece is done as it is handed over. Pieces go to the worker some at
-    // a time; handing them over waits while they would take the weight of those waiting past
-    // mostWeight (some are always taken): what they and the pieces being done hold stays
-    // within about three times that.
+    // Without workers each piece is done as it is handed over. workers are this one's alone:
+    // waiting for them is waiting for its pieces. Pieces go to them some at a time; handing
+    // them over waits for those waiting to be done when they would take their weight past
+    // mostWeight, so that what waits and what is being done stays within about twice that.
     InTurn(const Workers* workers, std::size_t mostWeight);
-    // Waits for the piece being done; those not begun are dropped.
+    // Waits for the pieces being done; those not begun are dropped.
     ~InTurn();
     InTurn(const InTurn&) = delete;
     InTurn& operator=(const InTurn&) = delete;
@@ -34,22 +33,24 @@ public:
     void finish();
 
 private:
+    using Pieces = std::deque<std::pair<std::function<void()>, std::size_t>>;
     // Puts the pieces handed over since the last time among those waiting.
     void handOver();
     void doWaiting();
+    // Throws what a piece threw, once.
     void throwWhatWasThrown();
 
     const Workers* workers_;
     const std::size_t mostWeight_;
     // Handed over and not yet waiting: this thread's alone.
-    std::deque<std::pair<std::function<void()>, std::size_t>> handed_;
+    Pieces handed_;
     std::size_t weightHanded_ = 0;
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::deque<std::pair<std::function<void()>, std::size_t>> waiting_;
+    // The rest is shared with the worker, under the lock.
+    SpinLock lock_;
+    Pieces waiting_;
     std::size_t weightWaiting_ = 0;
-    bool handerWaits_ = false;
     bool working_ = false;
+    bool dropping_ = false;
     std::exception_ptr thrown_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <mutex>
 
 namespace telvorin {
 namespace {
@@ -23,12 +22,12 @@ RunSceneIndex::RunSceneIndex(const ScenePageNames& names) : names_(names), folde
 
 std::string RunSceneIndex::pageOf(const std::string& path) const {
     {
-        const std::lock_guard<std::mutex> lock(lookedUpLock_);
+        const SpinLock::Held held(lookedUpLock_);
         const auto known = lookedUp_.find(path);
         if (known != lookedUp_.end()) return known->second;
     }
     std::string page = lookUp(path);
-    const std::lock_guard<std::mutex> lock(lookedUpLock_);
+    const SpinLock::Held held(lookedUpLock_);
     // A few thousand are plenty for the files scenes share; the rest are asked once.
     if (lookedUp_.size() >= 4096) lookedUp_.clear();
     lookedUp_.emplace(path, page);
@@ -36,13 +35,19 @@ std::string RunSceneIndex::pageOf(const std::string& path) const {
 }
 
 std::string RunSceneIndex::lookUp(const std::string& path) const {
-    std::call_once(indexed_, [this] {
-        byHash_.reserve(names_.size());
-        for (std::size_t scene = 0; scene < names_.size(); ++scene) {
-            byHash_.emplace_back(hashOf(normalScenePath(names_.pathOf(scene), folder_)), static_cast<std::uint32_t>(scene));
+    if (!indexed_.load(std::memory_order_acquire)) {
+        const SpinLock::Held held(indexLock_);
+        if (!indexed_.load(std::memory_order_relaxed)) {
+            // What a build that ran out of memory left is begun again.
+            byHash_.clear();
+            byHash_.reserve(names_.size());
+            for (std::size_t scene = 0; scene < names_.size(); ++scene) {
+                byHash_.emplace_back(hashOf(normalScenePath(names_.pathOf(scene), folder_)), static_cast<std::uint32_t>(scene));
+            }
+            std::sort(byHash_.begin(), byHash_.end());
+            indexed_.store(true, std::memory_order_release);
         }
-        std::sort(byHash_.begin(), byHash_.end());
-    });
+    }
     const std::string normal = normalScenePath(path, folder_);
     const std::uint64_t hash = hashOf(normal);
     auto candidate = std::lower_bound(byHash_.begin(), byHash_.end(), std::make_pair(hash, std::uint32_t{0}));

@@ -7,7 +7,9 @@
 
 #include "Records.h"
 #include "RunLog.h"
+#include "SpinLock.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <ios>
@@ -15,7 +17,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -145,12 +146,14 @@ private:
 
     const ScenePageNames& names_;
     std::string folder_;
-    // Made at the first look-up: a run whose scenes name none of its others makes none.
-    mutable std::once_flag indexed_;
+    // Made at the first look-up, under the lock: a run whose scenes name none of its others
+    // makes none.
+    mutable SpinLock indexLock_;
+    mutable std::atomic<bool> indexed_{false};
     mutable std::vector<std::pair<std::uint64_t, std::uint32_t>> byHash_;
     // The paths last looked up, with their pages: the scenes of a library name the same
     // rigs and props again and again.
-    mutable std::mutex lookedUpLock_;
+    mutable SpinLock lookedUpLock_;
     mutable std::unordered_map<std::string, std::string> lookedUp_;
 };
 
