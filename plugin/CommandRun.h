@@ -36,6 +36,11 @@ struct CommandRun {
     MTaskPool pagePool{2};
     const Workers pageWorkers{[this](std::function<void()> work) { return static_cast<bool>(pagePool.submit(std::move(work))); },
                               [this] { pagePool.waitForAll(); }};
+    // The threads an incremental run reads the last run's scenes from its state on: more than
+    // write pages, which meet at the output folder and go no faster for more.
+    MTaskPool statePool{4};
+    const Workers stateWorkers{[this](std::function<void()> work) { return static_cast<bool>(statePool.submit(std::move(work))); },
+                               [this] { statePool.waitForAll(); }};
     // The thread the site's lists take the run's scenes on, in turn.
     MTaskPool listPool{1};
     const Workers listWorkers{[this](std::function<void()> work) { return static_cast<bool>(listPool.submit(std::move(work))); },

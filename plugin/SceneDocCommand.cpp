@@ -250,13 +250,13 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
         if (run.arguments.incremental) {
             sceneRun.incremental.emplace(run.arguments, run.outputDirectory, std::move(run.namesThere), sceneRun.links, run.log);
             // What reads whole records reads them anew each run: only the site's pages can stay.
-            if (!sceneRun.needsWholeRecords() && sceneRun.incremental->nothingChanged(names, run.pageWorkers)) {
+            if (!sceneRun.needsWholeRecords() && sceneRun.incremental->nothingChanged(names, run.stateWorkers)) {
                 return keepLastRun(run, *sceneRun.incremental, scenes.paths.size());
             }
             sceneRun.incremental->findLastScenes(run.log);
             // The last run's scenes are read and judged on the page workers ahead of the run, with
             // their records; the part the site's lists read is all a scene whose pages stay needs.
-            sceneRun.incremental->judgeAhead(names, block.begin, block.end, !sceneRun.needsWholeRecords(), run.pageWorkers);
+            sceneRun.incremental->judgeAhead(names, block.begin, block.end, !sceneRun.needsWholeRecords(), run.stateWorkers);
         }
         sceneRun.lists.emplace(run.outputDirectory, run.siteSettings(), &run.listWorkers);
     }

@@ -183,8 +183,9 @@ const std::vector<OptionRow>& optionRows() {
          "read up to N of the next scenes on N threads while one is documented\n"
          "(1 to 256; default: the processors the run may use, at most 4; 1\n"
          "reads each scene only when it is opened); pages, report and messages\n"
-         "are the same for every N. Node pages are written, and an incremental\n"
-         "run's unchanged scenes read from its state, on two more threads",
+         "are the same for every N. Node pages are written on two more threads,\n"
+         "an incremental run's unchanged scenes are read from its state on four\n"
+         "more, and the site's lists take each scene on one more",
          "-f", setJobs},
         {{"--plugin"}, "PATH",
          "load the plug-in from PATH (also TELVORIN_PLUGIN=PATH; default: beside\n"
