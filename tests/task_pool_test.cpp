@@ -77,30 +77,45 @@ TEST(TaskPool, WorkHandedOverInTurnIsDoneInOrderOnWorkersWithinItsWeight) {
     // Three workers, so that a piece started out of turn would be seen.
     MTaskPool pool(3);
     const telvorin::Workers workers = workersOf(pool);
-    constexpr std::size_t kMostWeight = 40;
-    std::vector<int> done;
-    std::atomic<std::size_t> weightHeld{0};
-    std::atomic<std::size_t> mostHeld{0};
-    telvorin::InTurn inTurn(&workers, kMostWeight);
-    for (int piece = 0; piece < 3000; ++piece) {
-        // Now and then one heavier than the bound, which is taken alone.
-        const std::size_t weight = piece % 500 == 7 ? 3 * kMostWeight : 1 + piece % 5;
-        const std::size_t held = weightHeld += weight;
-        for (std::size_t seen = mostHeld; held > seen && !mostHeld.compare_exchange_weak(seen, held);) {
+    // A tight bound, which makes the hand-over wait often, and one never reached, which lets
+    // it run ahead of the pieces.
+    for (const std::size_t mostWeight : {std::size_t(40), std::size_t(1) << 30}) {
+        std::vector<int> done;
+        std::atomic<std::size_t> weightHeld{0};
+        std::atomic<std::size_t> mostHeld{0};
+        std::atomic<int> running{0};
+        std::atomic<int> mostRunning{0};
+        telvorin::InTurn inTurn(&workers, mostWeight);
+        for (int piece = 0; piece < 3000; ++piece) {
+            // Now and then one heavier than the tight bound, which is taken alone.
+            const std::size_t weight = piece % 500 == 7 ? 120 : 1 + piece % 5;
+            const std::size_t held = weightHeld += weight;
+            for (std::size_t seen = mostHeld; held > seen && !mostHeld.compare_exchange_weak(seen, held);) {
+            }
+            inTurn.hand(
+                [&, piece, weight] {
+                    const int now = ++running;
+                    for (int seen = mostRunning; now > seen && !mostRunning.compare_exchange_weak(seen, now);) {
+                    }
+                    // Long enough for a piece started beside it to be seen.
+                    for (volatile int spin = 0; spin < 2000; ++spin) {
+                    }
+                    done.push_back(piece);
+                    weightHeld -= weight;
+                    --running;
+                },
+                weight);
         }
-        inTurn.hand(
-            [&, piece, weight] {
-                done.push_back(piece);
-                weightHeld -= weight;
-            },
-            weight);
+        inTurn.finish();
+        EXPECT_EQ(mostRunning.load(), 1) << mostWeight;
+        ASSERT_EQ(done.size(), 3000u) << mostWeight;
+        for (int piece = 0; piece < 3000; ++piece) ASSERT_EQ(done[piece], piece) << mostWeight;
+        // What waits, the pieces being done and those being handed over: each at most the
+        // bound or one heavy piece.
+        if (mostWeight == 40) {
+            EXPECT_LE(mostHeld.load(), 3 * 120u);
+        }
     }
-    inTurn.finish();
-    ASSERT_EQ(done.size(), 3000u);
-    for (int piece = 0; piece < 3000; ++piece) ASSERT_EQ(done[piece], piece);
-    // What waits, the pieces being done and the one being handed over: each of the three at
-    // most the bound or one heavy piece.
-    EXPECT_LE(mostHeld.load(), 3 * 3 * kMostWeight);
 }
 
 TEST(TaskPool, APieceHandedOverInTurnThatThrowsEndsTheTurnsOnWorkers) {
