@@ -17,6 +17,18 @@
 
 namespace telvorin {
 
+// Workers on threads of their own: the pool's, which ends, waiting for their work, before
+// they do.
+struct PooledWorkers : Workers {
+    explicit PooledWorkers(unsigned threads)
+        : Workers{[this](std::function<void()> work) { return static_cast<bool>(pool.submit(std::move(work))); }, [this] { pool.waitForAll(); }},
+          pool(threads) {}
+    PooledWorkers(const PooledWorkers&) = delete;
+    PooledWorkers& operator=(const PooledWorkers&) = delete;
+
+    MTaskPool pool;
+};
+
 struct CommandRun {
     explicit CommandRun(const CommandArguments& asked, const std::string& directory) : arguments(asked), outputDirectory(directory) {}
     CommandRun(const CommandRun&) = delete;
@@ -29,22 +41,14 @@ struct CommandRun {
     ScenePages pages;
     // The threads the report and the JUnit file write a long scene's entries on, beside its
     // pages: one each. Before the outputs, which wait for them as they end.
-    MTaskPool outputPool{2};
-    const Workers outputWorkers{[this](std::function<void()> work) { return static_cast<bool>(outputPool.submit(std::move(work))); },
-                                [this] { outputPool.waitForAll(); }};
+    PooledWorkers outputWorkers{2};
     // The threads a scene's node pages are written on while the next are made.
-    MTaskPool pagePool{2};
-    const Workers pageWorkers{[this](std::function<void()> work) { return static_cast<bool>(pagePool.submit(std::move(work))); },
-                              [this] { pagePool.waitForAll(); }};
+    PooledWorkers pageWorkers{2};
     // The threads an incremental run reads the last run's scenes from its state on: more than
     // write pages, which meet at the output folder and go no faster for more.
-    MTaskPool statePool{4};
-    const Workers stateWorkers{[this](std::function<void()> work) { return static_cast<bool>(statePool.submit(std::move(work))); },
-                               [this] { statePool.waitForAll(); }};
+    PooledWorkers stateWorkers{4};
     // The thread the site's lists take the run's scenes on, in turn.
-    MTaskPool listPool{1};
-    const Workers listWorkers{[this](std::function<void()> work) { return static_cast<bool>(listPool.submit(std::move(work))); },
-                              [this] { listPool.waitForAll(); }};
+    PooledWorkers listWorkers{1};
     std::optional<RunReport> report;
     std::optional<SarifReport> sarif;
     std::optional<JUnitReport> junit;
