@@ -254,7 +254,7 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
                 return keepLastRun(run, *sceneRun.incremental, scenes.paths.size());
             }
             sceneRun.incremental->findLastScenes(run.log);
-            // The last run's scenes are read and judged on the page workers ahead of the run, with
+            // The last run's scenes are read and judged on their own workers ahead of the run, with
             // their records; the part the site's lists read is all a scene whose pages stay needs.
             sceneRun.incremental->judgeAhead(names, block.begin, block.end, !sceneRun.needsWholeRecords(), run.stateWorkers);
         }
