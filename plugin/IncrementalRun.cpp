@@ -76,6 +76,9 @@ void IncrementalRun::judgeAhead(const ScenePageNames& names, std::size_t first, 
     siteParts_ = siteParts;
     nextAhead_ = first;
     endAhead_ = end;
+    // The workers judge the scenes' links by it: made here, none of them waits at its lock
+    // while another makes it.
+    if (links_.scenes && first < end) links_.scenes->makeIndex();
 }
 
 IncrementalRun::Unchanged IncrementalRun::judged(std::size_t scene, std::optional<StateScene> old, Stamps& seen) const {

@@ -34,20 +34,22 @@ std::string RunSceneIndex::pageOf(const std::string& path) const {
     return page;
 }
 
-std::string RunSceneIndex::lookUp(const std::string& path) const {
-    if (!indexed_.load(std::memory_order_acquire)) {
-        const SpinLock::Held held(indexLock_);
-        if (!indexed_.load(std::memory_order_relaxed)) {
-            // What a build that ran out of memory left is begun again.
-            byHash_.clear();
-            byHash_.reserve(names_.size());
-            for (std::size_t scene = 0; scene < names_.size(); ++scene) {
-                byHash_.emplace_back(hashOf(normalScenePath(names_.pathOf(scene), folder_)), static_cast<std::uint32_t>(scene));
-            }
-            std::sort(byHash_.begin(), byHash_.end());
-            indexed_.store(true, std::memory_order_release);
-        }
+void RunSceneIndex::makeIndex() const {
+    if (indexed_.load(std::memory_order_acquire)) return;
+    const SpinLock::Held held(indexLock_);
+    if (indexed_.load(std::memory_order_relaxed)) return;
+    // What a build that ran out of memory left is begun again.
+    byHash_.clear();
+    byHash_.reserve(names_.size());
+    for (std::size_t scene = 0; scene < names_.size(); ++scene) {
+        byHash_.emplace_back(hashOf(normalScenePath(names_.pathOf(scene), folder_)), static_cast<std::uint32_t>(scene));
     }
+    std::sort(byHash_.begin(), byHash_.end());
+    indexed_.store(true, std::memory_order_release);
+}
+
+std::string RunSceneIndex::lookUp(const std::string& path) const {
+    makeIndex();
     const std::string normal = normalScenePath(path, folder_);
     const std::uint64_t hash = hashOf(normal);
     auto candidate = std::lower_bound(byHash_.begin(), byHash_.end(), std::make_pair(hash, std::uint32_t{0}));

@@ -140,14 +140,16 @@ public:
     // The page file name of the scene of the run at path (absolute, or relative to the
     // current directory); empty when it is none of the run's.
     std::string pageOf(const std::string& path) const;
+    // Makes the index now, before threads that look pages up at once would wait for it.
+    void makeIndex() const;
 
 private:
     std::string lookUp(const std::string& path) const;
 
     const ScenePageNames& names_;
     std::string folder_;
-    // Made at the first look-up, under the lock: a run whose scenes name none of its others
-    // makes none.
+    // Made at the first look-up or makeIndex, under the lock: a run whose scenes name none of
+    // its others makes none.
     mutable SpinLock indexLock_;
     mutable std::atomic<bool> indexed_{false};
     mutable std::vector<std::pair<std::uint64_t, std::uint32_t>> byHash_;
