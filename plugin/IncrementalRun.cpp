@@ -139,9 +139,10 @@ void IncrementalRun::freeWhenEnough() {
     // What waits to be freed is held a while: scenes of large records go sooner.
     constexpr std::size_t kMostSpentBytes = std::size_t(4) << 20;
     if (spent_->scenes.size() < kSpentScenes && spent_->bytes < kMostSpentBytes) return;
-    // The task holds the last reference: the scenes go where it ends.
+    // The task holds the last reference, and lets it go itself: the scenes are freed on the
+    // worker, whatever the pool does with a task once it has run.
     std::shared_ptr<Spent> spent = std::move(spent_);
-    workers_->submit([spent = std::move(spent)] {});
+    workers_->submit([spent = std::move(spent)]() mutable { spent.reset(); });
 }
 
 void IncrementalRun::discard(std::shared_ptr<const SceneRecord> record, std::optional<StateScene> last) {

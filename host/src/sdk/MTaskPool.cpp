@@ -20,6 +20,9 @@ struct MTaskPool::Workers {
             tasks.pop_front();
             mutex.unlock();
             const bool threw = !run(task);
+            // What the task holds goes before the lock is taken again: freeing a large
+            // capture under it would keep every submit waiting.
+            task = nullptr;
             mutex.lock();
             failed |= threw;
             if (--unfinished == 0) finished.notifyAll();
