@@ -87,18 +87,21 @@ void nameSharedFileName(const std::vector<std::string>& scenePaths, const std::v
 }  // namespace
 
 ScenePageNames::ScenePageNames(const std::vector<std::string>& scenePaths) : paths_(scenePaths) {
-    // Scenes by file name, so that those that share one stand together.
+    // Scenes by file name, so that those that share one stand together. Each name is found
+    // once: the sort compares a library's names some twenty times each.
+    std::vector<std::string_view> fileNames(scenePaths.size());
     std::vector<std::size_t> byFileName(scenePaths.size());
-    for (std::size_t scene = 0; scene < byFileName.size(); ++scene) byFileName[scene] = scene;
+    for (std::size_t scene = 0; scene < byFileName.size(); ++scene) {
+        fileNames[scene] = fileNameOf(scenePaths[scene]);
+        byFileName[scene] = scene;
+    }
     const auto fileNameLess = [&](std::size_t left, std::size_t right) {
-        const std::string_view a = fileNameOf(scenePaths[left]);
-        const std::string_view b = fileNameOf(scenePaths[right]);
-        return a < b || (a == b && left < right);
+        return fileNames[left] < fileNames[right] || (fileNames[left] == fileNames[right] && left < right);
     };
     std::sort(byFileName.begin(), byFileName.end(), fileNameLess);
     for (std::size_t start = 0; start < byFileName.size();) {
         std::size_t end = start + 1;
-        while (end < byFileName.size() && fileNameOf(scenePaths[byFileName[end]]) == fileNameOf(scenePaths[byFileName[start]])) ++end;
+        while (end < byFileName.size() && fileNames[byFileName[end]] == fileNames[byFileName[start]]) ++end;
         if (end - start > 1) nameSharedFileName(scenePaths, std::vector<std::size_t>(byFileName.begin() + start, byFileName.begin() + end), sharedNames_);
         start = end;
     }
@@ -110,9 +113,9 @@ ScenePageNames::ScenePageNames(const std::vector<std::string>& scenePaths) : pat
         const std::string_view fileName = std::string_view(page).substr(0, page.size() - 5);
         const auto plain = std::equal_range(byFileName.begin(), byFileName.end(), fileName, [&](const auto& left, const auto& right) {
             if constexpr (std::is_same_v<std::decay_t<decltype(left)>, std::size_t>) {
-                return fileNameOf(scenePaths[left]) < right;
+                return fileNames[left] < right;
             } else {
-                return left < fileNameOf(scenePaths[right]);
+                return left < fileNames[right];
             }
         });
         if (plain.second - plain.first == 1) claim(page, *plain.first);

@@ -129,7 +129,13 @@ void RunStateWriter::addScene(const StateScene& scene, const SceneRecord* record
 }
 
 void RunStateWriter::addSceneLines(const std::string& sceneLine, const std::string& siteLine, const std::string& recordLine) {
-    output_->file.write((output_->first ? "" : ",") + sceneLine + "\n" + siteLine + "\n" + recordLine + "\n");
+    // Piece by piece: a library's lines are not copied once more to be joined.
+    ReplacingFile& file = output_->file;
+    if (!output_->first) file.write(",");
+    for (const std::string* line : {&sceneLine, &siteLine, &recordLine}) {
+        file.write(*line);
+        file.write("\n");
+    }
     output_->first = false;
 }
 
