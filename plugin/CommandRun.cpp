@@ -5,6 +5,7 @@
 #include <maya/MString.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace telvorin {
 
@@ -51,6 +52,28 @@ bool CommandRun::showNewFailures(bool result) {
         failed = true;
     }
     return result;
+}
+
+void CommandRun::listOutputFolderAhead() {
+    // No page trusts the last run's listing, nor this one's until it is whole.
+    forgetOutputFolder();
+    const auto list = [this] {
+        try {
+            outputListing = listOutputFolder(outputDirectory);
+            if (arguments.incremental) namesThere = NamesThere(std::move(outputListing.names));
+        } catch (...) {
+            listingFailed = std::current_exception();
+        }
+    };
+    if (!folderWorkers.submit(list)) list();
+}
+
+void CommandRun::awaitOutputFolder() {
+    if (outputFolderAwaited) return;
+    folderWorkers.waitForAll();
+    outputFolderAwaited = true;
+    if (listingFailed) std::rethrow_exception(std::exchange(listingFailed, nullptr));
+    trustOutputFolder(std::move(outputListing));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // shows what went wrong; shared by the run over scenes and the merge of shard reports.
 
 #include "CommandArguments.h"
+#include "IncrementalRun.h"
 
 #include "Site.h"
 
@@ -10,6 +11,7 @@
 #include <maya/MTaskPool.h>
 
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -66,13 +68,25 @@ struct CommandRun {
     std::size_t findingsNew = 0;
     std::size_t findingsBaselined = 0;
     std::optional<Baseline> baseline;
-    // The names in the output directory as the run found it, for an incremental run.
-    std::vector<std::string> namesThere;
+    // The output folder as the run found it, listed on a thread of its own while the run
+    // begins (listOutputFolderAhead); the names there go to an incremental run. Before the
+    // thread, which ends first.
+    FolderListing outputListing;
+    NamesThere namesThere;
+    std::exception_ptr listingFailed;
+    PooledWorkers folderWorkers{1};
+    bool outputFolderAwaited = false;
 
     // Shows each failure the log gained since the last call, in the order they were filed,
     // and counts the run failed when there was one. Returns what it is given, so that a
     // step's result passes through.
     bool showNewFailures(bool result);
+    // Lists the output folder on its thread; until the listing is awaited, the run's pages
+    // look at what stands at their paths themselves.
+    void listOutputFolderAhead();
+    // Waits for the listing, which the run's pages then trust (and namesThere holds); throws
+    // what listing threw. Once waited for, it returns at once.
+    void awaitOutputFolder();
     // The findings on the files record names, each marked when the baseline has it; with
     // -check, shows each of a checked kind as a warning and counts it and the files missing.
     // lines, where given, are the lines known of the scene's file, used in place of reading

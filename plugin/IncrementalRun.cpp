@@ -40,19 +40,18 @@ void removePage(RunLog& log, const std::string& page) {
 
 }  // namespace
 
-IncrementalRun::IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, std::vector<std::string> namesThere,
-                               const ScenePageLinks& links, RunLog& log)
+NamesThere::NamesThere(std::vector<std::string> names) : names_(std::move(names)) {
+    views_.reserve(names_.size());
+    for (const std::string& name : names_) views_.insert(name);
+}
+
+IncrementalRun::IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, const ScenePageLinks& links, RunLog& log)
     : arguments_(arguments),
       outputDirectory_(outputDirectory),
       folder_(currentFolder()),
       links_(links),
       last_(outputDirectory, arguments.settings),
       next_(outputDirectory, arguments.settings) {
-    // Pages are replaced whole, never written in place: one that is there is as a run wrote
-    // it, so one listing of the folder tells every scene's, without a look at each page.
-    namesThere_ = std::move(namesThere);
-    pagesThere_.reserve(namesThere_.size());
-    for (const std::string& name : namesThere_) pagesThere_.insert(name);
     if (!last_.problem().empty()) showProblem(log);
 }
 
@@ -280,7 +279,9 @@ bool IncrementalRun::nothingChanged(const ScenePageNames& names, const Workers& 
 
 bool IncrementalRun::pageThere(const FileStamp& page) const {
     if (page.size < 0 || page.path.compare(0, outputDirectory_.size(), outputDirectory_) != 0) return false;
-    return pagesThere_.count(std::string_view(page.path).substr(outputDirectory_.size())) != 0;
+    // Pages are replaced whole, never written in place: one that is there is as a run wrote
+    // it, so one listing of the folder tells every scene's, without a look at each page.
+    return pagesThere_.has(std::string_view(page.path).substr(outputDirectory_.size()));
 }
 
 bool IncrementalRun::pagesAsLeft(const StateScene& old, const std::string& pagePath) const {

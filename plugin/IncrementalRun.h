@@ -18,23 +18,41 @@
 
 namespace telvorin {
 
+// The names in the output folder as the run found it, and views of them to look pages up by: a
+// library's hundred thousand pages are not copied. Moved, never copied: the views are of the
+// names it holds, which a move leaves where they are.
+class NamesThere {
+public:
+    NamesThere() = default;
+    explicit NamesThere(std::vector<std::string> names);
+    NamesThere(NamesThere&&) = default;
+    NamesThere& operator=(NamesThere&&) = default;
+
+    bool has(std::string_view name) const { return views_.count(name) != 0; }
+
+private:
+    std::vector<std::string> names_;
+    std::unordered_set<std::string_view> views_;
+};
+
 class IncrementalRun {
 public:
     // Reads the last run's state in outputDirectory; a state that cannot be used is shown as
     // a warning, and every scene is then opened.
     // Says in log why the last state cannot be used, when it cannot.
-    // namesThere are the names in outputDirectory as the run found it; links are what the
-    // run's scene pages link to and mark beyond their scenes.
-    IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, std::vector<std::string> namesThere,
-                   const ScenePageLinks& links, RunLog& log);
+    // links are what the run's scene pages link to and mark beyond their scenes.
+    IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, const ScenePageLinks& links, RunLog& log);
     // Waits for the scenes still judged ahead.
     ~IncrementalRun();
     IncrementalRun(const IncrementalRun&) = delete;
     IncrementalRun& operator=(const IncrementalRun&) = delete;
 
-    // Finds the last run's scenes, for a run that takes them one by one: nothingChanged needs
-    // none of that. Says in log why the state cannot be used, when that shows only now.
+    // Finds the last run's scenes, for a run that takes them one by one (nothingChanged needs
+    // none of that, but it is done while the output folder is listed). Says in log why the
+    // state cannot be used, when that shows only now.
     void findLastScenes(RunLog& log);
+    // The names in the output folder as the run found it: before the scenes are judged.
+    void takeNamesThere(NamesThere names) { pagesThere_ = std::move(names); }
     // The scenes of names from first to end are to be taken in order by unchangedAt: they are
     // judged on workers, a batch of them at a time ahead of the run, with each one's record
     // read: the part the site's lists read when siteParts and the scene's page is its own,
@@ -120,10 +138,7 @@ private:
     // The current folder, against which the run's scene paths are made absolute.
     const std::string folder_;
     const ScenePageLinks& links_;
-    // The names in the output directory, and views of them to look pages up by: a library's
-    // hundred thousand pages are not copied.
-    std::vector<std::string> namesThere_;
-    std::unordered_set<std::string_view> pagesThere_;
+    NamesThere pagesThere_;
     RunStateReader last_;
     RunStateWriter next_;
     // The pages of this run's state but those of the scenes whose pages are all the last

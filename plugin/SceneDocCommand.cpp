@@ -29,8 +29,9 @@ std::string outputDirectory;
 
 // Pages go into the output directory, which is made when missing; when that fails, its reason
 // ("Read-only file system") is filed in log, before each page reports its own. What a killed
-// run left there is cleared away; what else is there an incremental run keeps, and any other
-// run drops the state an incremental one left.
+// run left there is cleared away, and the rest listed, on a thread of its own while the run
+// begins; what else is there an incremental run keeps, and any other run drops the state an
+// incremental one left.
 void prepareOutputDirectory(CommandRun& run) {
     if (!run.outputDirectory.empty()) {
         std::error_code error;
@@ -39,10 +40,8 @@ void prepareOutputDirectory(CommandRun& run) {
             run.log.addFailure({FindingKind::PageNotWritten, std::nullopt, std::nullopt, writingFailure(run.outputDirectory, error.message())});
         }
     }
-    std::vector<std::string> names = listOutputFolder(run.outputDirectory);
-    if (run.arguments.incremental) {
-        run.namesThere = std::move(names);
-    } else {
+    run.listOutputFolderAhead();
+    if (!run.arguments.incremental) {
         // This run's pages are none the last incremental run's state describes: the next one
         // starts afresh rather than keep them as that state knew them.
         std::error_code ignored;
@@ -248,18 +247,21 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
                                      ShardOf{run.arguments.shard, run.arguments.shards, scenes.paths.size(), run.arguments.listDigest});
     } else {
         if (run.arguments.incremental) {
-            sceneRun.incremental.emplace(run.arguments, run.outputDirectory, std::move(run.namesThere), sceneRun.links, run.log);
+            sceneRun.incremental.emplace(run.arguments, run.outputDirectory, sceneRun.links, run.log);
+            sceneRun.incremental->findLastScenes(run.log);
+            run.awaitOutputFolder();
+            sceneRun.incremental->takeNamesThere(std::move(run.namesThere));
             // What reads whole records reads them anew each run: only the site's pages can stay.
             if (!sceneRun.needsWholeRecords() && sceneRun.incremental->nothingChanged(names, run.stateWorkers)) {
                 return keepLastRun(run, *sceneRun.incremental, scenes.paths.size());
             }
-            sceneRun.incremental->findLastScenes(run.log);
             // The last run's scenes are read and judged on their own workers ahead of the run, with
             // their records; the part the site's lists read is all a scene whose pages stay needs.
             sceneRun.incremental->judgeAhead(names, block.begin, block.end, !sceneRun.needsWholeRecords(), run.stateWorkers);
         }
         sceneRun.lists.emplace(run.outputDirectory, run.siteSettings(), &run.listWorkers);
     }
+    run.awaitOutputFolder();
     for (std::size_t scene = block.begin; scene < block.end; ++scene) documentSceneWithinMemory(scene, sceneRun);
     run.log.currentScene = RunLog::kNoScene;
     run.log.currentScenePath.clear();
@@ -323,6 +325,7 @@ MStatus SceneDocCommand::run(const MArgList& arguments) {
         run.log.keepsMessages = run.report || read.shards > 0;
         if (run.log.keepsMessages) MMessageLog::listen(keepHostMessage, &run.log);
         if (read.merge) {
+            run.awaitOutputFolder();
             mergeShards(run);
         } else {
             documentRun(run, std::move(scenePaths));

@@ -169,20 +169,14 @@ void untrack(TemporarySlot* slot) {
 // The output folder as the run found it, listed as the run began: the names there of what is
 // no regular file. A page whose name is none of them held a regular file or nothing, which it
 // replaces without a look of its own; only the others are looked at again. Unlisted (or
-// listed only in part), every page looks.
-struct FolderAsFound {
-    bool listed = false;
-    std::string folder;
-    std::unordered_set<std::string> notRegular;
-};
-
-FolderAsFound& folderAsFound() {
-    static FolderAsFound found;
+// listed only in part), every page looks. Its names are not kept.
+FolderListing& folderAsFound() {
+    static FolderListing found;
     return found;
 }
 
 bool foundReplaceable(const std::string& path) {
-    const FolderAsFound& found = folderAsFound();
+    const FolderListing& found = folderAsFound();
     if (!found.listed || path.size() <= found.folder.size() || path.compare(0, found.folder.size(), found.folder) != 0) return false;
     const std::string name = path.substr(found.folder.size());
     return name.find_first_of("/\\") == std::string::npos && !found.notRegular.count(name);
@@ -304,17 +298,13 @@ void filePageFailure(RunLog& log, const PageOwner& owner, const std::string& pat
     log.addFailure(std::move(finding));
 }
 
-namespace {
-
-// Removes what removeStaleTemporaryFiles removes; the listing goes into found.
-std::vector<std::string> sweepFolder(const std::string& directory, FolderAsFound& found) {
-    std::vector<std::string> others;
-    found = FolderAsFound{false, directory, {}};
+FolderListing listOutputFolder(const std::string& directory) {
+    FolderListing found{directory, false, {}, {}};
     std::error_code error;
     const auto oldest = fs::file_time_type::clock::now() - std::chrono::hours(1);
     fs::directory_iterator entries(fs::u8path(directory.empty() ? "." : directory), error);
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-        const std::string name = entries->path().filename().u8string();
+        std::string name = entries->path().filename().u8string();
         const bool temporary = name.size() == sizeof kTemporaryPrefix - 1 + 12 + sizeof kTemporarySuffix - 1 &&
                                name.compare(0, sizeof kTemporaryPrefix - 1, kTemporaryPrefix) == 0 &&
                                name.compare(name.size() - (sizeof kTemporarySuffix - 1), std::string::npos, kTemporarySuffix) == 0;
@@ -325,20 +315,20 @@ std::vector<std::string> sweepFolder(const std::string& directory, FolderAsFound
             // The listing gives each entry's type, links not followed: no look at each.
             // (symlink_status would look at the entry again.)
             if (entries->is_symlink(ignored) || !entries->is_regular_file(ignored)) found.notRegular.insert(name);
-            others.push_back(name);
+            found.names.push_back(std::move(name));
         }
     }
     found.listed = !error;
-    return others;
+    return found;
 }
 
-}  // namespace
+std::vector<std::string> removeStaleTemporaryFiles(const std::string& directory) { return listOutputFolder(directory).names; }
 
-std::vector<std::string> removeStaleTemporaryFiles(const std::string& directory) {
-    FolderAsFound notKept;
-    return sweepFolder(directory, notKept);
+void trustOutputFolder(FolderListing listing) {
+    listing.names = {};
+    folderAsFound() = std::move(listing);
 }
 
-std::vector<std::string> listOutputFolder(const std::string& directory) { return sweepFolder(directory, folderAsFound()); }
+void forgetOutputFolder() { folderAsFound() = {}; }
 
 }  // namespace telvorin

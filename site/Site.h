@@ -30,9 +30,21 @@ namespace telvorin {
 // younger one may belong to a run still going). Gives the names of the other entries, so that
 // a run that needs them lists the folder once.
 std::vector<std::string> removeStaleTemporaryFiles(const std::string& directory);
-// The same for the folder the run's pages go to, as the run begins: its pages keep which
-// entries are no regular file, so that each page need not look at what stands at its path.
-std::vector<std::string> listOutputFolder(const std::string& directory);
+// The same for the folder the run's pages go to, as the run begins, on any thread: the names
+// there, and which are no regular file.
+struct FolderListing {
+    std::string folder;
+    bool listed = false;
+    std::vector<std::string> names;
+    std::unordered_set<std::string> notRegular;
+};
+FolderListing listOutputFolder(const std::string& directory);
+// From now on the run's pages trust listing (its names are not kept): a page whose name it has
+// as no regular file, or which lies elsewhere, looks at what stands at its path; any other
+// replaces what is there without a look of its own. Until then, and after
+// forgetOutputFolder, every page looks. Neither may be called while a page is being made.
+void trustOutputFolder(FolderListing listing);
+void forgetOutputFolder();
 
 // What shapes the site's pages beyond the records: whether the run checked the scenes' files
 // (pages then mark the missing ones), and the date of the run, as the index page gives it.

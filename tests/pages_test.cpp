@@ -101,7 +101,7 @@ TEST_F(Pages, WhatStandsAtAPageIsTheListingsOrSaysWhy) {
     fs::create_directories("out/ship.mb.html");
     fs::create_directories("elsewhere");
     fs::create_directory_symlink("../elsewhere", "out/ship.mb.html_hull.html");
-    listOutputFolder("out/");
+    trustOutputFolder(listOutputFolder("out/"));
     fs::create_directories("out/ship.mb.html_persp.html");
     fs::remove("out/ship.mb.html");
     fs::create_symlink("../elsewhere", "out/ship.mb.html");
