@@ -49,8 +49,10 @@ struct CommandRun {
     // The threads an incremental run reads the last run's scenes from its state on: more than
     // write pages, which meet at the output folder and go no faster for more.
     PooledWorkers stateWorkers{4};
-    // The thread the site's lists take the run's scenes on, in turn.
+    // The threads the site's list pages and its overview pages take the run's scenes on, in
+    // turn.
     PooledWorkers listWorkers{1};
+    PooledWorkers overviewWorkers{1};
     std::optional<RunReport> report;
     std::optional<SarifReport> sarif;
     std::optional<JUnitReport> junit;

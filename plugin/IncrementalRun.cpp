@@ -94,7 +94,7 @@ IncrementalRun::Unchanged IncrementalRun::judged(std::size_t scene, std::optiona
 void IncrementalRun::judge(AheadBatch& batch) const {
     try {
         for (std::size_t i = 0; i < batch.lines.size(); ++i) {
-            std::optional<StateScene> old = batch.lines[i] ? RunStateReader::sceneOfLines(*batch.lines[i]) : std::nullopt;
+            std::optional<StateScene> old = batch.lines[i] ? RunStateReader::sceneOfLines(batch.text, *batch.lines[i]) : std::nullopt;
             batch.scenes.push_back(judged(batch.first + i, std::move(old), batch.seen));
         }
     } catch (const std::exception&) {
@@ -102,6 +102,7 @@ void IncrementalRun::judge(AheadBatch& batch) const {
         batch.scenes.clear();
     }
     batch.lines = {};
+    batch.text = {};
     batch.done = true;
 }
 
@@ -118,10 +119,11 @@ void IncrementalRun::startBatches() {
         batch.end = std::min(nextAhead_ + kBatchScenes, endAhead_);
         for (std::size_t scene = batch.first; scene < batch.end; ++scene) {
             batch.lines.push_back(last_.linesOf(aheadNames_->pathOf(scene)));
-            batch.bytes += batch.lines.back() ? batch.lines.back()->text.size() : 0;
+            batch.bytes += batch.lines.back() ? batch.lines.back()->bytes : 0;
             // A batch of large scenes ends at the budget.
             if (batch.bytes >= kMostBytesAhead) batch.end = scene + 1;
         }
+        batch.text = last_.readLines(batch.lines);
         nextAhead_ = batch.end;
         bytesAhead_ += batch.bytes;
         if (!workers_->submit([this, &batch] { judge(batch); })) judge(batch);

@@ -107,13 +107,15 @@ private:
     // The files looked at, as first seen.
     using Stamps = std::unordered_map<std::string, FileStamp>;
     // Scenes judged ahead, on a worker: from first to end, their lines as this thread read
-    // them, each as unchangedAt gives it, and the files looked at for them, which this run's
-    // stamps take when the run comes to them.
+    // them (into text, at one read where they lie together), each as unchangedAt gives it,
+    // and the files looked at for them, which this run's stamps take when the run comes to
+    // them.
     struct AheadBatch {
         std::size_t first = 0;
         std::size_t end = 0;
         std::size_t bytes = 0;
         std::vector<std::optional<RunStateReader::SceneLines>> lines;
+        std::string text;
         std::vector<Unchanged> scenes;
         Stamps seen;
         std::atomic<bool> done{false};

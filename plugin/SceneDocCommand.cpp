@@ -197,8 +197,7 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
         for (std::size_t i = failuresBefore; i < run.log.failures.size(); ++i) failures.push_back(run.log.failures[i].finding);
     }
     run.addToOutputs(reported, sceneRun.findings, failures);
-    // The lists take the scene on their worker, which frees the record when it is the last
-    // to hold it.
+    // The lists take the scene on their workers; the last of them to let go frees the record.
     std::shared_ptr<const SceneRecord> kept = std::move(record);
     if (sceneRun.lists) sceneRun.lists->addScene(reported, run.checkedOnly(sceneRun.findings), kept);
     if (run.report) run.report->addScene(reported, std::move(sceneRun.findings));
@@ -259,7 +258,7 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
             // their records; the part the site's lists read is all a scene whose pages stay needs.
             sceneRun.incremental->judgeAhead(names, block.begin, block.end, !sceneRun.needsWholeRecords(), run.stateWorkers);
         }
-        sceneRun.lists.emplace(run.outputDirectory, run.siteSettings(), &run.listWorkers);
+        sceneRun.lists.emplace(run.outputDirectory, run.siteSettings(), &run.listWorkers, &run.overviewWorkers);
     }
     run.awaitOutputFolder();
     for (std::size_t scene = block.begin; scene < block.end; ++scene) documentSceneWithinMemory(scene, sceneRun);

@@ -277,13 +277,6 @@ void RunStateReader::index() {
     in.clear();
 }
 
-std::string RunStateReader::readAt(std::streamoff offset, std::size_t bytes) const {
-    std::string text(bytes, '\0');
-    file_.clear();
-    if (!file_.seekg(offset) || !file_.read(text.data(), static_cast<std::streamsize>(text.size()))) return "";
-    return text;
-}
-
 std::optional<StateScene> RunStateReader::sceneOfLine(std::string line, std::size_t recordBytes) {
     // The line after the first scene's begins with the "," between them.
     if (!line.empty() && line[0] == ',') line.erase(0, 1);
@@ -307,23 +300,60 @@ std::optional<RunStateReader::SceneLines> RunStateReader::linesOf(const std::str
     if (found == scenes_.end()) return std::nullopt;
     // The record's lines follow the scene's: one read takes all three.
     const Place& place = found->second;
-    SceneLines lines{readAt(place.scene, static_cast<std::size_t>(place.record - place.scene) + place.recordBytes), place.sceneBytes,
-                     place.siteBytes, static_cast<std::size_t>(place.record - place.scene)};
-    if (lines.text.size() < lines.recordAt) return std::nullopt;
-    return lines;
+    const auto recordAt = static_cast<std::size_t>(place.record - place.scene);
+    return SceneLines{place.scene, place.sceneBytes, place.siteBytes, recordAt, recordAt + place.recordBytes};
 }
 
-std::optional<StateScene> RunStateReader::sceneOfLines(const SceneLines& lines) {
-    std::optional<StateScene> scene = sceneOfLine(lines.text.substr(0, lines.sceneBytes), lines.text.size() - lines.recordAt);
+std::string RunStateReader::readLines(std::vector<std::optional<SceneLines>>& lines) const {
+    // Scenes taken in the last run's order lie side by side in the file: each stretch of them
+    // is one read, not one a scene.
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i]) order.push_back(i);
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lines[a]->at < lines[b]->at; });
+    // What lies between two scenes' lines (the "," and line feed there) is read with them.
+    constexpr std::streamoff kMostBetween = 64;
+    const auto endOf = [&](std::size_t i) { return lines[i]->at + static_cast<std::streamoff>(lines[i]->bytes); };
+    std::string text;
+    for (std::size_t first = 0; first < order.size();) {
+        std::size_t last = first;
+        while (last + 1 < order.size() && lines[order[last + 1]]->at >= endOf(order[last]) &&
+               lines[order[last + 1]]->at - endOf(order[last]) <= kMostBetween) {
+            ++last;
+        }
+        const std::streamoff from = lines[order[first]]->at;
+        const std::size_t before = text.size();
+        text.resize(before + static_cast<std::size_t>(endOf(order[last]) - from));
+        file_.clear();
+        const bool read = file_.seekg(from) && file_.read(&text[before], static_cast<std::streamsize>(text.size() - before));
+        if (!read) text.resize(before);
+        for (std::size_t k = first; k <= last; ++k) {
+            std::optional<SceneLines>& scene = lines[order[k]];
+            if (read) {
+                scene->at = static_cast<std::streamoff>(before) + (scene->at - from);
+            } else {
+                scene.reset();
+            }
+        }
+        first = last + 1;
+    }
+    return text;
+}
+
+std::optional<StateScene> RunStateReader::sceneOfLines(std::string_view text, const SceneLines& lines) {
+    const std::string_view all = text.substr(static_cast<std::size_t>(lines.at), lines.bytes);
+    std::optional<StateScene> scene = sceneOfLine(std::string(all.substr(0, lines.sceneBytes)), lines.bytes - lines.recordAt);
     if (!scene) return std::nullopt;
-    scene->siteLine = lines.text.substr(lines.sceneBytes + 1, lines.siteBytes);
-    scene->recordLine = lines.text.substr(lines.recordAt);
+    scene->siteLine = all.substr(lines.sceneBytes + 1, lines.siteBytes);
+    scene->recordLine = all.substr(lines.recordAt);
     return scene;
 }
 
 std::optional<StateScene> RunStateReader::scene(const std::string& path) const {
-    const std::optional<SceneLines> lines = linesOf(path);
-    return lines ? sceneOfLines(*lines) : std::nullopt;
+    std::vector<std::optional<SceneLines>> lines{linesOf(path)};
+    const std::string text = readLines(lines);
+    return lines.front() ? sceneOfLines(text, *lines.front()) : std::nullopt;
 }
 
 bool RunStateReader::eachSceneLine(const std::function<bool(std::string line, std::size_t recordBytes)>& each) const {

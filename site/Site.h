@@ -83,14 +83,18 @@ struct Workers;
 // on.
 class SiteLists {
 public:
-    SiteLists(const std::string& directory, const SiteSettings& settings, const Workers* workers = nullptr);
+    // Scenes are taken on listWorkers for the list pages and on overviewWorkers for the
+    // overview pages, one thread each and theirs alone; without them, as they are added.
+    SiteLists(const std::string& directory, const SiteSettings& settings, const Workers* listWorkers = nullptr,
+              const Workers* overviewWorkers = nullptr);
     ~SiteLists();
     SiteLists(const SiteLists&) = delete;
     SiteLists& operator=(const SiteLists&) = delete;
 
     // The next scene of the run, opened or not, with the findings of the kinds checked. Taken
-    // on a worker, after those before it, when it has no record or record holds it until then;
-    // else before this returns. Throws what taking an earlier scene threw (out of memory).
+    // on the workers, after those before it, when it has no record or record holds it until
+    // then; else before this returns. Throws what taking an earlier scene threw (out of
+    // memory).
     void addScene(const ReportedScene& scene, std::vector<Finding> findings, std::shared_ptr<const SceneRecord> record = nullptr);
     // False, after filing "ERROR writing PATH: REASON" in log, for each page not written.
     // usedByBefore are the scene pages an earlier run gave a "Used By" section (an
@@ -103,15 +107,18 @@ public:
     struct ListPage;
 
 private:
-    void takeScene(const ReportedScene& scene, const std::vector<Finding>& findings);
+    // The scene's rows of the two list pages.
+    void addToLists(const ReportedScene& scene);
+    void finishTurns();
 
     std::string directory_;
     SiteSettings settings_;
     std::unique_ptr<ListPage> files_;
     std::unique_ptr<ListPage> todo_;
     std::unique_ptr<SiteOverview> overview_;
-    // Last, so that the scene it takes ends before what it writes into goes.
-    std::unique_ptr<InTurn> inTurn_;
+    // Last, so that the scenes they take end before what they write into goes.
+    std::unique_ptr<InTurn> listsInTurn_;
+    std::unique_ptr<InTurn> overviewInTurn_;
 };
 
 // The part of a scene's record its rows on the list pages and its scene page's links to other
@@ -553,16 +560,22 @@ public:
     void index();
     // The scene at path, its three lines read at once, once index() has run.
     std::optional<StateScene> scene(const std::string& path) const;
-    // The same in two steps: the scene's three lines, read; then the scene they give, on any
-    // thread.
+    // The same in steps: where the scene's three lines are (none when it has none); the lines
+    // of some scenes, read; then the scene each gives, on any thread.
     struct SceneLines {
-        std::string text;
+        // Where they begin: in the file, then in the text read.
+        std::streamoff at = 0;
         std::size_t sceneBytes = 0;
         std::size_t siteBytes = 0;
+        // The record's line, from at; and all three lines' bytes.
         std::size_t recordAt = 0;
+        std::size_t bytes = 0;
     };
     std::optional<SceneLines> linesOf(const std::string& path) const;
-    static std::optional<StateScene> sceneOfLines(const SceneLines& lines);
+    // Reads the lines of each scene of lines into the text it gives, and tells each where its
+    // are there; those that cannot be read become none.
+    std::string readLines(std::vector<std::optional<SceneLines>>& lines) const;
+    static std::optional<StateScene> sceneOfLines(std::string_view text, const SceneLines& lines);
     // Each scene's first line in the state's order (sceneOfLine reads it), with the length of
     // its record's line, read in one pass, without index(): until each returns false. True
     // when every scene was given.
@@ -590,7 +603,6 @@ private:
         std::streamoff record = 0;
         std::size_t recordBytes = 0;
     };
-    std::string readAt(std::streamoff offset, std::size_t bytes) const;
     // Leaves nothing of the state to be used.
     void dropAll();
 

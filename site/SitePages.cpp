@@ -32,9 +32,9 @@ std::string listPageEnd() {
 
 constexpr std::pair<const char*, const char*> kOverviewPages[] = {
     {"library.html", "Library"}, {"problems.html", "Problems"}, {"references.html", "References"}, {"authors.html", "Authors"}};
-// The scenes waiting for the lists' worker: a few dozen keep it busy; more would only hold
-// their records. A scene weighs its nodes beside its own part, so that what waits holds about
-// one large scene at most.
+// The scenes waiting for each of the lists' workers: a few dozen keep it busy; more would
+// only hold their records. A scene weighs its nodes beside its own part, so that what waits
+// holds about one large scene at most.
 constexpr std::size_t kSceneWeight = 1024;
 constexpr std::size_t kMostWeightWaiting = 64 * kSceneWeight;
 
@@ -84,28 +84,37 @@ struct SiteLists::ListPage {
     ReplacingFile file;
 };
 
-SiteLists::SiteLists(const std::string& directory, const SiteSettings& settings, const Workers* workers)
+SiteLists::SiteLists(const std::string& directory, const SiteSettings& settings, const Workers* listWorkers, const Workers* overviewWorkers)
     : directory_(directory),
       settings_(settings),
       files_(std::make_unique<ListPage>(directory + kFilesPage, "FileList", "Scene File List")),
       todo_(std::make_unique<ListPage>(directory + kToDoPage, "To Do List", "To Do List")),
       overview_(std::make_unique<SiteOverview>(directory, settings)),
-      inTurn_(std::make_unique<InTurn>(workers, kMostWeightWaiting)) {}
+      listsInTurn_(std::make_unique<InTurn>(listWorkers, kMostWeightWaiting)),
+      overviewInTurn_(std::make_unique<InTurn>(overviewWorkers, kMostWeightWaiting)) {}
 
 SiteLists::~SiteLists() = default;
+
+void SiteLists::finishTurns() {
+    listsInTurn_->finish();
+    overviewInTurn_->finish();
+}
 
 void SiteLists::addScene(const ReportedScene& scene, std::vector<Finding> findings, std::shared_ptr<const SceneRecord> record) {
     if (scene.record && record.get() != scene.record) {
         // What the caller keeps is taken here, after the scenes before it.
-        inTurn_->finish();
-        return takeScene(scene, findings);
+        finishTurns();
+        overview_->addScene(scene, findings);
+        return addToLists(scene);
     }
+    // The overview's rows and the lists' are made apart, each on its worker: one thread for
+    // both would be slower than the run it goes beside. The last to let go frees the record.
     const std::size_t weight = kSceneWeight + (scene.record ? scene.record->nodes.size() : 0);
-    inTurn_->hand([this, scene, findings = std::move(findings), record = std::move(record)] { takeScene(scene, findings); }, weight);
+    overviewInTurn_->hand([this, scene, findings = std::move(findings), record] { overview_->addScene(scene, findings); }, weight);
+    listsInTurn_->hand([this, scene, record = std::move(record)] { addToLists(scene); }, weight);
 }
 
-void SiteLists::takeScene(const ReportedScene& scene, const std::vector<Finding>& findings) {
-    overview_->addScene(scene, findings);
+void SiteLists::addToLists(const ReportedScene& scene) {
     if (!scene.record) return;
     const SceneRecord& record = *scene.record;
     const std::string scenePage = sceneFileName(record.pagePath);
@@ -154,7 +163,7 @@ SceneRecord siteRecordOf(const SceneRecord& record) {
 }
 
 bool SiteLists::finish(RunLog& log, const std::vector<std::string>& usedByBefore) {
-    inTurn_->finish();
+    finishTurns();
     bool written = overview_->finish(log, usedByBefore);
     written &= writeIndexPage(directory_, log, overview_->counts(), overview_->filesMissing(), settings_);
     for (ListPage* page : {files_.get(), todo_.get()}) {

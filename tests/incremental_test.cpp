@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <regex>
 #include <string>
@@ -315,7 +316,8 @@ TEST_F(Incremental, NothingChangedKeepsTheSiteAsTheLastRunLeftIt) {
 
 // Past a few hundred scenes, what is unchanged is judged on other threads, both while the run
 // looks for any change and, once one is found, batch by batch ahead of the run: a change in any
-// of them, the last among them, is seen, and every other scene is taken as it was.
+// of them, the last among them, is seen, and every other scene is taken as it was, in the last
+// run's order or another (each batch's scenes then lie apart in the state).
 TEST_F(Incremental, ManyScenesJudgedOnWorkers) {
     constexpr int kScenes = 1100;
     for (int scene = 0; scene < kScenes; ++scene) {
@@ -334,6 +336,29 @@ TEST_F(Incremental, ManyScenesJudgedOnWorkers) {
         EXPECT_EQ("1105 unchanged, 9 written", unchangedOf(runProgram(TELVORIN_PROGRAM_PATH, plain))) << changed;
     }
     ASSERT_EQ(0, runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-o", "full", "lib"}).exitStatus);
+    fs::rename("site/.telvorin", "state");
+    expectSameFiles("full", "site");
+    fs::rename("state", "site/.telvorin");
+
+    // Every third scene first, then the others, each part backwards.
+    std::vector<std::string> scenes;
+    for (const auto& entry : fs::recursive_directory_iterator("lib")) {
+        if (entry.is_regular_file() && entry.path().extension() == ".ma") scenes.push_back(entry.path().generic_string());
+    }
+    std::sort(scenes.begin(), scenes.end());
+    std::vector<std::string> list;
+    for (const int part : {0, 1}) {
+        for (std::size_t i = scenes.size(); i-- > 0;) {
+            if ((i % 3 == 0) == (part == 0)) list.push_back(scenes[i]);
+        }
+    }
+    std::string listed;
+    for (const std::string& scene : list) listed += scene + "\n";
+    writeFile("list.txt", listed);
+    const ProgramResult reordered = runProgram(TELVORIN_PROGRAM_PATH, {"-o", "site", "--incremental", "--files-from", "list.txt"});
+    EXPECT_EQ(std::to_string(scenes.size()) + " unchanged", unchangedOf(reordered).substr(0, unchangedOf(reordered).find(',')));
+    fs::remove_all("full");
+    ASSERT_EQ(0, runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-o", "full", "--files-from", "list.txt"}).exitStatus);
     fs::rename("site/.telvorin", "state");
     expectSameFiles("full", "site");
 }
