@@ -47,8 +47,10 @@ struct CommandRun {
     // The threads a scene's node pages are written on while the next are made.
     PooledWorkers pageWorkers{2};
     // The threads an incremental run reads the last run's scenes from its state on: more than
-    // write pages, which meet at the output folder and go no faster for more.
-    PooledWorkers stateWorkers{4};
+    // write pages, which meet at the output folder and go no faster for more. Eight kept up
+    // with the run's thread on a library of tiny scenes where four did not; twelve gained
+    // nothing more.
+    PooledWorkers stateWorkers{8};
     // The threads the site's list pages and its overview pages take the run's scenes on, in
     // turn.
     PooledWorkers listWorkers{1};

@@ -184,8 +184,9 @@ const std::vector<OptionRow>& optionRows() {
          "(1 to 256; default: the processors the run may use, at most 4; 1\n"
          "reads each scene only when it is opened); pages, report and messages\n"
          "are the same for every N. Node pages are written on two more threads,\n"
-         "an incremental run's unchanged scenes are read from its state on four\n"
-         "more, and the site's lists take each scene on one more",
+         "the output folder is listed on one more, an incremental run's unchanged\n"
+         "scenes are read from its state on eight more, and the site's list pages\n"
+         "and overview pages take each scene on one more each",
          "-f", setJobs},
         {{"--plugin"}, "PATH",
          "load the plug-in from PATH (also TELVORIN_PLUGIN=PATH; default: beside\n"
