@@ -18,13 +18,13 @@ void SiteOverview::addAuthors(const SceneRecord& record) {
             if (added) authors_.push_back(item.text);
             const std::string row = "<li><a href=\"" + encodeLink(nodePageFileName(scenePage, node.name)) + "\">" + escapeText(node.name) +
                                     "</a> in <a href=\"" + encodeLink(scenePage) + "\">" + escapeText(record.scenePath) + "</a></li>\n";
-            authorRows_.push_back({at->second, spill_.append(row)});
+            authorRows_.push_back({at->second, asideSpill_.append(row)});
         }
     }
 }
 
 bool SiteOverview::writeAuthors(RunLog& log) {
-    if (!spillReadable(log, "authors.html")) return false;
+    if (!spillReadable(log, "authors.html", asideSpill_)) return false;
     std::stable_sort(authorRows_.begin(), authorRows_.end(),
                      [this](const Row& a, const Row& b) { return authors_[a.group] < authors_[b.group]; });
     return writePageFile(directory_ + "authors.html", {}, log, [&](std::ostream& page) {
@@ -33,7 +33,7 @@ bool SiteOverview::writeAuthors(RunLog& log) {
         for (std::size_t i = 0; i < authorRows_.size(); ++i) {
             const bool first = i == 0 || authorRows_[i - 1].group != authorRows_[i].group;
             if (first) page << "<h2>" << escapeText(authors_[authorRows_[i].group]) << "</h2>\n<ul>\n";
-            page << spill_.read(authorRows_[i].text);
+            page << asideSpill_.read(authorRows_[i].text);
             if (i + 1 == authorRows_.size() || authorRows_[i + 1].group != authorRows_[i].group) page << "</ul>\n";
         }
         page << sitePageEnd();

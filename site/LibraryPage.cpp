@@ -59,7 +59,7 @@ void SiteOverview::addLibraryRow(const ReportedScene& scene, std::size_t toDos, 
 }
 
 bool SiteOverview::writeLibrary(RunLog& log) {
-    if (!spillReadable(log, "library.html")) return false;
+    if (!spillReadable(log, "library.html", spill_)) return false;
     std::stable_sort(libraryRows_.begin(), libraryRows_.end(), [this](const Row& a, const Row& b) { return folderOf(a) < folderOf(b); });
     // The rows of one folder are side by side now: a folder begins where a row's is not the
     // row's before.

@@ -24,20 +24,20 @@ void writeNotChecked(std::ostream& page) { page << "<p>Not checked: the run was 
 }  // namespace
 
 void SiteOverview::addProblems(const ReportedScene& scene, const std::vector<Finding>& findings) {
-    if (!scene.record) notOpened_.push_back(spill_.append("<li>" + escapeText(scene.path) + ": " + escapeText(scene.error) + "</li>\n"));
+    if (!scene.record) notOpened_.push_back(asideSpill_.append("<li>" + escapeText(scene.path) + ": " + escapeText(scene.error) + "</li>\n"));
     const std::string scenePage = scene.record ? sceneFileName(scene.record->pagePath) : "";
     for (const Finding& finding : findings) {
         const std::string file = finding.file.value_or("");
         const User user{scene.path, scenePage, finding.node.value_or("")};
         if (tellsOfAMissingFile(finding.kind)) missing_[missingFileOf(finding)].push_back(user);
         if (finding.kind != FindingKind::FoundElsewhere) continue;
-        foundElsewhere_.push_back(spill_.append("<li>" + escapeText(file) + " (" + userShown(user) + ") found as " +
+        foundElsewhere_.push_back(asideSpill_.append("<li>" + escapeText(file) + " (" + userShown(user) + ") found as " +
                                                 escapeText(finding.resolved.value_or("")) + "</li>\n"));
     }
 }
 
 bool SiteOverview::writeProblems(RunLog& log) {
-    if (!spillReadable(log, "problems.html")) return false;
+    if (!spillReadable(log, "problems.html", asideSpill_)) return false;
     // The pages this run could not write, as far as it has gone.
     std::vector<const Finding*> pagesNotWritten;
     for (const RunLog::Failure& failure : log.failures) {
@@ -46,7 +46,7 @@ bool SiteOverview::writeProblems(RunLog& log) {
     const auto writeSpans = [this](std::ostream& page, const std::vector<SpilledText::Span>& spans) {
         if (spans.empty()) return writeNone(page);
         page << "<ul>\n";
-        for (const SpilledText::Span& span : spans) page << spill_.read(span);
+        for (const SpilledText::Span& span : spans) page << asideSpill_.read(span);
         page << "</ul>\n";
     };
     return writePageFile(directory_ + "problems.html", {}, log, [&](std::ostream& page) {

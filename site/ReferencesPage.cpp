@@ -34,7 +34,7 @@ void writeSceneList(std::ostream& page, const ReferenceGraph& graph, std::vector
 }  // namespace
 
 bool SiteOverview::writeReferences(RunLog& log) {
-    if (!spillReadable(log, "references.html")) return false;
+    if (!spillReadable(log, "references.html", spill_)) return false;
     std::vector<std::uint32_t> order(graph_.scenes.size());
     std::iota(order.begin(), order.end(), 0u);
     std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) { return graph_.scenes[a].shown < graph_.scenes[b].shown; });

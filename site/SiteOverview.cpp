@@ -4,6 +4,7 @@
 #include "PagePieces.h"
 
 #include <algorithm>
+#include <exception>
 #include <set>
 
 namespace telvorin {
@@ -64,21 +65,58 @@ void SiteOverview::addScene(const ReportedScene& scene, const std::vector<Findin
     addAuthors(record);
 }
 
-bool SiteOverview::spillReadable(RunLog& log, const std::string& page) {
-    spill_.flush();
-    if (spill_.failure().empty()) return true;
-    filePageFailure(log, {}, directory_ + page, writingFailure(directory_ + page, spill_.failure()));
+bool SiteOverview::spillReadable(RunLog& log, const std::string& page, SpilledText& spill) {
+    spill.flush();
+    if (spill.failure().empty()) return true;
+    filePageFailure(log, {}, directory_ + page, writingFailure(directory_ + page, spill.failure()));
     return false;
 }
 
-bool SiteOverview::finish(RunLog& log, const std::vector<std::string>& usedByBefore) {
-    // The library comes first: it tells the graph which of its scenes are the run's.
-    bool written = writeLibrary(log);
-    written &= writeProblems(log);
-    written &= writeReferences(log);
-    written &= writeAuthors(log);
+namespace {
+
+// What later filed, after what log filed.
+void fileAfter(RunLog& log, RunLog& later) {
+    log.pagesWritten += later.pagesWritten;
+    for (RunLog::Failure& failure : later.failures) log.failures.push_back(std::move(failure));
+}
+
+}  // namespace
+
+bool SiteOverview::finish(RunLog& log, const std::vector<std::string>& usedByBefore, const Workers* workers) {
+    // The problems and the authors need nothing of the graph: with workers, they are written
+    // there while this thread writes the library, which tells the graph which of its scenes
+    // are the run's, then the references. What fails is filed in the pages' order all the same.
+    RunLog problemsLog;
+    RunLog referencesLog;
+    RunLog authorsLog;
+    bool asideWritten = false;
+    std::exception_ptr asideThrew;
+    const auto aside = [&] {
+        try {
+            asideWritten = writeProblems(problemsLog);
+            asideWritten &= writeAuthors(authorsLog);
+        } catch (...) {
+            asideThrew = std::current_exception();
+        }
+    };
+    const bool beside = workers && workers->submit(aside);
+    bool written = false;
+    try {
+        written = writeLibrary(log);
+        written &= writeReferences(referencesLog);
+    } catch (...) {
+        if (beside) workers->waitForAll();
+        throw;
+    }
+    if (beside) {
+        workers->waitForAll();
+    } else {
+        aside();
+    }
+    if (asideThrew) std::rethrow_exception(asideThrew);
+    for (RunLog* pageLog : {&problemsLog, &referencesLog, &authorsLog}) fileAfter(log, *pageLog);
     writeUsedBySections(log, usedByBefore);
-    return written;
+    return written && asideWritten;
 }
 
 void SiteOverview::addReferences(const SceneRecord& record) {

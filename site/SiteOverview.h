@@ -47,10 +47,11 @@ public:
     SiteOverview(const std::string& directory, const SiteSettings& settings);
 
     void addScene(const ReportedScene& scene, const std::vector<Finding>& findings);
-    // Writes the four pages, then gives each scene of the run that others use its "Used By"
-    // section, and takes it from those of usedByBefore no scene uses now. False, after filing
-    // what failed in log, when a page could not be written.
-    bool finish(RunLog& log, const std::vector<std::string>& usedByBefore);
+    // Writes the four pages (two of them on workers, when given: a thread that is idle), then
+    // gives each scene of the run that others use its "Used By" section, and takes it from
+    // those of usedByBefore no scene uses now. False, after filing what failed in log, when a
+    // page could not be written.
+    bool finish(RunLog& log, const std::vector<std::string>& usedByBefore, const Workers* workers = nullptr);
 
     const SiteCounts& counts() const { return counts_; }
     // The distinct files the check found missing.
@@ -75,14 +76,17 @@ private:
     bool writeReferences(RunLog& log);
     bool writeAuthors(RunLog& log);
     void writeUsedBySections(RunLog& log, const std::vector<std::string>& usedByBefore);
-    // False, after filing what failed in log, when the kept rows cannot be read back.
-    bool spillReadable(RunLog& log, const std::string& page);
+    // False, after filing what failed in log, when the rows spill kept cannot be read back.
+    bool spillReadable(RunLog& log, const std::string& page, SpilledText& spill);
 
     std::string directory_;
     SiteSettings settings_;
     std::string folder_;
     SiteCounts counts_;
+    // The library's rows and the references' trees; the problems' and the authors' rows,
+    // which are read on another thread.
     SpilledText spill_;
+    SpilledText asideSpill_;
 
     // Rows of a page grouped under a heading: a library row by its folder's place in
     // folderPlaces_, an author's by the author's number in authors_; each in the order the run

@@ -48,6 +48,19 @@ TEST_F(OverviewPages, OneRunAndAMergedRunWriteTheExpectedPages) {
     expectSameFiles(kExpected, shown("site"));
 }
 
+// Two of the pages are written beside the run's thread, but what fails is said in the pages'
+// order all the same.
+TEST_F(OverviewPages, PagesNotWrittenAreNamedInTheirOrder) {
+    for (const char* page : {"library.html", "problems.html", "references.html", "authors.html"}) fs::create_directories(fs::path("site") / page);
+    const ProgramResult run = telvorin({"-o", "site"});
+    EXPECT_EQ(1, run.exitStatus);
+    EXPECT_NE(std::string::npos, run.standardError.find("ERROR writing site/library.html: Is a directory\n"
+                                                        "ERROR writing site/problems.html: Is a directory\n"
+                                                        "ERROR writing site/references.html: Is a directory\n"
+                                                        "ERROR writing site/authors.html: Is a directory\n"))
+        << run.standardError;
+}
+
 // Without the check nothing is marked missing, and the problems page says what was not looked for.
 TEST_F(OverviewPages, AnUncheckedRunMarksNothingMissing) {
     EXPECT_EQ(1, telvorin({"-o", "site"}).exitStatus);
