@@ -1,5 +1,7 @@
 #include "InTurn.h"
 
+#include <mutex>
+
 namespace telvorin {
 
 InTurn::InTurn(const Workers* workers, std::size_t mostWeight) : workers_(workers), mostWeight_(mostWeight) {}
@@ -9,7 +11,7 @@ InTurn::~InTurn() {
     handed_.clear();
     Pieces dropped;
     {
-        const SpinLock::Held held(lock_);
+        const std::lock_guard<SpinLock> held(lock_);
         dropping_ = true;
         dropped.swap(waiting_);
     }
@@ -19,7 +21,7 @@ InTurn::~InTurn() {
 void InTurn::throwWhatWasThrown() {
     std::exception_ptr thrown;
     {
-        const SpinLock::Held held(lock_);
+        const std::lock_guard<SpinLock> held(lock_);
         thrown = std::exchange(thrown_, nullptr);
     }
     if (thrown) std::rethrow_exception(thrown);
@@ -38,14 +40,14 @@ void InTurn::handOver() {
     if (handed_.empty()) return;
     bool full = false;
     {
-        const SpinLock::Held held(lock_);
+        const std::lock_guard<SpinLock> held(lock_);
         full = !waiting_.empty() && weightWaiting_ + weightHanded_ > mostWeight_;
     }
     // Only this thread hands pieces over: once the worker is done, none waits.
     if (full) workers_->waitForAll();
     bool start = false;
     {
-        const SpinLock::Held held(lock_);
+        const std::lock_guard<SpinLock> held(lock_);
         if (!thrown_) {
             for (auto& piece : handed_) waiting_.push_back(std::move(piece));
             weightWaiting_ += weightHanded_;
@@ -65,7 +67,7 @@ void InTurn::doWaiting() {
     Pieces taken;
     for (;;) {
         {
-            const SpinLock::Held held(lock_);
+            const std::lock_guard<SpinLock> held(lock_);
             if (waiting_.empty() || thrown_ || dropping_) {
                 working_ = false;
                 return;
@@ -80,7 +82,7 @@ void InTurn::doWaiting() {
                 work = nullptr;
             }
         } catch (...) {
-            const SpinLock::Held held(lock_);
+            const std::lock_guard<SpinLock> held(lock_);
             thrown_ = std::current_exception();
         }
         taken.clear();

@@ -298,7 +298,7 @@ std::optional<StateScene> RunStateReader::sceneOfLine(std::string line, std::siz
 std::optional<RunStateReader::SceneLines> RunStateReader::linesOf(const std::string& path) const {
     const auto found = scenes_.find(path);
     if (found == scenes_.end()) return std::nullopt;
-    // The record's lines follow the scene's: one read takes all three.
+    // The record's line follows the scene's two: the three are read as one.
     const Place& place = found->second;
     const auto recordAt = static_cast<std::size_t>(place.record - place.scene);
     return SceneLines{place.scene, place.sceneBytes, place.siteBytes, recordAt, recordAt + place.recordBytes};

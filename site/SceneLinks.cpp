@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 
 namespace telvorin {
 namespace {
@@ -22,12 +23,12 @@ RunSceneIndex::RunSceneIndex(const ScenePageNames& names) : names_(names), folde
 
 std::string RunSceneIndex::pageOf(const std::string& path) const {
     {
-        const SpinLock::Held held(lookedUpLock_);
+        const std::lock_guard<SpinLock> held(lookedUpLock_);
         const auto known = lookedUp_.find(path);
         if (known != lookedUp_.end()) return known->second;
     }
     std::string page = lookUp(path);
-    const SpinLock::Held held(lookedUpLock_);
+    const std::lock_guard<SpinLock> held(lookedUpLock_);
     // A few thousand are plenty for the files scenes share; the rest are asked once.
     if (lookedUp_.size() >= 4096) lookedUp_.clear();
     lookedUp_.emplace(path, page);
@@ -36,7 +37,7 @@ std::string RunSceneIndex::pageOf(const std::string& path) const {
 
 void RunSceneIndex::makeIndex() const {
     if (indexed_.load(std::memory_order_acquire)) return;
-    const SpinLock::Held held(indexLock_);
+    const std::lock_guard<SpinLock> held(indexLock_);
     if (indexed_.load(std::memory_order_relaxed)) return;
     // What a build that ran out of memory left is begun again.
     byHash_.clear();

@@ -1,7 +1,7 @@
 #pragma once
 // A lock held for a few instructions: the platforms' threads are the host's, and the standard
 // library's mutex is not there on every platform the plug-in is built for (the Windows builds'
-// thread model has none).
+// thread model has none). std::lock_guard holds it.
 
 #include <atomic>
 
@@ -14,18 +14,6 @@ public:
         }
     }
     void unlock() { taken_.clear(std::memory_order_release); }
-
-    // Holds the lock while it lives.
-    class Held {
-    public:
-        explicit Held(SpinLock& lock) : lock_(lock) { lock_.lock(); }
-        ~Held() { lock_.unlock(); }
-        Held(const Held&) = delete;
-        Held& operator=(const Held&) = delete;
-
-    private:
-        SpinLock& lock_;
-    };
 
 private:
     std::atomic_flag taken_ = ATOMIC_FLAG_INIT;
