@@ -9,6 +9,15 @@
 
 #include <cerrno>
 
+#ifdef TELVORIN_JEMALLOC
+// jemalloc, which the host programs allocate with, reads its settings from here. One arena:
+// each thread keeps a cache of its own, and an arena made for a new thread once memory has run
+// out is one jemalloc may not make safely.
+extern "C" {
+const char* malloc_conf = "narenas:1";
+}
+#endif
+
 namespace host {
 
 void openClosedStandardStreams() {
@@ -21,7 +30,8 @@ void openClosedStandardStreams() {
 }
 
 void keepFreedMemoryForReuse() {
-#ifdef __GLIBC__
+    // jemalloc keeps what is freed a while of itself.
+#if defined(__GLIBC__) && !defined(TELVORIN_JEMALLOC)
     // Blocks under 32 MiB come from the heap, and up to 64 MiB free at its top is kept.
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
