@@ -363,6 +363,17 @@ TEST_F(Incremental, ManyScenesJudgedOnWorkers) {
     expectSameFiles("full", "site");
 }
 
+// A scene whose record's line is longer than the state is read in at a time, and a path the
+// state writes with escapes, are found in it like any other.
+TEST_F(Incremental, LongLinesAndEscapedPathsAreFoundInTheState) {
+    writeFile("lib/big/model.ma", MayaAsciiWriter().node("transform", "big").notes("\\brief " + std::string(3u << 20, 'b')).text());
+    writeFile("lib/odd \"quoted\" \\ \x01/model.ma", MayaAsciiWriter().node("transform", "odd").notes("\\brief odd").text());
+    runAndCompare({}, {});
+    std::vector<std::string> all{"lib/big/model.ma", "lib/odd \"quoted\" \\ \x01/model.ma"};
+    all.insert(all.end(), kAll.begin(), kAll.end());
+    runAndCompare({}, all);
+}
+
 // Paths given relative name other files from another folder: a run made there into the same
 // site opens its own scenes, though the last run's files are all still there, unchanged.
 TEST_F(Incremental, RelativePathsFromAnotherFolderAreOtherScenes) {
