@@ -18,7 +18,7 @@ void SiteOverview::addAuthors(const SceneRecord& record) {
             if (added) authors_.push_back(item.text);
             const std::string row = "<li><a href=\"" + encodeLink(nodePageFileName(scenePage, node.name)) + "\">" + escapeText(node.name) +
                                     "</a> in <a href=\"" + encodeLink(scenePage) + "\">" + escapeText(record.scenePath) + "</a></li>\n";
-            authorRows_.push_back({at->second, asideSpill_.append(row)});
+            authorRows_.push_back({at->second, ReferenceGraph::kNone, asideSpill_.append(row)});
         }
     }
 }

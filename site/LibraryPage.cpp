@@ -55,7 +55,7 @@ void SiteOverview::addLibraryRow(const ReportedScene& scene, std::size_t toDos, 
                numberCell(record.nodes.size()) + numberCell(toDos) + missingCell(findings, settings_.checked) +
                numberCell(record.references.size());
     }
-    libraryRows_.push_back({group, spill_.append(row)});
+    libraryRows_.push_back({group, ReferenceGraph::kNone, spill_.append(row)});
 }
 
 bool SiteOverview::writeLibrary(RunLog& log) {
@@ -77,17 +77,7 @@ bool SiteOverview::writeLibrary(RunLog& log) {
             const std::string kept = spill_.read(row.text);
             const std::size_t pageAt = kept.find('\0') + 1;
             const std::size_t cellsAt = pageAt == 0 ? 0 : kept.find('\0', pageAt) + 1;
-            // The graph learns here which of its scenes are the run's, and their pages.
-            const std::string shown = kept.substr(0, pageAt == 0 ? 0 : pageAt - 1);
-            const std::uint32_t scene = cellsAt == 0 || graph_.scenes.empty() ? ReferenceGraph::kNone : graph_.find(normalScenePath(shown, folder_));
-            std::size_t usedBy = 0;
-            if (scene != ReferenceGraph::kNone) {
-                ReferenceGraph::Scene& known = graph_.scenes[scene];
-                known.inRun = true;
-                known.shown = shown;
-                known.pagePath = kept.substr(pageAt, cellsAt - 1 - pageAt);
-                usedBy = known.users.size();
-            }
+            const std::size_t usedBy = row.scene == ReferenceGraph::kNone ? 0 : graph_.scenes[row.scene].users.size();
             page.write(kept.data() + cellsAt, static_cast<std::streamsize>(kept.size() - cellsAt));
             page << numberCell(usedBy) << "</tr>\n";
             if (i + 1 == libraryRows_.size() || folderBegins(i + 1)) page << "</table>\n";

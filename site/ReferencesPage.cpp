@@ -34,7 +34,7 @@ void writeSceneList(std::ostream& page, const ReferenceGraph& graph, std::vector
 }  // namespace
 
 bool SiteOverview::writeReferences(RunLog& log) {
-    if (!spillReadable(log, "references.html", spill_)) return false;
+    if (!spillReadable(log, "references.html", treeSpill_)) return false;
     std::vector<std::uint32_t> order(graph_.scenes.size());
     std::iota(order.begin(), order.end(), 0u);
     std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) { return graph_.scenes[a].shown < graph_.scenes[b].shown; });
@@ -50,7 +50,7 @@ bool SiteOverview::writeReferences(RunLog& log) {
                  << (scene.inRun ? "" : " <small>(not a scene of this run)</small>") << "</h2>\n"
                  << referencePicture(sceneFileName(scene.shown), namesOf(graph_, scene.users), namesOf(graph_, scene.uses)) << "<h3>Uses</h3>\n";
             if (scene.hasTree) {
-                page << LinkedText::decoded(spill_.read(scene.tree), hrefOf);
+                page << LinkedText::decoded(treeSpill_.read(scene.tree), hrefOf);
             } else {
                 writeSceneList(page, graph_, scene.uses);
             }

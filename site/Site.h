@@ -117,6 +117,7 @@ private:
     std::unique_ptr<ListPage> todo_;
     std::unique_ptr<SiteOverview> overview_;
     const Workers* listWorkers_;
+    const Workers* overviewWorkers_;
     // Last, so that the scenes they take end before what they write into goes.
     std::unique_ptr<InTurn> listsInTurn_;
     std::unique_ptr<InTurn> overviewInTurn_;

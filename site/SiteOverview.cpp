@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <set>
 
 namespace telvorin {
@@ -61,8 +62,33 @@ void SiteOverview::addScene(const ReportedScene& scene, const std::vector<Findin
     ++counts_.opened;
     counts_.documentedNodes += record.nodes.size();
     counts_.toDos += toDos;
-    addReferences(record);
+    // A scene that references others is in the graph now: the references page, written beside
+    // the library, needs it marked as the run's before either is written.
+    const std::uint32_t self = addReferences(record);
+    if (self != ReferenceGraph::kNone) markInRun(libraryRows_.back(), self, scene.path, record.pagePath);
     addAuthors(record);
+}
+
+void SiteOverview::markInRun(Row& row, std::uint32_t scene, const std::string& shown, const std::string& pagePath) {
+    ReferenceGraph::Scene& known = graph_.scenes[scene];
+    known.inRun = true;
+    known.shown = shown;
+    known.pagePath = pagePath;
+    row.scene = scene;
+}
+
+void SiteOverview::markRowsLeft() {
+    if (graph_.scenes.empty()) return;
+    for (Row& row : libraryRows_) {
+        if (row.scene != ReferenceGraph::kNone) continue;
+        // A row is its scene's path and page, each ended by a NUL, then its cells.
+        const std::string kept = spill_.read(row.text);
+        const std::size_t pageEnd = kept.find('\0', kept.find('\0') + 1);
+        if (pageEnd == std::string::npos) continue;
+        const std::string shown = kept.substr(0, kept.find('\0'));
+        const std::uint32_t scene = graph_.find(normalScenePath(shown, folder_));
+        if (scene != ReferenceGraph::kNone) markInRun(row, scene, shown, kept.substr(shown.size() + 1, pageEnd - shown.size() - 1));
+    }
 }
 
 bool SiteOverview::spillReadable(RunLog& log, const std::string& page, SpilledText& spill) {
@@ -82,45 +108,66 @@ void fileAfter(RunLog& log, RunLog& later) {
 
 }  // namespace
 
-bool SiteOverview::finish(RunLog& log, const std::vector<std::string>& usedByBefore, const Workers* workers) {
-    // The problems and the authors need nothing of the graph: with workers, they are written
-    // there while this thread writes the library, which tells the graph which of its scenes
-    // are the run's, then the references. What fails is filed in the pages' order all the same.
+bool SiteOverview::finish(RunLog& log, const std::vector<std::string>& usedByBefore, const Workers* asideWorkers,
+                          const Workers* referenceWorkers) {
+    // Each page on a thread of its own where threads are given: the problems and the authors
+    // need nothing of the graph, and the references need the graph to know which of its scenes
+    // are the run's, which is known once the rows left are found in it. What fails is filed
+    // in the pages' order all the same.
+    markRowsLeft();
     RunLog problemsLog;
     RunLog referencesLog;
     RunLog authorsLog;
-    bool asideWritten = false;
-    std::exception_ptr asideThrew;
-    const auto aside = [&] {
+    // The library's rows hold what marks the graph: without them the references are not
+    // written either.
+    const bool rowsRead = spillReadable(referencesLog, "references.html", spill_);
+    struct Beside {
+        std::function<bool()> write;
+        const Workers* workers;
+        bool submitted;
+        bool written;
+        std::exception_ptr threw;
+    };
+    Beside aside{[&] {
+                     const bool problems = writeProblems(problemsLog);
+                     return writeAuthors(authorsLog) && problems;
+                 },
+                 asideWorkers, false, false, nullptr};
+    Beside references{[&] { return rowsRead && writeReferences(referencesLog); }, referenceWorkers, false, false, nullptr};
+    const auto run = [](Beside& beside) {
         try {
-            asideWritten = writeProblems(problemsLog);
-            asideWritten &= writeAuthors(authorsLog);
+            beside.written = beside.write();
         } catch (...) {
-            asideThrew = std::current_exception();
+            beside.threw = std::current_exception();
         }
     };
-    const bool beside = workers && workers->submit(aside);
+    for (Beside* beside : {&aside, &references}) {
+        beside->submitted = beside->workers && beside->workers->submit([&run, beside] { run(*beside); });
+    }
+    const auto awaitBeside = [&] {
+        for (Beside* beside : {&aside, &references}) {
+            if (beside->submitted) beside->workers->waitForAll();
+        }
+    };
     bool written = false;
     try {
         written = writeLibrary(log);
-        written &= writeReferences(referencesLog);
     } catch (...) {
-        if (beside) workers->waitForAll();
+        awaitBeside();
         throw;
     }
-    if (beside) {
-        workers->waitForAll();
-    } else {
-        aside();
+    awaitBeside();
+    for (Beside* beside : {&aside, &references}) {
+        if (!beside->submitted) run(*beside);
+        if (beside->threw) std::rethrow_exception(beside->threw);
     }
-    if (asideThrew) std::rethrow_exception(asideThrew);
     for (RunLog* pageLog : {&problemsLog, &referencesLog, &authorsLog}) fileAfter(log, *pageLog);
     writeUsedBySections(log, usedByBefore);
-    return written && asideWritten;
+    return written && aside.written && references.written;
 }
 
-void SiteOverview::addReferences(const SceneRecord& record) {
-    if (record.referenceTree.empty()) return;
+std::uint32_t SiteOverview::addReferences(const SceneRecord& record) {
+    if (record.referenceTree.empty()) return ReferenceGraph::kNone;
     const std::uint32_t self = graph_.sceneAt(normalScenePath(record.scenePath, folder_), record.scenePath);
     // Each reference as a list item, the references its file holds in a list inside it.
     const std::vector<SceneReference>& tree = record.referenceTree;
@@ -164,8 +211,9 @@ void SiteOverview::addReferences(const SceneRecord& record) {
         }
     }
     ReferenceGraph::Scene& scene = graph_.scenes[self];
-    scene.tree = spill_.append(text.encoded());
+    scene.tree = treeSpill_.append(text.encoded());
     scene.hasTree = true;
+    return self;
 }
 
 void SiteOverview::writeUsedBySections(RunLog& log, const std::vector<std::string>& usedByBefore) {

@@ -47,11 +47,12 @@ public:
     SiteOverview(const std::string& directory, const SiteSettings& settings);
 
     void addScene(const ReportedScene& scene, const std::vector<Finding>& findings);
-    // Writes the four pages (two of them on workers, when given: a thread that is idle), then
-    // gives each scene of the run that others use its "Used By" section, and takes it from
-    // those of usedByBefore no scene uses now. False, after filing what failed in log, when a
-    // page could not be written.
-    bool finish(RunLog& log, const std::vector<std::string>& usedByBefore, const Workers* workers = nullptr);
+    // Writes the four pages (the problems and authors on asideWorkers, the references on
+    // referenceWorkers, when given: threads that are idle), then gives each scene of the run
+    // that others use its "Used By" section, and takes it from those of usedByBefore no scene
+    // uses now. False, after filing what failed in log, when a page could not be written.
+    bool finish(RunLog& log, const std::vector<std::string>& usedByBefore, const Workers* asideWorkers = nullptr,
+                const Workers* referenceWorkers = nullptr);
 
     const SiteCounts& counts() const { return counts_; }
     // The distinct files the check found missing.
@@ -69,13 +70,21 @@ public:
 private:
     void addLibraryRow(const ReportedScene& scene, std::size_t toDos, const std::vector<Finding>& findings);
     void addProblems(const ReportedScene& scene, const std::vector<Finding>& findings);
-    void addReferences(const SceneRecord& record);
+    // The scene's place in the graph; none when it references nothing.
+    std::uint32_t addReferences(const SceneRecord& record);
     void addAuthors(const SceneRecord& record);
     bool writeLibrary(RunLog& log);
     bool writeProblems(RunLog& log);
     bool writeReferences(RunLog& log);
     bool writeAuthors(RunLog& log);
     void writeUsedBySections(RunLog& log, const std::vector<std::string>& usedByBefore);
+    struct Row;
+    // Tells the graph that the scene of a library row, at scene in it, is the run's, with its
+    // path as the run gave it and its page.
+    void markInRun(Row& row, std::uint32_t scene, const std::string& shown, const std::string& pagePath);
+    // The library rows whose scenes the graph did not have when they were added (a scene
+    // referenced only by later ones, say): found in it now, before the pages are written.
+    void markRowsLeft();
     // False, after filing what failed in log, when the rows spill kept cannot be read back.
     bool spillReadable(RunLog& log, const std::string& page, SpilledText& spill);
 
@@ -83,9 +92,10 @@ private:
     SiteSettings settings_;
     std::string folder_;
     SiteCounts counts_;
-    // The library's rows and the references' trees; the problems' and the authors' rows,
-    // which are read on another thread.
+    // The library's rows; the references' trees; the problems' and the authors' rows: each
+    // page's read on a thread of its own.
     SpilledText spill_;
+    SpilledText treeSpill_;
     SpilledText asideSpill_;
 
     // Rows of a page grouped under a heading: a library row by its folder's place in
@@ -93,6 +103,8 @@ private:
     // gave them.
     struct Row {
         std::uint32_t group;
+        // A library row's scene in the graph, once it is known there.
+        std::uint32_t scene;
         SpilledText::Span text;
     };
     // The library rows' folders, one each where it is not the row before's, in one text: a

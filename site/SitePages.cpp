@@ -91,6 +91,7 @@ SiteLists::SiteLists(const std::string& directory, const SiteSettings& settings,
       todo_(std::make_unique<ListPage>(directory + kToDoPage, "To Do List", "To Do List")),
       overview_(std::make_unique<SiteOverview>(directory, settings)),
       listWorkers_(listWorkers),
+      overviewWorkers_(overviewWorkers),
       listsInTurn_(std::make_unique<InTurn>(listWorkers, kMostWeightWaiting)),
       overviewInTurn_(std::make_unique<InTurn>(overviewWorkers, kMostWeightWaiting)) {}
 
@@ -165,8 +166,8 @@ SceneRecord siteRecordOf(const SceneRecord& record) {
 
 bool SiteLists::finish(RunLog& log, const std::vector<std::string>& usedByBefore) {
     finishTurns();
-    // The list pages' worker is idle once they have every scene.
-    bool written = overview_->finish(log, usedByBefore, listWorkers_);
+    // The lists' and the overview's workers are idle once they have every scene.
+    bool written = overview_->finish(log, usedByBefore, listWorkers_, overviewWorkers_);
     written &= writeIndexPage(directory_, log, overview_->counts(), overview_->filesMissing(), settings_);
     for (ListPage* page : {files_.get(), todo_.get()}) {
         page->file.write(listPageEnd());
