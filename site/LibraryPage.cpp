@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 
 namespace telvorin {
 namespace {
@@ -33,10 +34,24 @@ std::string missingCell(const std::vector<Finding>& findings, bool checked) {
            "</a></td>";
 }
 
+// A library row as kept: the scene's path and page, each ended by a NUL, then its cells but
+// the last, "used by", which only the run's end knows. A row not read back whole is only cells.
+struct KeptRow {
+    std::string_view shown;
+    std::string_view page;
+    std::string_view cells;
+    bool whole = false;
+};
+
+KeptRow keptRowOf(std::string_view kept) {
+    const std::size_t shownEnd = kept.find('\0');
+    const std::size_t pageEnd = shownEnd == std::string_view::npos ? shownEnd : kept.find('\0', shownEnd + 1);
+    if (pageEnd == std::string_view::npos) return {{}, {}, kept, false};
+    return {kept.substr(0, shownEnd), kept.substr(shownEnd + 1, pageEnd - shownEnd - 1), kept.substr(pageEnd + 1), true};
+}
+
 }  // namespace
 
-// A row is kept as the scene's path and page, each ended by a NUL, then its cells but the
-// last, "used by", which only the run's end knows.
 void SiteOverview::addLibraryRow(const ReportedScene& scene, std::size_t toDos, const std::vector<Finding>& findings) {
     const std::string folder = folderShown(scene.path);
     if (libraryRows_.empty() || folderOf(libraryRows_.back()) != folder) {
@@ -58,6 +73,27 @@ void SiteOverview::addLibraryRow(const ReportedScene& scene, std::size_t toDos, 
     libraryRows_.push_back({group, ReferenceGraph::kNone, spill_.append(row)});
 }
 
+void SiteOverview::markInRun(Row& row, std::uint32_t scene, const std::string& shown, const std::string& pagePath) {
+    ReferenceGraph::Scene& known = graph_.scenes[scene];
+    known.inRun = true;
+    known.shown = shown;
+    known.pagePath = pagePath;
+    row.scene = scene;
+}
+
+void SiteOverview::markRowsLeft() {
+    if (graph_.scenes.empty()) return;
+    for (Row& row : libraryRows_) {
+        if (row.scene != ReferenceGraph::kNone) continue;
+        const std::string kept = spill_.read(row.text);
+        const KeptRow parts = keptRowOf(kept);
+        if (!parts.whole) continue;
+        const std::string shown(parts.shown);
+        const std::uint32_t scene = graph_.find(normalScenePath(shown, folder_));
+        if (scene != ReferenceGraph::kNone) markInRun(row, scene, shown, std::string(parts.page));
+    }
+}
+
 bool SiteOverview::writeLibrary(RunLog& log) {
     if (!spillReadable(log, "library.html", spill_)) return false;
     std::stable_sort(libraryRows_.begin(), libraryRows_.end(), [this](const Row& a, const Row& b) { return folderOf(a) < folderOf(b); });
@@ -75,10 +111,9 @@ bool SiteOverview::writeLibrary(RunLog& log) {
             const Row& row = libraryRows_[i];
             if (folderBegins(i)) page << "<h2>" << escapeText(std::string(folderOf(row))) << "</h2>\n" << kColumns;
             const std::string kept = spill_.read(row.text);
-            const std::size_t pageAt = kept.find('\0') + 1;
-            const std::size_t cellsAt = pageAt == 0 ? 0 : kept.find('\0', pageAt) + 1;
+            const std::string_view cells = keptRowOf(kept).cells;
             const std::size_t usedBy = row.scene == ReferenceGraph::kNone ? 0 : graph_.scenes[row.scene].users.size();
-            page.write(kept.data() + cellsAt, static_cast<std::streamsize>(kept.size() - cellsAt));
+            page.write(cells.data(), static_cast<std::streamsize>(cells.size()));
             page << numberCell(usedBy) << "</tr>\n";
             if (i + 1 == libraryRows_.size() || folderBegins(i + 1)) page << "</table>\n";
         }

@@ -69,28 +69,6 @@ void SiteOverview::addScene(const ReportedScene& scene, const std::vector<Findin
     addAuthors(record);
 }
 
-void SiteOverview::markInRun(Row& row, std::uint32_t scene, const std::string& shown, const std::string& pagePath) {
-    ReferenceGraph::Scene& known = graph_.scenes[scene];
-    known.inRun = true;
-    known.shown = shown;
-    known.pagePath = pagePath;
-    row.scene = scene;
-}
-
-void SiteOverview::markRowsLeft() {
-    if (graph_.scenes.empty()) return;
-    for (Row& row : libraryRows_) {
-        if (row.scene != ReferenceGraph::kNone) continue;
-        // A row is its scene's path and page, each ended by a NUL, then its cells.
-        const std::string kept = spill_.read(row.text);
-        const std::size_t pageEnd = kept.find('\0', kept.find('\0') + 1);
-        if (pageEnd == std::string::npos) continue;
-        const std::string shown = kept.substr(0, kept.find('\0'));
-        const std::uint32_t scene = graph_.find(normalScenePath(shown, folder_));
-        if (scene != ReferenceGraph::kNone) markInRun(row, scene, shown, kept.substr(shown.size() + 1, pageEnd - shown.size() - 1));
-    }
-}
-
 bool SiteOverview::spillReadable(RunLog& log, const std::string& page, SpilledText& spill) {
     spill.flush();
     if (spill.failure().empty()) return true;
