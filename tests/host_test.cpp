@@ -117,6 +117,44 @@ TEST_F(SmallScene, ReferencesInTheOrderTheSceneGotThem) {
     EXPECT_STREQ("", references[2].asChar());
 }
 
+// A node of many attributes looks them up through an index rather than one by one: either
+// name finds the attribute, a name taken is refused, and a removal leaves the rest found.
+TEST(Attributes, ANodeOfManyFindsEachByEitherNameThroughAdditionsAndRemovals) {
+    host::Node node;
+    // Indexes on from the ninth; every third has no short name.
+    const auto shortNameOf = [](int i) { return i % 3 == 2 ? std::string() : "s" + std::to_string(i); };
+    for (int i = 0; i < 40; ++i) {
+        host::Attribute& added = node.addAttribute("long" + std::to_string(i), shortNameOf(i), host::AttributeKind::String);
+        added.text = std::to_string(i);
+    }
+    // Taken names give the attribute that has them, whichever name is taken.
+    EXPECT_EQ("7", node.addAttribute("long7", "other", host::AttributeKind::Boolean).text);
+    EXPECT_EQ("30", node.addAttribute("fresh", "s30", host::AttributeKind::Boolean).text);
+    ASSERT_EQ(40u, node.attributes.size());
+
+    ASSERT_TRUE(node.removeAttribute("s3"));
+    ASSERT_TRUE(node.removeAttribute("long20"));
+    EXPECT_FALSE(node.removeAttribute("long20"));
+    for (int i = 0; i < 40; ++i) {
+        const host::Attribute* byLong = node.findAttribute("long" + std::to_string(i));
+        const std::string shortName = shortNameOf(i);
+        if (i == 3 || i == 20) {
+            EXPECT_EQ(nullptr, byLong) << i;
+            continue;
+        }
+        ASSERT_NE(nullptr, byLong) << i;
+        EXPECT_EQ(std::to_string(i), byLong->text);
+        if (!shortName.empty()) {
+            EXPECT_EQ(byLong, node.findAttribute(shortName)) << i;
+        }
+    }
+    EXPECT_EQ(nullptr, node.findAttribute(""));
+    EXPECT_EQ(nullptr, node.findAttribute("s2"));
+    // A removed attribute's names are free again.
+    node.addAttribute("long41", "s3", host::AttributeKind::String);
+    EXPECT_EQ("long41", node.findAttribute("s3")->longName);
+}
+
 // A scene of same-named nodes: |chars|hero|geo, |props|cart|geo, a root geo, b|x under two
 // parents named a, and a lone transform; a file texture and a plug-in type without parent
 // stand outside the hierarchy, one with a parent inside it.

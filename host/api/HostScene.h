@@ -39,10 +39,11 @@ struct Node {
     int typeCode = 0;
     std::size_t parent = kNoNode;
     std::vector<Attribute> attributes;
-    // Attribute indexes by long and short name, made by addAttribute once a node has more
-    // than a handful, so that a node of many attributes is not searched through each time;
-    // none for the rest, which most nodes are.
-    std::unique_ptr<std::unordered_map<std::string, std::size_t>> attributeIndex;
+    // The attributes by name, made by addAttribute once a node has more than a handful, so
+    // that a node of many attributes is not searched through each time; none for the rest,
+    // which most nodes are. Entry 2i is attribute i's long name, 2i + 1 its short name (its
+    // long name again when it has none); the names stay in the attributes.
+    std::unique_ptr<NameIndex> attributeIndex;
 
     const Attribute* findAttribute(const std::string& attributeName) const;
     Attribute* findAttribute(const std::string& attributeName);

@@ -255,9 +255,8 @@ Lexer::Result Lexer::nextToken(Token& token) {
         token.kind = Token::Kind::List;
         read = readList(token.offset, result);
     } else {
+        // c ends no word outside a list, so the word holds at least it.
         token.kind = Token::Kind::Word;
-        ++pos_;
-        token.text = c;
         read = readWord(token.text, token.offset, false);
     }
     if (read) return Result::Token;

@@ -190,13 +190,16 @@ void StatementReader::addAttr() {
     const Arguments& arguments = arguments_;
     const std::string* dataType = arguments.find("dt");
     if (current_ == kNoNode || !dataType || *dataType != "string") return;
-    const std::string shortName = arguments.value("sn");
-    const std::string longName = arguments.has("ln") ? arguments.value("ln") : shortName;
-    if (longName.empty()) {
+    static const std::string kNoName;
+    const std::string* shortName = arguments.find("sn");
+    if (!shortName) shortName = &kNoName;
+    const std::string* longName = arguments.find("ln");
+    if (!longName) longName = shortName;
+    if (longName->empty()) {
         warn(offset, files::problem<ReadProblem::MissingArgument>("addAttr", "a name (-ln or -sn)"));
         return;
     }
-    scene_.node(current_).addAttribute(longName, shortName, AttributeKind::String);
+    scene_.node(current_).addAttribute(*longName, *shortName, AttributeKind::String);
 }
 
 // Reads the flags in front of the attribute into tokens_ and the attribute into target;

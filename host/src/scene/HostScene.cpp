@@ -18,17 +18,24 @@ namespace {
 // Up to this many attributes a node is searched through; past it, looked up by name.
 constexpr std::size_t kAttributesWithoutIndex = 8;
 
-void indexAttribute(std::unordered_map<std::string, std::size_t>& index, const Attribute& attribute, std::size_t at) {
-    index.emplace(attribute.longName, at);
-    if (!attribute.shortName.empty()) index.emplace(attribute.shortName, at);
+// The name an attribute index's entry stands for (see Node::attributeIndex).
+const std::string& entryName(const std::vector<Attribute>& attributes, std::size_t entry) {
+    const Attribute& attribute = attributes[entry / 2];
+    return entry % 2 == 0 || attribute.shortName.empty() ? attribute.longName : attribute.shortName;
+}
+
+// Files the attributes from the count the index holds to the last.
+void indexAttributes(NameIndex& index, const std::vector<Attribute>& attributes) {
+    const auto nameOf = [&](std::size_t entry) -> const std::string& { return entryName(attributes, entry); };
+    for (std::size_t entry = index.size(); entry < 2 * attributes.size(); ++entry) index.add(entryName(attributes, entry), nameOf);
 }
 
 }  // namespace
 
 const Attribute* Node::findAttribute(const std::string& attributeName) const {
     if (attributeIndex) {
-        auto found = attributeIndex->find(attributeName);
-        return found == attributeIndex->end() ? nullptr : &attributes[found->second];
+        const std::size_t entry = attributeIndex->first(attributeName, [&](std::size_t at) -> const std::string& { return entryName(attributes, at); });
+        return entry == NameIndex::kNone ? nullptr : &attributes[entry / 2];
     }
     for (const Attribute& attribute : attributes) {
         if (attribute.isNamed(attributeName)) return &attribute;
@@ -46,18 +53,13 @@ Attribute& Node::addAttribute(const std::string& longName, const std::string& sh
     if (!shortName.empty()) {
         if (Attribute* existing = findAttribute(shortName)) return *existing;
     }
-    Attribute attribute;
+    Attribute& attribute = attributes.emplace_back();
     attribute.longName = longName;
     attribute.shortName = shortName;
     attribute.kind = kind;
-    attributes.push_back(std::move(attribute));
-    if (attributeIndex) {
-        indexAttribute(*attributeIndex, attributes.back(), attributes.size() - 1);
-    } else if (attributes.size() > kAttributesWithoutIndex) {
-        attributeIndex = std::make_unique<std::unordered_map<std::string, std::size_t>>();
-        for (std::size_t at = 0; at < attributes.size(); ++at) indexAttribute(*attributeIndex, attributes[at], at);
-    }
-    return attributes.back();
+    if (!attributeIndex && attributes.size() > kAttributesWithoutIndex) attributeIndex = std::make_unique<NameIndex>();
+    if (attributeIndex) indexAttributes(*attributeIndex, attributes);
+    return attribute;
 }
 
 bool Node::removeAttribute(const std::string& attributeName) {
@@ -65,8 +67,8 @@ bool Node::removeAttribute(const std::string& attributeName) {
     if (!found) return false;
     attributes.erase(attributes.begin() + (found - attributes.data()));
     if (attributeIndex) {
-        attributeIndex->clear();
-        for (std::size_t at = 0; at < attributes.size(); ++at) indexAttribute(*attributeIndex, attributes[at], at);
+        *attributeIndex = NameIndex();
+        indexAttributes(*attributeIndex, attributes);
     }
     return true;
 }
@@ -216,19 +218,13 @@ std::size_t heapBytes(const std::string& text) {
     return text.capacity() > std::string().capacity() ? text.capacity() + 1 : 0;
 }
 
-// A hash map's nodes and buckets, with its keys' own bytes counted by the caller.
-template <typename Map>
-std::size_t mapBytes(const Map& map) {
-    return map.size() * (sizeof(typename Map::value_type) + 2 * sizeof(void*)) + map.bucket_count() * sizeof(void*);
-}
-
 }  // namespace
 
 std::size_t Scene::memoryBytes() const {
     std::size_t bytes = sizeof(Scene) + nodes_.size() * sizeof(Node) + names_.memoryBytes();
     for (const Node& node : nodes_) {
         bytes += heapBytes(node.name) + node.attributes.capacity() * sizeof(Attribute);
-        if (node.attributeIndex) bytes += mapBytes(*node.attributeIndex);
+        if (node.attributeIndex) bytes += sizeof(NameIndex) + node.attributeIndex->memoryBytes();
         for (const Attribute& attribute : node.attributes) {
             bytes += heapBytes(attribute.longName) + heapBytes(attribute.shortName) + heapBytes(attribute.text);
         }
