@@ -19,16 +19,20 @@ std::vector<std::string> scenesOf(const ReaderBench& bench, int argc, char** arg
     struct Written {
         const char* folder;
         unsigned documentedNodes;
+        bool applicationArrays;
     };
-    for (const Written& written : {Written{"bench-mesh-heavy", 0}, Written{"bench-documented", 20000}}) {
-        const std::string path = std::string(written.folder) + "/scene" + extensionOf(bench.format);
+    std::vector<Written> written{{"bench-mesh-heavy", 0, false}, {"bench-documented", 20000, false}};
+    if (bench.format == SceneFormat::Ascii) written.push_back({"bench-mesh-application", 0, true});
+    for (const Written& scene : written) {
+        const std::string path = std::string(scene.folder) + "/scene" + extensionOf(bench.format);
         if (!std::filesystem::exists(path)) {
             std::printf("writing %s ...\n", path.c_str());
             std::fflush(stdout);
             SceneSpec spec;
             spec.geometryBytes = std::uintmax_t(200) << 20;
-            spec.documentedNodes = written.documentedNodes;
-            writeScene(written.folder, spec, bench.format);
+            spec.documentedNodes = scene.documentedNodes;
+            spec.applicationArrays = scene.applicationArrays;
+            writeScene(scene.folder, spec, bench.format);
         }
         scenes.push_back(path);
     }

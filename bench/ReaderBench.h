@@ -2,9 +2,10 @@
 // The frame of a reader benchmark: times one read of each scene in a fresh process, as a
 // real run reads it, beside `wc -l` and `cat` of the same file, the programs taking turns;
 // then the reader inside this process (best of three) as a second line, and the peak
-// resident memory. Without scenes it writes two of about 200 MB into the current folder:
-// bench-mesh-heavy/scene.EXT (geometry) and bench-documented/scene.EXT (geometry and 20 000
-// documented nodes).
+// resident memory. Without scenes it writes those of about 200 MB into the current folder:
+// bench-mesh-heavy/scene.EXT (geometry), bench-documented/scene.EXT (geometry and 20 000
+// documented nodes) and, for the ASCII reader, bench-mesh-application/scene.ma (geometry in
+// statements cut as the application cuts them).
 
 #include "MayaFiles.h"
 #include "SceneGenerator.h"

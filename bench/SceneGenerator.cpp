@@ -3,6 +3,7 @@
 #include "MayaAsciiWriter.h"
 #include "MayaBinaryWriter.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -69,14 +70,21 @@ public:
 class AsciiSink : public SceneSink {
 public:
     ~AsciiSink() override { file_.finish(); }
-    explicit AsciiSink(const std::string& path) : out_(path, std::ios::binary), file_(out_) {
+    AsciiSink(const std::string& path, bool applicationArrays)
+        : out_(path, std::ios::binary), file_(out_), applicationArrays_(applicationArrays) {
         file_.raw("//Codeset: UTF-8\nrequires maya \"2024\";\ncurrentUnit -l centimeter -a degree -t film;\n");
+        // Floats to eight digits, as the application writes them.
+        if (applicationArrays_) out_.precision(8);
     }
     void reference(const std::string& path, const std::string& ns) override { file_.reference(path, ns, ns + "RN"); }
-    // Vertex and face arrays as the application writes them.
     void mesh(const std::string& name, bool intermediate) override {
         file_.node("transform", name).node("mesh", name + "Shape", name).raw("\tsetAttr -k off \".v\";\n");
         file_.setBoolean("io", intermediate);
+        if (applicationArrays_) {
+            applicationMesh();
+            return;
+        }
+        // Vertices by the thousand, and every face in one statement.
         out_ << "\tsetAttr -s " << kVerticesPerMesh << " \".vt\";\n";
         for (int first = 0; first < kVerticesPerMesh; first += 1000) {
             out_ << "\tsetAttr \".vt[" << first << ":" << first + 999 << "]\"";
@@ -103,8 +111,50 @@ public:
     std::uintmax_t bytesWritten() override { return file_.bytesWritten(); }
 
 private:
+    // A triangulated mesh of kVertices vertices, its arrays cut where the application cuts
+    // them: statements of `perStatement` values, lines of `perLine`.
+    void applicationMesh() {
+        constexpr int kVertices = 2000;
+        const auto array = [&](const char* attribute, const char* type, int count, int perStatement, int perLine,
+                               const auto& writeValue) {
+            out_ << "\tsetAttr -s " << count << " \"." << attribute << "\";\n";
+            for (int first = 0; first < count; first += perStatement) {
+                const int last = std::min(count, first + perStatement) - 1;
+                out_ << "\tsetAttr \"." << attribute << "[" << first << ":" << last << "]\"" << type << " ";
+                for (int i = first; i <= last; ++i) {
+                    if (i > first && (i - first) % perLine == 0) out_ << "\n\t\t";
+                    out_ << ' ';
+                    writeValue(i);
+                }
+                out_ << ";\n";
+            }
+        };
+        const auto coordinate = [&](int i, int axis) { return -0.5 + ((i * 7 + axis * 13) % 997) * 0.00100301; };
+        out_ << "\tsetAttr \".uvst[0].uvsn\" -type \"string\" \"map1\";\n";
+        array("uvst[0].uvsp", " -type \"float2\"", kVertices, 250, 3,
+              [&](int i) { out_ << coordinate(i, 0) + 0.5 << ' ' << coordinate(i, 1) + 0.5; });
+        out_ << "\tsetAttr \".cuvs\" -type \"string\" \"map1\";\n";
+        array("vt", "", kVertices, 166, 2,
+              [&](int i) { out_ << coordinate(i, 0) << ' ' << coordinate(i, 1) << ' ' << coordinate(i, 2); });
+        array("ed", "", 3 * kVertices, 166, 6, [&](int i) { out_ << i / 3 << ' ' << (i / 3 + 1 + i % 3) % kVertices << " 0"; });
+        array("n", " -type \"float3\"", 6 * kVertices, 166, 2,
+              [&](int i) { out_ << coordinate(i, 2) << ' ' << coordinate(i, 0) << ' ' << coordinate(i, 1); });
+        out_ << "\tsetAttr -s " << 2 * kVertices << " -ch " << 6 * kVertices << " \".fc\";\n";
+        for (int first = 0; first < 2 * kVertices; first += 500) {
+            out_ << "\tsetAttr \".fc[" << first << ":" << first + 499 << "]\" -type \"polyFaces\" ";
+            for (int f = first; f < first + 500; ++f) {
+                const int a = f / 2;
+                const int b = (a + 1) % kVertices;
+                const int c = (a + 2) % kVertices;
+                out_ << "\n\t\tf 3 " << a << ' ' << b << ' ' << -(c + 1) << "\n\t\tmu 0 3 " << a << ' ' << b << ' ' << c;
+            }
+            out_ << ";\n";
+        }
+    }
+
     std::ofstream out_;
     MayaAsciiWriter file_;
+    bool applicationArrays_;
 };
 
 class BinarySink : public SceneSink {
@@ -143,9 +193,9 @@ private:
     std::string meshData_;
 };
 
-std::unique_ptr<SceneSink> sinkFor(const std::string& path, SceneFormat format) {
+std::unique_ptr<SceneSink> sinkFor(const std::string& path, const SceneSpec& spec, SceneFormat format) {
     if (format == SceneFormat::Binary) return std::make_unique<BinarySink>(path);
-    return std::make_unique<AsciiSink>(path);
+    return std::make_unique<AsciiSink>(path, spec.applicationArrays);
 }
 
 }  // namespace
@@ -160,7 +210,7 @@ std::vector<std::string> writeScene(const std::string& folder, const SceneSpec& 
     for (unsigned child = 0; child < spec.childFiles; ++child) {
         const std::string name = "child_" + std::to_string(child) + extension;
         paths.push_back(folder + "/" + name);
-        auto sink = sinkFor(paths.back(), format);
+        auto sink = sinkFor(paths.back(), spec, format);
         sink->mesh("prop", false);
         sink->texture("propTexture", childTexturePath(child));
         for (unsigned i = 0; i < kDocumentedNodesPerChild && documentedInChildren < spec.documentedNodes; ++i, ++documentedInChildren) {
@@ -168,7 +218,7 @@ std::vector<std::string> writeScene(const std::string& folder, const SceneSpec& 
             sink->documented(node, notesFor(node));
         }
     }
-    auto sink = sinkFor(paths.front(), format);
+    auto sink = sinkFor(paths.front(), spec, format);
     for (unsigned child = 0; child < spec.childFiles; ++child) {
         sink->reference("child_" + std::to_string(child) + extension, "child" + std::to_string(child));
     }
