@@ -215,6 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "connectAttr \"a.b\" \"c.d\" -na;\nrequires -nodeType \"x\" \"plug\" \"1.0\";\n"
                     "\tsetAttr \".nts\" -type \"string\" \"after\";\n",
                     {{"n", "after"}}, ""},
+        // Runs of backslashes before a skipped string's quotes: an odd run escapes the quote.
+        SnippetCase{"SkippedStringsEndAfterAnEvenRunOfBackslashes",
+                    kHeader + kNoted + "\tsetAttr \".b\" -type \"string\" \"odd\\\\\\\";\" \"even\\\\\\\\\";\n"
+                    "\tsetAttr \".nts\" -type \"string\" \"after\";\n",
+                    {{"n", "after"}}, ""},
         SnippetCase{"InvalidNameMakesNothingCurrent",
                     kHeader + kNoted + "createNode transform -n \"../up\";\n\taddAttr -ci true -sn \"nts\" -ln \"notes\" -dt \"string\";\n"
                     "\tsetAttr \".nts\" -type \"string\" \"lost\";\n",

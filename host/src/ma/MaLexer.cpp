@@ -136,9 +136,30 @@ bool Lexer::nextStatement() {
     return false;
 }
 
+// A skipped string held whole by the buffer ends at its first quote after an even run of
+// backslashes (escapes are two bytes, and a byte that is no backslash ends one): one search
+// finds it. False, with nothing consumed, where the buffer ends first or the string may be
+// too long; the full reading then decides.
+bool Lexer::skipStringInBuffer() {
+    const char* from = buffer_.data() + pos_;
+    const char* end = buffer_.data() + end_;
+    for (const char* quote = from; (quote = static_cast<const char*>(std::memchr(quote, '"', static_cast<std::size_t>(end - quote))));
+         ++quote) {
+        if (static_cast<std::size_t>(quote - from) > maxTokenBytes_) return false;
+        const char* run = quote;
+        while (run > from && run[-1] == '\\') --run;
+        if ((quote - run) % 2 == 0) {
+            pos_ += static_cast<std::size_t>(quote + 1 - from);
+            return true;
+        }
+    }
+    return false;
+}
+
 // Reads a string whose opening quote is at pos_, decoding escapes into text (when given).
 bool Lexer::readString(std::string* text, std::uint64_t start) {
     ++pos_;
+    if (!text && skipStringInBuffer()) return true;
     std::size_t length = 0;
     // The next '"' in the buffer as a file offset (the buffer's end when it holds none), kept
     // across escapes and looked for again only once passed or once the buffer moves, so that

@@ -70,6 +70,7 @@ private:
     bool ensure(std::size_t count);
     std::uint64_t offset() const { return base_ + pos_; }
     bool skipBlanks();
+    bool skipStringInBuffer();
     bool readString(std::string* text, std::uint64_t start);
     bool readConcatenation(std::string& text, std::uint64_t start, Result& result);
     bool readList(std::uint64_t start, Result& result);
