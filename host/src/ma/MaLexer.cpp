@@ -29,10 +29,7 @@ constexpr WordEnds kWordEnds;
 Lexer::Lexer(files::FileInput& input, std::size_t maxTokenBytes)
     : input_(input), maxTokenBytes_(maxTokenBytes), buffer_(kBufferBytes) {}
 
-// Makes at least count bytes available from pos_, moving the unread tail to the front;
-// false when the file ends first.
-bool Lexer::ensure(std::size_t count) {
-    if (end_ - pos_ >= count) return true;
+bool Lexer::refill(std::size_t count) {
     if (atEnd_) return false;
     std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
     base_ += pos_;

@@ -67,7 +67,10 @@ public:
     const files::ReadMessage& malformation() const { return malformation_; }
 
 private:
-    bool ensure(std::size_t count);
+    // Makes at least count bytes available from pos_, moving the unread tail to the front;
+    // false when the file ends first. Most calls find them there already.
+    bool ensure(std::size_t count) { return end_ - pos_ >= count || refill(count); }
+    bool refill(std::size_t count);
     std::uint64_t offset() const { return base_ + pos_; }
     bool skipBlanks();
     bool skipStringInBuffer();
