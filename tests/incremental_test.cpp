@@ -363,8 +363,8 @@ TEST_F(Incremental, ManyScenesJudgedOnWorkers) {
     expectSameFiles("full", "site");
 }
 
-// A scene whose record's line is longer than the state is read in at a time, and a path the
-// state writes with escapes, are found in it like any other.
+// A scene whose lines in the state are megabytes long, and a path the state writes with
+// escapes, are found in it like any other.
 TEST_F(Incremental, LongLinesAndEscapedPathsAreFoundInTheState) {
     writeFile("lib/big/model.ma", MayaAsciiWriter().node("transform", "big").notes("\\brief " + std::string(3u << 20, 'b')).text());
     writeFile("lib/odd \"quoted\" \\ \x01/model.ma", MayaAsciiWriter().node("transform", "odd").notes("\\brief odd").text());
