@@ -8,6 +8,7 @@
 #include "ChildProcess.h"
 #include "MayaAsciiWriter.h"
 #include "MayaBinaryWriter.h"
+#include "Usage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,7 +84,8 @@ void printRow(const std::string& label, const fs::path& scene) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) return bench::usage("hostile_read_bench", argv[1]);
     const fs::path folder = "hostile-read-bench";
     fs::create_directories(folder);
     std::printf("%-48s %11s %10s %15s\n", "scene", "size", "read", "resident");

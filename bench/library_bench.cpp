@@ -13,6 +13,7 @@
 
 #include "ChildProcess.h"
 #include "MayaAsciiWriter.h"
+#include "Usage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -135,6 +136,8 @@ int incrementalRuns(const fs::path& work, const std::string& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* const synopsis = "library_bench [--quick | --memory | --incremental]";
+    if (argc > 2) return bench::usage(synopsis, argv[2]);
     if (argc > 1 && std::strcmp(argv[1], "--incremental") == 0) {
         return incrementalRuns(fs::absolute("library-bench"), bench::programFolder() + "/telvorin");
     }
@@ -142,6 +145,7 @@ int main(int argc, char** argv) {
         return memoryPerScene(fs::absolute("library-bench"), bench::programFolder() + "/telvorin");
     }
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    if (argc > 1 && !quick) return bench::usage(synopsis, argv[1]);
     const std::vector<unsigned> sizes = quick ? std::vector<unsigned>{100, 1000} : std::vector<unsigned>{100, 1000, 5000, 20000};
     const fs::path work = fs::absolute("library-bench");
     const std::string program = bench::programFolder() + "/telvorin";

@@ -10,6 +10,7 @@
 #include "ChildProcess.h"
 #include "Records.h"
 #include "Site.h"
+#include "Usage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,8 +55,12 @@ void writeShards(const fs::path& work, std::size_t scenes, std::size_t shards) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::size_t scenes = argc > 1 ? std::stoul(argv[1]) : 1000000;
-    const std::size_t shards = argc > 2 ? std::stoul(argv[2]) : 100;
+    const char* const synopsis = "merge_bench [SCENES [SHARDS]]";
+    if (argc > 3) return bench::usage(synopsis, argv[3]);
+    const std::size_t scenes = argc > 1 ? bench::countOf(argv[1]) : 1000000;
+    const std::size_t shards = argc > 2 ? bench::countOf(argv[2]) : 100;
+    if (scenes == 0) return bench::usage(synopsis, argv[1], "is not a count");
+    if (shards == 0) return bench::usage(synopsis, argv[2], "is not a count");
     const fs::path work = fs::absolute("merge-bench") / (std::to_string(scenes) + "-in-" + std::to_string(shards));
     if (!fs::exists(work / "written")) {
         std::printf("writing %zu shard reports of %zu scenes ...\n", shards, scenes);

@@ -9,6 +9,7 @@
 
 #include "ChildProcess.h"
 #include "MayaAsciiWriter.h"
+#include "Usage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -62,6 +63,7 @@ void row(const char* kind, std::size_t nodes, const char* what, const bench::Chi
 
 int main(int argc, char** argv) {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    if (argc > 1 + quick) return bench::usage("node_bench [--quick]", argv[1 + quick]);
     const fs::path folder = "node-bench";
     fs::create_directories(folder);
     const std::string bin = bench::programFolder();

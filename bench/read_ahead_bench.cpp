@@ -11,13 +11,13 @@
 #include "ChildProcess.h"
 #include "SceneReadAhead.h"
 #include "SceneGenerator.h"
+#include "Usage.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -72,13 +72,15 @@ void dropFromPageCache(const std::vector<std::string>& paths) {
 int main(int argc, char** argv) {
     unsigned scenes = 200;
     unsigned megabytes = 20;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--scenes") == 0) scenes = static_cast<unsigned>(std::atoi(argv[i + 1]));
-        if (std::strcmp(argv[i], "--megabytes") == 0) megabytes = static_cast<unsigned>(std::atoi(argv[i + 1]));
-    }
-    if (scenes == 0 || megabytes == 0) {
-        std::fprintf(stderr, "usage: read_ahead_bench [--scenes N] [--megabytes M]\n");
-        return 2;
+    const char* const synopsis = "read_ahead_bench [--scenes N] [--megabytes M]";
+    for (int i = 1; i < argc; i += 2) {
+        unsigned* const value = std::strcmp(argv[i], "--scenes") == 0      ? &scenes
+                                : std::strcmp(argv[i], "--megabytes") == 0 ? &megabytes
+                                                                           : nullptr;
+        if (value == nullptr) return bench::usage(synopsis, argv[i]);
+        if (i + 1 == argc) return bench::usage(synopsis, argv[i], "needs a number");
+        *value = static_cast<unsigned>(bench::countOf(argv[i + 1]));
+        if (*value == 0) return bench::usage(synopsis, argv[i + 1], "is not a count");
     }
     const fs::path work = "read-ahead-bench";
     const std::vector<std::string> paths = library(work, scenes, megabytes);
