@@ -2,6 +2,7 @@
 
 #include "BenchMeasures.h"
 #include "ChildProcess.h"
+#include "Usage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -78,6 +79,10 @@ bool measure(const ReaderBench& bench, const std::string& path) {
 }  // namespace
 
 int runReaderBench(const ReaderBench& bench, int argc, char** argv) {
+    const char* const synopsis = bench.format == SceneFormat::Ascii ? "ma_read_bench [SCENE ...]" : "mb_read_bench [SCENE ...]";
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') return usage(synopsis, argv[i]);
+    }
     bool everyRead = true;
     for (const std::string& scene : scenesOf(bench, argc, argv)) everyRead = measure(bench, scene) && everyRead;
     std::printf("peak resident (this process): %.1f MB\n", peakResidentMegabytes());

@@ -15,6 +15,7 @@
 #include "ChildProcess.h"
 #include "SceneReadAhead.h"
 #include "SceneGenerator.h"
+#include "Usage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -182,6 +183,7 @@ int main(int argc, char** argv) {
     bool quick = false;
     std::string only;
     std::string results = "site-bench.md";
+    const char* const synopsis = "site_bench [--quick | --size FOLDER] [--results RESULTS]";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             quick = true;
@@ -190,8 +192,8 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--results") == 0 && i + 1 < argc) {
             results = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: site_bench [--quick | --size FOLDER] [--results RESULTS]\n");
-            return 2;
+            const bool valueMissing = std::strcmp(argv[i], "--size") == 0 || std::strcmp(argv[i], "--results") == 0;
+            return bench::usage(synopsis, argv[i], valueMissing ? "needs a value" : "argument not understood");
         }
     }
     std::vector<Size> sizes =
