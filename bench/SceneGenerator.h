@@ -1,7 +1,8 @@
 #pragma once
-// Writes benchmark scenes in either format: mesh-heavy geometry, documented nodes with notes of about 250 bytes (text beyond ASCII among them),
-// file textures (some of <UDIM> tiles), lights, and referenced child files; and the files
-// the textures and notes name, so that a checked run finds every one.
+// Writes benchmark scenes in either format: mesh-heavy geometry, documented nodes with notes
+// of about 250 bytes (text beyond ASCII among them), file textures (some of <UDIM> tiles),
+// lights, and referenced child files; and the files the textures and notes name, so that a
+// checked run finds every one.
 
 #include <cstdint>
 #include <string>

@@ -18,23 +18,25 @@ namespace {
 // Up to this many attributes a node is searched through; past it, looked up by name.
 constexpr std::size_t kAttributesWithoutIndex = 8;
 
-// The name an attribute index's entry stands for (see Node::attributeIndex).
-const std::string& entryName(const std::vector<Attribute>& attributes, std::size_t entry) {
-    const Attribute& attribute = attributes[entry / 2];
-    return entry % 2 == 0 || attribute.shortName.empty() ? attribute.longName : attribute.shortName;
+// The name each entry of an attribute index stands for (see Node::attributeIndex).
+auto entryNames(const std::vector<Attribute>& attributes) {
+    return [&attributes](std::size_t entry) -> const std::string& {
+        const Attribute& attribute = attributes[entry / 2];
+        return entry % 2 == 0 || attribute.shortName.empty() ? attribute.longName : attribute.shortName;
+    };
 }
 
 // Files the attributes from the count the index holds to the last.
 void indexAttributes(NameIndex& index, const std::vector<Attribute>& attributes) {
-    const auto nameOf = [&](std::size_t entry) -> const std::string& { return entryName(attributes, entry); };
-    for (std::size_t entry = index.size(); entry < 2 * attributes.size(); ++entry) index.add(entryName(attributes, entry), nameOf);
+    const auto nameOf = entryNames(attributes);
+    for (std::size_t entry = index.size(); entry < 2 * attributes.size(); ++entry) index.add(nameOf(entry), nameOf);
 }
 
 }  // namespace
 
 const Attribute* Node::findAttribute(const std::string& attributeName) const {
     if (attributeIndex) {
-        const std::size_t entry = attributeIndex->first(attributeName, [&](std::size_t at) -> const std::string& { return entryName(attributes, at); });
+        const std::size_t entry = attributeIndex->first(attributeName, entryNames(attributes));
         return entry == NameIndex::kNone ? nullptr : &attributes[entry / 2];
     }
     for (const Attribute& attribute : attributes) {
