@@ -4,8 +4,9 @@
 // which should stay flat as the library grows. With --memory: 20 000 and 200 000 tiny scenes
 // without documented nodes, each its folder's model.ma (so that every page is named from its
 // folders), and the memory the run holds per scene beyond a run of one. With --incremental: the
-// 20 000 scenes in a full run, then --incremental runs with nothing changed, with one scene
-// changed, and with the report, each against the full run (best of three).
+// 20 000 scenes in a full run, then --incremental runs with nothing changed, with the report,
+// with one scene saved again and with one scene's to-do changed, each against the full run
+// (best of three).
 //
 //   library_bench [--quick | --memory | --incremental]      (--quick: 100 and 1000 scenes)
 //
@@ -117,9 +118,22 @@ int incrementalRuns(const fs::path& work, const std::string& program) {
     // again, as with --check.
     bench::Timing withReport(with({"--incremental", "--json", (work / "report.json").string()}));
     for (int round = 0; round < 3; ++round) withReport.run([] {}, failed);
+    // A scene saved again: what the site reads of it stays, and so do the site's pages. Then
+    // its to-do changed, which the site's pages show.
     const fs::path changed = folder / "scene00042.ma";
     bench::Timing oneChanged(with({"--incremental"}));
     for (int round = 0; round < 3; ++round) oneChanged.run([&] { std::ofstream(changed, std::ios::app) << "\n"; }, failed);
+    bench::Timing oneToDoChanged(with({"--incremental"}));
+    for (int round = 0; round < 3; ++round) {
+        oneToDoChanged.run(
+            [&] {
+                std::string text = smallScene(42);
+                const std::string toDo = "check the pivot of asset42_0";
+                std::ofstream(changed) << text.insert(text.find(toDo) + toDo.size(), " again (" + std::to_string(round) + ")");
+            },
+            failed);
+    }
+    std::ofstream(changed) << smallScene(42);
     std::printf("| 20 000 scenes | run s | of the full run | peak RSS MB |\n|---|---:|---:|---:|\n");
     const auto row = [&](const char* name, const bench::Timing& timing) {
         std::printf("| %s | %.3f | %.1f %% | %.1f |\n", name, timing.best(), 100 * timing.best() / full.best(), timing.peak());
@@ -127,7 +141,8 @@ int incrementalRuns(const fs::path& work, const std::string& program) {
     row("full run", full);
     row("first --incremental run (no state)", first);
     row("--incremental, nothing changed", unchanged);
-    row("--incremental, one scene changed", oneChanged);
+    row("--incremental, one scene saved again", oneChanged);
+    row("--incremental, one scene's to-do changed", oneToDoChanged);
     row("--incremental --json, nothing changed", withReport);
     fs::remove_all(out);
     return failed ? 1 : 0;

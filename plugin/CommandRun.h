@@ -51,6 +51,8 @@ struct CommandRun {
     // with the run's thread on a library of tiny scenes where four did not; twelve gained
     // nothing more.
     PooledWorkers stateWorkers{8};
+    // The thread the next state is written on, beside the run.
+    PooledWorkers stateWriterWorkers{1};
     // The threads the site's list pages and its overview pages take the run's scenes on, in
     // turn.
     PooledWorkers listWorkers{1};

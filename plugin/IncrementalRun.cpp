@@ -6,6 +6,9 @@
 #include <atomic>
 #include <deque>
 #include <filesystem>
+#include <iterator>
+#include <map>
+#include <stdexcept>
 #include <set>
 #include <system_error>
 
@@ -45,13 +48,14 @@ NamesThere::NamesThere(std::vector<std::string> names) : names_(std::move(names)
     for (const std::string& name : names_) views_.insert(name);
 }
 
-IncrementalRun::IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, const ScenePageLinks& links, RunLog& log)
+IncrementalRun::IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, const ScenePageLinks& links, RunLog& log,
+                               const Workers* stateWriter)
     : arguments_(arguments),
       outputDirectory_(outputDirectory),
       folder_(currentFolder()),
       links_(links),
       last_(outputDirectory, arguments.settings),
-      next_(outputDirectory, arguments.settings) {
+      next_(outputDirectory, arguments.settings, stateWriter) {
     if (!last_.problem().empty()) showProblem(log);
 }
 
@@ -207,76 +211,186 @@ bool IncrementalRun::sceneKept(const StateScene& old, std::size_t scene, const S
            pagesAsLeft(old, outputDirectory_ + names.fileOf(scene));
 }
 
-bool IncrementalRun::nothingChanged(const ScenePageNames& names, const Workers& workers) const {
+std::optional<std::vector<FileStamp>> IncrementalRun::filesChanged(const Workers& workers) const {
     const std::optional<StateSite>& site = last_.site();
-    if (!last_.usable() || !site || site->checked != arguments_.check || (arguments_.prune && !last_.orphans().empty())) return false;
-    // Every file the scenes read is looked at first, on the workers, in blocks: a file changed
-    // ends the reading of the scenes' lines early. A scene's files are then judged by these.
-    Stamps known;
-    for (const FileStamp& input : site->inputs) known.emplace(input.path, input);
-    std::atomic<bool> same{true};
-    const auto lookAt = [&](std::size_t first, std::size_t end) {
-        for (std::size_t i = first; i < end && same; ++i) {
+    if (!last_.usable() || !site || site->checked != arguments_.check || (arguments_.prune && !last_.orphans().empty())) return std::nullopt;
+    // Every file the scenes read is looked at, on the workers, in blocks; past kMostChanged
+    // changed, so many scenes are to be opened that the run takes them one by one.
+    constexpr std::size_t kFilesLookedAtTogether = 1024;
+    std::vector<std::vector<FileStamp>> changedIn((site->inputs.size() + kFilesLookedAtTogether - 1) / kFilesLookedAtTogether);
+    std::atomic<std::size_t> changed{0};
+    const auto lookAt = [&](std::size_t block) {
+        const std::size_t end = std::min((block + 1) * kFilesLookedAtTogether, site->inputs.size());
+        for (std::size_t i = block * kFilesLookedAtTogether; i < end && changed <= kMostChanged; ++i) {
             const FileStamp& input = site->inputs[i];
-            const FileStamp now = stampOf(input.path);
-            if (now.size != input.size || now.modified != input.modified) same = false;
+            FileStamp now = stampOf(input.path);
+            if (now.size == input.size && now.modified == input.modified) continue;
+            changedIn[block].push_back(std::move(now));
+            ++changed;
         }
     };
+    try {
+        for (std::size_t block = 0; block < changedIn.size(); ++block) {
+            if (!workers.submit([&lookAt, block] { lookAt(block); })) lookAt(block);
+        }
+    } catch (...) {
+        // The workers hold the blocks.
+        workers.waitForAll();
+        throw;
+    }
+    workers.waitForAll();
+    if (changed > kMostChanged) return std::nullopt;
+    std::vector<FileStamp> files;
+    for (std::vector<FileStamp>& block : changedIn) std::move(block.begin(), block.end(), std::back_inserter(files));
+    return files;
+}
+
+std::optional<std::vector<std::size_t>> IncrementalRun::scenesOfFiles(const std::vector<FileStamp>& files) const {
+    std::vector<std::size_t> scenes;
+    for (const FileStamp& file : files) {
+        const std::optional<std::size_t> scene = links_.scenes ? links_.scenes->sceneAt(file.path) : std::nullopt;
+        if (!scene) return std::nullopt;
+        scenes.push_back(*scene);
+    }
+    std::sort(scenes.begin(), scenes.end());
+    scenes.erase(std::unique(scenes.begin(), scenes.end()), scenes.end());
+    return scenes;
+}
+
+std::optional<std::vector<std::size_t>> IncrementalRun::scenesChanged(const ScenePageNames& names, const std::vector<FileStamp>& files,
+                                                                       const Workers& workers) const {
+    const std::optional<StateSite>& site = last_.site();
+    Stamps known;
+    for (const FileStamp& input : site->inputs) known.emplace(input.path, input);
+    for (const FileStamp& now : files) known[now.path] = now;
+    std::atomic<bool> alike{true};
     // Scenes go to the workers in batches while the next are read: reading their lines is the
-    // lesser part.
+    // lesser part. A scene whose files are not as its lines have them is one changed.
     struct Batch {
         std::size_t first = 0;
         std::vector<std::pair<std::string, std::size_t>> lines;
+        std::vector<std::size_t> changed;
     };
     constexpr std::size_t kBatchScenes = 256;
-    // Past so many batches ahead of the workers, the lines read wait in memory: this thread
-    // judges the next itself.
-    constexpr std::size_t kBatchesAhead = 8;
+    // Past so many bytes of lines read ahead of the workers, the lines wait in memory: this
+    // thread judges the next batch itself.
+    constexpr std::size_t kMostBytesAhead = std::size_t(16) << 20;
     std::atomic<std::size_t> judged{0};
-    std::atomic<std::size_t> batchesJudged{0};
+    std::atomic<std::size_t> bytesAhead{0};
+    std::atomic<std::size_t> changedScenes{0};
     const auto judge = [&](Batch& batch) {
+        std::size_t bytes = 0;
+        for (const auto& line : batch.lines) bytes += line.first.size();
         Stamps seen;
-        for (std::size_t i = 0; i < batch.lines.size() && same; ++i) {
+        for (std::size_t i = 0; i < batch.lines.size() && alike; ++i) {
+            const std::size_t scene = batch.first + i;
             const std::optional<StateScene> old = RunStateReader::sceneOfLine(std::move(batch.lines[i].first), batch.lines[i].second);
-            if (!old || !sceneKept(*old, batch.first + i, names, seen, known)) same = false;
+            const std::string& path = names.pathOf(scene);
+            if (!old || old->path != path || names.earlierWithPage(scene) || !pagesAsLeft(*old, outputDirectory_ + names.fileOf(scene))) {
+                alike = false;
+            } else if (!readTheSame(*old, path, seen, &known)) {
+                batch.changed.push_back(scene);
+                if (++changedScenes > kMostChanged) alike = false;
+            }
         }
-        if (same) judged += batch.lines.size();
+        if (alike) judged += batch.lines.size();
         batch.lines = {};
-        ++batchesJudged;
+        bytesAhead -= bytes;
     };
     std::deque<Batch> batches(1);
     std::size_t given = 0;
     bool whole = false;
     try {
-        constexpr std::size_t kFilesLookedAtTogether = 1024;
-        for (std::size_t first = 0; first < site->inputs.size(); first += kFilesLookedAtTogether) {
-            const std::size_t end = std::min(first + kFilesLookedAtTogether, site->inputs.size());
-            if (!workers.submit([&lookAt, first, end] { lookAt(first, end); })) lookAt(first, end);
-        }
         whole = last_.eachSceneLine([&](std::string line, std::size_t recordBytes) {
             if (++given > names.size()) return false;
             Batch& batch = batches.back();
+            bytesAhead += line.size();
             batch.lines.emplace_back(std::move(line), recordBytes);
             if (batch.lines.size() == kBatchScenes) {
-                if (batches.size() > batchesJudged + kBatchesAhead || !workers.submit([&judge, &batch] { judge(batch); })) judge(batch);
-                batches.push_back({batch.first + kBatchScenes, {}});
+                if (bytesAhead > kMostBytesAhead || !workers.submit([&judge, &batch] { judge(batch); })) judge(batch);
+                batches.push_back({batch.first + kBatchScenes, {}, {}});
             }
-            return same.load();
+            return alike.load();
         });
         judge(batches.back());
     } catch (...) {
-        // The workers hold the batches.
         workers.waitForAll();
         throw;
     }
     workers.waitForAll();
-    if (!whole || !same || judged != names.size()) return false;
+    if (!whole || !alike || judged != names.size()) return std::nullopt;
     // A site page replaced since, by a run without -incremental say, is another file.
     for (const FileStamp& page : site->pages) {
         const FileStamp now = stampOf(page.path);
-        if (now.size != page.size || now.modified != page.modified) return false;
+        if (now.size != page.size || now.modified != page.modified) return std::nullopt;
     }
-    return true;
+    std::vector<std::size_t> changed;
+    for (const Batch& batch : batches) changed.insert(changed.end(), batch.changed.begin(), batch.changed.end());
+    return changed;
+}
+
+bool IncrementalRun::keepsTheSite(const std::string& path, const SceneRecord& record) const {
+    const std::vector<std::string>& used = last_.pagesWithUsedBy();
+    if (std::find(used.begin(), used.end(), record.pagePath) != used.end()) return false;
+    const std::optional<StateScene> old = last_.scene(path);
+    if (!old || old->siteLine != RunStateWriter::siteLineOf(&record)) return false;
+    const std::vector<std::string> pages = pagesOf(record);
+    return std::equal(pages.begin(), pages.end(), old->pages.begin(), old->pages.end(),
+                      [](const std::string& page, const FileStamp& before) { return page == before.path; });
+}
+
+bool IncrementalRun::finishKeepingTheSite(RunLog& log, const ScenePageNames& names,
+                                          const std::vector<std::pair<std::size_t, const SceneRecord*>>& reopened) {
+    // The lines of the scenes between those opened again are copied from the last state as
+    // they lie there, in stretches of about this many bytes.
+    constexpr std::size_t kStretchBytes = std::size_t(1) << 20;
+    std::vector<std::optional<RunStateReader::SceneLines>> stretch;
+    const auto copyStretch = [&] {
+        if (stretch.empty()) return;
+        RunStateReader::SceneLines all = *stretch.front();
+        all.bytes = static_cast<std::size_t>(stretch.back()->at + static_cast<std::streamoff>(stretch.back()->bytes) - all.at);
+        stretch = {all};
+        std::string text = last_.readLines(stretch);
+        if (!stretch.front()) throw std::runtime_error("cannot be read");
+        next_.addScenesAsRead(std::move(text));
+        stretch.clear();
+    };
+    std::map<std::string, FileStamp> inputs;
+    for (const FileStamp& input : last_.site()->inputs) inputs.emplace(input.path, input);
+    auto next = reopened.begin();
+    try {
+        for (std::size_t scene = 0; scene < names.size(); ++scene) {
+            if (next != reopened.end() && next->first == scene) {
+                copyStretch();
+                const SceneRecord& record = *next->second;
+                StateScene state{names.pathOf(scene), inputsOf(record, folder_), {}, scenePageLinksOf(record, links_), "", {}, {}, true, "", "", ""};
+                for (const std::string& page : pagesOf(record)) state.pages.push_back(sizeStampOf(page));
+                for (const FileStamp& input : state.inputs) inputs[input.path] = input;
+                next_.addScene(state, &record);
+                ++next;
+                continue;
+            }
+            std::optional<RunStateReader::SceneLines> lines = last_.linesOf(names.pathOf(scene));
+            if (!lines) throw std::runtime_error("has no scene " + names.pathOf(scene));
+            // The last run's scenes are this run's, in its order: each scene's lines follow the
+            // one's before, after the "\n," between them.
+            if (!stretch.empty() && lines->at != stretch.back()->at + static_cast<std::streamoff>(stretch.back()->bytes) + 2) copyStretch();
+            stretch.push_back(lines);
+            if (static_cast<std::size_t>(lines->at - stretch.front()->at) >= kStretchBytes) copyStretch();
+        }
+        copyStretch();
+    } catch (const std::runtime_error& failure) {
+        // The next state is then not written: the last one stays, and its changed scenes are
+        // opened again by the next run.
+        log.addFailure({FindingKind::PageNotWritten, std::nullopt, std::nullopt,
+                        writingFailure(runStatePath(outputDirectory_), std::string("the last state ") + failure.what())});
+        return false;
+    }
+    reused = names.size() - reopened.size();
+    StateSite site = *last_.site();
+    site.inputs.clear();
+    for (auto& [path, stamp] : inputs) site.inputs.push_back(std::move(stamp));
+    return next_.finish(log, last_.orphans(), last_.pagesWithUsedBy(), site);
 }
 
 bool IncrementalRun::pageThere(const FileStamp& page) const {
@@ -299,18 +413,19 @@ bool IncrementalRun::pagesKept(const StateScene& old, const std::string& pagePat
 }
 
 void IncrementalRun::addScene(const std::string& path, const SceneRecord* record, const std::string& error, std::vector<Finding> failures,
-                              LinesAtOffsets findingLines, const StateScene* last, const std::string& recordLine) {
-    if (last && !recordLine.empty() && failures.empty() && findingLines == last->findingLines) {
+                              LinesAtOffsets findingLines, StateScene* last, bool recordKept) {
+    if (last && recordKept && failures.empty() && findingLines == last->findingLines) {
         // Nothing of the scene changed, its pages neither: both its lines are the last state's.
         // Its pages are no other scene's (a page two scenes claimed failed), so they need not
         // be remembered to tell what is left over.
         keptScenes_.insert(path);
-        return next_.addSceneLines(last->line, last->siteLine, recordLine);
+        return next_.addSceneLines(std::move(last->line), std::move(last->siteLine), std::move(last->recordLine));
     }
+    const bool recordStays = last && recordKept;
     StateScene scene{path, {}, {}, {}, error, std::move(failures), std::move(findingLines), record != nullptr, "", "", ""};
     if (record) {
         scene.inputs = last ? last->inputs : inputsOf(*record, folder_);
-        if (last && !recordLine.empty()) {
+        if (recordStays) {
             scene.pages = last->pages;
         } else {
             for (const std::string& page : pagesOf(*record)) scene.pages.push_back(sizeStampOf(page));
@@ -323,7 +438,7 @@ void IncrementalRun::addScene(const std::string& path, const SceneRecord* record
         scene.pageLinks = scenePageLinksOf(*record, links_);
     }
     // A record the last run's is the site's part of: that stays, whatever was looked up again.
-    next_.addScene(scene, record, last ? last->siteLine : "", recordLine);
+    next_.addScene(scene, record, last ? last->siteLine : "", recordStays ? last->recordLine : "");
 }
 
 bool IncrementalRun::finish(RunLog& log, const std::vector<std::string>& pagesWithUsedBy, const SiteCounts* siteWritten) {

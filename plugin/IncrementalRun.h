@@ -40,14 +40,16 @@ public:
     // Reads the last run's state in outputDirectory; a state that cannot be used is shown as
     // a warning, and every scene is then opened.
     // Says in log why the last state cannot be used, when it cannot.
-    // links are what the run's scene pages link to and mark beyond their scenes.
-    IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, const ScenePageLinks& links, RunLog& log);
+    // links are what the run's scene pages link to and mark beyond their scenes. The next
+    // state's scenes are written on stateWriter, which is the state's alone.
+    IncrementalRun(const CommandArguments& arguments, const std::string& outputDirectory, const ScenePageLinks& links, RunLog& log,
+                   const Workers* stateWriter = nullptr);
     // Waits for the scenes still judged ahead.
     ~IncrementalRun();
     IncrementalRun(const IncrementalRun&) = delete;
     IncrementalRun& operator=(const IncrementalRun&) = delete;
 
-    // Finds the last run's scenes, for a run that takes them one by one (nothingChanged needs
+    // Finds the last run's scenes, for a run that takes them one by one (scenesChanged needs
     // none of that, but it is done while the output folder is listed). Says in log why the
     // state cannot be used, when that shows only now.
     void findLastScenes(RunLog& log);
@@ -68,25 +70,45 @@ public:
         bool pagesKept = false;
     };
     Unchanged unchangedAt(std::size_t scene);
-    // Whether this run would write nothing the last one did not: its scenes are the last run's,
-    // in the same order and named alike, nothing any of them read has changed, every page of
-    // theirs and of the site is as the last run left it, and nothing is to be pruned. Only the
-    // index, whose summary gives the run's date, need then be written, with the last run's
-    // counts, and the state stays as it is. The scenes are judged on workers while the state
-    // is read.
-    bool nothingChanged(const ScenePageNames& names, const Workers& workers) const;
+    // The files the last run's scenes read that changed since, as they are now, when they are
+    // few (at most kMostChanged) and the last run's state can tell: its site's pages were all
+    // written, alike checked, and nothing is to be pruned. None otherwise. They are looked at
+    // on workers.
+    std::optional<std::vector<FileStamp>> filesChanged(const Workers& workers) const;
+    // The scenes of the run whose own files are those of files; none when a file is no scene's.
+    std::optional<std::vector<std::size_t>> scenesOfFiles(const std::vector<FileStamp>& files) const;
+    // Of a state filesChanged tells from: the scenes that read one of files, as they are now,
+    // when all else is as the last run left it: its scenes are the run's, in the same order and
+    // named alike, and every page of theirs and of the site is there as it was left. None
+    // otherwise, or past kMostChanged. When none read a changed file, only the index, whose
+    // summary gives the run's date, need be written, with the last run's counts, and the state
+    // stays as it is. The scenes are judged on workers.
+    std::optional<std::vector<std::size_t>> scenesChanged(const ScenePageNames& names, const std::vector<FileStamp>& files,
+                                                          const Workers& workers) const;
+    static constexpr std::size_t kMostChanged = 64;
     const SiteCounts& siteCountsBefore() const { return last_.site()->counts; }
+    // Whether a scene of scenesOfFiles, opened again as record with nothing failed, leaves the
+    // site's pages as the last run wrote them: what the site reads of its record is as it was,
+    // it has the pages it had, and no scene used it (its page, written anew, would lose its
+    // "Used By" section).
+    bool keepsTheSite(const std::string& path, const SceneRecord& record) const;
+    // Writes the state of a run whose scenes are the last run's, those of reopened (in the
+    // list's order, each keepsTheSite) opened again and the rest's lines copied as they are,
+    // and whose site pages all stay; false, after filing what failed in log, when it could
+    // not be written.
+    bool finishKeepingTheSite(RunLog& log, const ScenePageNames& names, const std::vector<std::pair<std::size_t, const SceneRecord*>>& reopened);
     // Whether every page old lists is there, its scene page at pagePath, nothing failed for
     // the scene, and its pages link to and mark what this run's pages of record would.
     bool pagesKept(const StateScene& old, const std::string& pagePath, const SceneRecord& record) const;
 
     // The scene as this run documented it, for the next run's state. last is the last run's
-    // scene when its record was taken (the files it read are those), and recordLine that
-    // record's line when the record is the last run's unchanged and so are its pages; for a
-    // scene just opened, the files it read are its own and those its open read. findingLines
-    // are the lines of the scene's file its findings were placed at.
+    // scene when its record was taken (the files it read are those), and recordKept tells
+    // whether that record is the last run's unchanged and so are its pages; the lines of a
+    // scene kept so are taken from last. For a scene just opened, the files it read are its
+    // own and those its open read. findingLines are the lines of the scene's file its findings
+    // were placed at.
     void addScene(const std::string& path, const SceneRecord* record, const std::string& error, std::vector<Finding> failures,
-                  LinesAtOffsets findingLines, const StateScene* last, const std::string& recordLine);
+                  LinesAtOffsets findingLines, StateScene* last, bool recordKept);
     // Writes the state, with the scene pages given a "Used By" section and, when the site's
     // pages were all written, their counts, and, with -prune, removes the pages of earlier
     // states this run does not have (else the state keeps them for a later -prune); false,

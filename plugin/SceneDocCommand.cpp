@@ -70,6 +70,14 @@ struct SceneRun {
     // judged again.
     std::vector<Finding> findings;
     LinesAtOffsets findingLines;
+    // Scenes opened before the run comes to them, by their place in the list: what opening
+    // each gave, which the run takes in its turn.
+    struct Opened {
+        std::unique_ptr<SceneRecord> record;
+        std::string error;
+        std::vector<Finding> failures;
+    };
+    std::map<std::size_t, Opened> opened;
 
     // The files a scene names are looked up, for the report, the check and a merge; a run that
     // asks for none of them looks nothing up.
@@ -125,15 +133,16 @@ std::unique_ptr<SceneRecord> documentScene(std::size_t scene, SceneRun& sceneRun
 // has changed (another scene of the run, a file now missing). When nothing needs more of the
 // scene than the site's lists and its pages stay, the part of the record the lists read is all
 // that is read. read is what was read ahead: that part, or the whole record. Null when the
-// last run's record cannot be read.
+// last run's record cannot be read. recordKept tells whether the last run's record stays as
+// its state has it, pages and all.
 std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, const StateScene& last, IncrementalRun::Unchanged read,
-                                        std::string& recordLine) {
+                                        bool& recordKept) {
     CommandRun& run = sceneRun.run;
     const bool pageIsOwn = !sceneRun.names.earlierWithPage(scene);
     if (read.sitePart && read.record && read.pagesKept) {
         auto site = std::make_unique<SceneRecord>(std::move(*read.record));
         claimScenePage(*site, sceneRun.names, scene, run.outputDirectory, run.log);
-        recordLine = last.recordLine;
+        recordKept = true;
         return site;
     }
     std::optional<SceneRecord> whole = !read.sitePart && read.record ? std::move(read.record) : RunStateReader::record(last);
@@ -150,15 +159,23 @@ std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, c
         lookedUpAlike = record->fileLookups == before;
     }
     const bool pagesKept = pageIsOwn && sceneRun.incremental->pagesKept(last, record->pagePath, *record);
-    if (pagesKept && lookedUpAlike) recordLine = last.recordLine;
+    recordKept = pagesKept && lookedUpAlike;
     run.showNewFailures(true);
     if (!pagesKept) writePages(scene, sceneRun, *record, true);
     return record;
 }
 
-// documentScene, then the scene goes into the report and the site's lists, and its record is
-// dropped. Running out of memory fails this scene only: what it held is dropped, it is named,
-// and the run goes on with the next.
+// Running out of memory while documenting the scene at path fails it only: what the outputs
+// write of it beside its pages goes with it, it is named, and the run goes on with the next.
+void failForMemory(CommandRun& run, const std::string& path, std::string& error) {
+    if (run.report) run.report->dropScene();
+    if (run.junit) run.junit->dropScene();
+    run.log.addFailure(sceneNotOpened(path, "ERROR out of memory while documenting " + path));
+    error = "out of memory";
+}
+
+// documentScene (or what opening it before gave), then the scene goes into the report and the
+// site's lists, and its record is dropped.
 void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     CommandRun& run = sceneRun.run;
     const std::string& path = sceneRun.scenePaths[scene];
@@ -167,32 +184,38 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     const std::size_t failuresBefore = run.log.failures.size();
     std::string error;
     std::unique_ptr<SceneRecord> record;
-    IncrementalRun::Unchanged unchanged = sceneRun.incremental ? sceneRun.incremental->unchangedAt(scene) : IncrementalRun::Unchanged{};
-    std::optional<StateScene> last = std::move(unchanged.last);
-    sceneRun.findingLines = last ? last->findingLines : LinesAtOffsets{};
-    std::string recordLine;
-    try {
-        if (last) record = reuseScene(scene, sceneRun, *last, std::move(unchanged), recordLine);
-        if (!record) {
-            last.reset();
-            sceneRun.findingLines.clear();
-            record = documentScene(scene, sceneRun, error);
+    // The scene's failures, for what keeps them beside the run's log.
+    std::vector<Finding> failures;
+    std::optional<StateScene> last;
+    bool recordKept = false;
+    const auto opened = sceneRun.opened.find(scene);
+    if (opened != sceneRun.opened.end()) {
+        record = std::move(opened->second.record);
+        error = std::move(opened->second.error);
+        failures = std::move(opened->second.failures);
+        sceneRun.opened.erase(opened);
+        sceneRun.findingLines.clear();
+    } else {
+        IncrementalRun::Unchanged unchanged = sceneRun.incremental ? sceneRun.incremental->unchangedAt(scene) : IncrementalRun::Unchanged{};
+        last = std::move(unchanged.last);
+        sceneRun.findingLines = last ? last->findingLines : LinesAtOffsets{};
+        try {
+            if (last) record = reuseScene(scene, sceneRun, *last, std::move(unchanged), recordKept);
+            if (!record) {
+                last.reset();
+                sceneRun.findingLines.clear();
+                record = documentScene(scene, sceneRun, error);
+            }
+        } catch (const std::bad_alloc&) {
+            record.reset();
+            failForMemory(run, path, error);
         }
-    } catch (const std::bad_alloc&) {
-        // What the outputs write of it beside its pages goes with it.
-        if (run.report) run.report->dropScene();
-        if (run.junit) run.junit->dropScene();
-        record.reset();
-        run.log.addFailure(sceneNotOpened(path, "ERROR out of memory while documenting " + path));
-        error = "out of memory";
     }
     run.showNewFailures(true);
     ++run.scenes;
     run.scenesNotOpened += record ? 0 : 1;
     const bool reused = last && record;
     const ReportedScene reported = reportedScene(sceneRun, scene, record.get(), error, reused);
-    // The scene's failures, for what keeps them beside the run's log.
-    std::vector<Finding> failures;
     if (sceneRun.shardReport || sceneRun.incremental || run.junit) {
         for (std::size_t i = failuresBefore; i < run.log.failures.size(); ++i) failures.push_back(run.log.failures[i].finding);
     }
@@ -215,7 +238,7 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     if (sceneRun.incremental) {
         sceneRun.incremental->reused += reused ? 1 : 0;
         sceneRun.incremental->addScene(path, kept.get(), error, std::move(failures), std::move(sceneRun.findingLines), reused ? &*last : nullptr,
-                                       recordLine);
+                                       recordKept);
         sceneRun.incremental->discard(std::move(kept), std::move(last));
     }
 }
@@ -229,6 +252,44 @@ void keepLastRun(CommandRun& run, IncrementalRun& incremental, std::size_t scene
     run.setSummary(incremental.reused);
 }
 
+// Where the files changed since the last run are scenes of the run alone, opens them before the
+// run takes the others, and writes their pages. When what the site reads of each is as it was,
+// nothing failed, and the other scenes are as the last run left them, the site's pages stay:
+// the index and the state are written, and the run is done. Else the run takes the scenes
+// opened in their turn, and false is returned.
+bool keepTheSite(CommandRun& run, SceneRun& sceneRun, const std::vector<FileStamp>& files) {
+    IncrementalRun& incremental = *sceneRun.incremental;
+    const std::optional<std::vector<std::size_t>> changed = incremental.scenesOfFiles(files);
+    if (!changed) return false;
+    bool keeps = true;
+    for (const std::size_t scene : *changed) {
+        const std::string& path = sceneRun.scenePaths[scene];
+        run.log.currentScene = scene;
+        if (run.log.keepsMessages) run.log.currentScenePath = path;
+        const std::size_t failuresBefore = run.log.failures.size();
+        SceneRun::Opened& opened = sceneRun.opened[scene];
+        try {
+            opened.record = documentScene(scene, sceneRun, opened.error);
+        } catch (const std::bad_alloc&) {
+            opened.record.reset();
+            failForMemory(run, path, opened.error);
+        }
+        run.showNewFailures(true);
+        for (std::size_t i = failuresBefore; i < run.log.failures.size(); ++i) opened.failures.push_back(run.log.failures[i].finding);
+        keeps = keeps && opened.record && opened.failures.empty() && incremental.keepsTheSite(path, *opened.record);
+    }
+    run.log.currentScene = RunLog::kNoScene;
+    run.log.currentScenePath.clear();
+    if (!keeps || incremental.scenesChanged(sceneRun.names, files, run.stateWorkers) != changed) return false;
+    std::vector<std::pair<std::size_t, const SceneRecord*>> reopened;
+    for (const auto& [scene, opened] : sceneRun.opened) reopened.emplace_back(scene, opened.record.get());
+    run.scenes = sceneRun.scenePaths.size();
+    run.showNewFailures(writeIndexPage(run.outputDirectory, run.log, incremental.siteCountsBefore(), 0, run.siteSettings()));
+    run.showNewFailures(incremental.finishKeepingTheSite(run.log, sceneRun.names, reopened));
+    run.setSummary(incremental.reused);
+    return true;
+}
+
 // Documents the run's scenes (a shard's block of them), then writes the site's list pages and
 // the report, or the shard's report.
 void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
@@ -238,7 +299,7 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
     }
     const ScenePageNames names(scenes.paths);
     const RunSceneIndex index(names);
-    SceneRun sceneRun{run, scenes.paths, names, {&index, run.arguments.check}, {}, {}, {}, {}, {}};
+    SceneRun sceneRun{run, scenes.paths, names, {&index, run.arguments.check}, {}, {}, {}, {}, {}, {}};
     ShardBlock block{0, scenes.paths.size()};
     if (run.arguments.shards > 0) {
         block = shardBlock(scenes.paths.size(), run.arguments.shard, run.arguments.shards);
@@ -246,14 +307,18 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
                                      ShardOf{run.arguments.shard, run.arguments.shards, scenes.paths.size(), run.arguments.listDigest});
     } else {
         if (run.arguments.incremental) {
-            sceneRun.incremental.emplace(run.arguments, run.outputDirectory, sceneRun.links, run.log);
+            sceneRun.incremental.emplace(run.arguments, run.outputDirectory, sceneRun.links, run.log, &run.stateWriterWorkers);
             sceneRun.incremental->findLastScenes(run.log);
             run.awaitOutputFolder();
             sceneRun.incremental->takeNamesThere(std::move(run.namesThere));
             // What reads whole records reads them anew each run: only the site's pages can stay.
-            if (!sceneRun.needsWholeRecords() && sceneRun.incremental->nothingChanged(names, run.stateWorkers)) {
-                return keepLastRun(run, *sceneRun.incremental, scenes.paths.size());
+            const std::optional<std::vector<FileStamp>> files =
+                sceneRun.needsWholeRecords() ? std::nullopt : sceneRun.incremental->filesChanged(run.stateWorkers);
+            if (files && files->empty()) {
+                const std::optional<std::vector<std::size_t>> changed = sceneRun.incremental->scenesChanged(names, *files, run.stateWorkers);
+                if (changed && changed->empty()) return keepLastRun(run, *sceneRun.incremental, scenes.paths.size());
             }
+            if (files && !files->empty() && keepTheSite(run, sceneRun, *files)) return;
             // The last run's scenes are read and judged on their own workers ahead of the run, with
             // their records; the part the site's lists read is all a scene whose pages stay needs.
             sceneRun.incremental->judgeAhead(names, block.begin, block.end, !sceneRun.needsWholeRecords(), run.stateWorkers);

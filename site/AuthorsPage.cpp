@@ -10,14 +10,16 @@ namespace telvorin {
 
 void SiteOverview::addAuthors(const SceneRecord& record) {
     const std::string scenePage = sceneFileName(record.pagePath);
+    // How every row of the scene ends, made once: a scene's nodes mostly have their authors.
+    std::string sceneLink;
     for (const NodeNotes& node : record.nodes) {
         std::set<std::string> named;
         for (const NoteItem& item : node.items) {
             if (item.tag != "author" || item.text.empty() || !named.insert(item.text).second) continue;
             const auto [at, added] = authorNumbers_.try_emplace(item.text, static_cast<std::uint32_t>(authors_.size()));
             if (added) authors_.push_back(item.text);
-            const std::string row = "<li><a href=\"" + encodeLink(nodePageFileName(scenePage, node.name)) + "\">" + escapeText(node.name) +
-                                    "</a> in <a href=\"" + encodeLink(scenePage) + "\">" + escapeText(record.scenePath) + "</a></li>\n";
+            if (sceneLink.empty()) sceneLink = "</a> in <a href=\"" + encodeLink(scenePage) + "\">" + escapeText(record.scenePath) + "</a></li>\n";
+            const std::string row = "<li><a href=\"" + encodeLink(nodePageFileName(scenePage, node.name)) + "\">" + escapeText(node.name) + sceneLink;
             authorRows_.push_back({at->second, ReferenceGraph::kNone, asideSpill_.append(row)});
         }
     }

@@ -92,29 +92,40 @@ bool isAllowedMarkup(const std::string& tag) {
 std::string escapeText(const std::string& text) {
     std::string escaped;
     escaped.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
+    // The text between the characters replaced goes in whole: most text has none of them.
+    std::size_t from = 0;
+    for (std::size_t at = text.find_first_of("&<>\""); at != std::string::npos; at = text.find_first_of("&<>\"", from)) {
+        escaped.append(text, from, at - from);
+        switch (text[at]) {
             case '&': escaped += "&amp;"; break;
             case '<': escaped += "&lt;"; break;
             case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            default: escaped += c;
+            default: escaped += "&quot;"; break;
         }
+        from = at + 1;
     }
+    escaped.append(text, from, std::string::npos);
     return escaped;
 }
+
+namespace {
+
+bool goesInLinksAsIs(char c) { return isLetter(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/'; }
+
+}  // namespace
 
 std::string encodeLink(const std::string& target) {
     std::string encoded;
     encoded.reserve(target.size());
-    for (char c : target) {
-        if (isLetter(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-            encoded += c;
-        } else {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
-            encoded += hex;
-        }
+    for (std::size_t from = 0; from < target.size();) {
+        std::size_t end = from;
+        while (end < target.size() && goesInLinksAsIs(target[end])) ++end;
+        encoded.append(target, from, end - from);
+        if (end == target.size()) break;
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned>(static_cast<unsigned char>(target[end])));
+        encoded += hex;
+        from = end + 1;
     }
     return encoded;
 }

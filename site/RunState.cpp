@@ -1,3 +1,4 @@
+#include "InTurn.h"
 #include "JsonStream.h"
 #include "PageFile.h"
 #include "RecordJson.h"
@@ -12,6 +13,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace telvorin {
 namespace {
@@ -108,39 +110,61 @@ FileStamp sizeStampOf(const std::string& path) {
 }
 
 struct RunStateWriter::Output {
-    explicit Output(const std::string& path) : file(path, LinkAtPath::Refused) {}
+    Output(const std::string& path, const Workers* workers) : file(path, LinkAtPath::Refused), inTurn(workers, kMostBytesWaiting) {}
+    // A library's lines are copied beside the run: this many bytes of them wait at most.
+    static constexpr std::size_t kMostBytesWaiting = std::size_t(8) << 20;
     ReplacingFile file;
     bool first = true;
+    // Last, so that the lines it writes end before the file goes.
+    InTurn inTurn;
 };
 
-RunStateWriter::RunStateWriter(const std::string& outputDirectory, const std::string& settings) : path_(runStatePath(outputDirectory)) {
+RunStateWriter::RunStateWriter(const std::string& outputDirectory, const std::string& settings, const Workers* workers)
+    : path_(runStatePath(outputDirectory)) {
     std::error_code ignored;
     fs::create_directories(fs::u8path(folderOf(path_)), ignored);
-    output_ = std::make_unique<Output>(path_);
+    output_ = std::make_unique<Output>(path_, workers);
     output_->file.write(std::string(kFirstLine) + "\n" + dumped(stateHeader(settings)) + "\n" +
                         kScenesLine + "\n");
 }
 
 RunStateWriter::~RunStateWriter() = default;
 
+std::string RunStateWriter::siteLineOf(const SceneRecord* record) {
+    return dumped(record ? recordJson(siteRecordOf(*record)) : Json(nullptr)) + kRecordMember;
+}
+
 void RunStateWriter::addScene(const StateScene& scene, const SceneRecord* record, const std::string& siteLine, const std::string& recordLine) {
-    addSceneLines(sceneLine(scene), !siteLine.empty() ? siteLine : dumped(record ? recordJson(siteRecordOf(*record)) : Json(nullptr)) + kRecordMember,
+    addSceneLines(sceneLine(scene), !siteLine.empty() ? siteLine : siteLineOf(record),
                   !recordLine.empty() ? recordLine : dumped(record ? recordJson(*record) : Json(nullptr)) + "}");
 }
 
-void RunStateWriter::addSceneLines(const std::string& sceneLine, const std::string& siteLine, const std::string& recordLine) {
-    // Piece by piece: a library's lines are not copied once more to be joined.
-    ReplacingFile& file = output_->file;
-    if (!output_->first) file.write(",");
-    for (const std::string* line : {&sceneLine, &siteLine, &recordLine}) {
-        file.write(*line);
-        file.write("\n");
-    }
-    output_->first = false;
+void RunStateWriter::addSceneLines(std::string sceneLine, std::string siteLine, std::string recordLine) {
+    writeLines({std::move(sceneLine), std::move(siteLine), std::move(recordLine)});
+}
+
+void RunStateWriter::addScenesAsRead(std::string text) { writeLines({std::move(text)}); }
+
+void RunStateWriter::writeLines(std::vector<std::string> lines) {
+    std::size_t bytes = 0;
+    for (const std::string& line : lines) bytes += line.size();
+    Output& output = *output_;
+    const bool first = std::exchange(output.first, false);
+    output.inTurn.hand(
+        [&output, first, lines = std::move(lines)] {
+            // Piece by piece: a library's lines are not copied once more to be joined.
+            if (!first) output.file.write(",");
+            for (const std::string& line : lines) {
+                output.file.write(line);
+                output.file.write("\n");
+            }
+        },
+        bytes);
 }
 
 bool RunStateWriter::finish(RunLog& log, const std::vector<std::string>& orphans, const std::vector<std::string>& pagesWithUsedBy,
                             const std::optional<StateSite>& site) {
+    output_->inTurn.finish();
     output_->file.write(kOrphansStart + dumped(Json(orphans)) + ",\"usedBy\":" + dumped(Json(pagesWithUsedBy)) +
                         ",\"site\":" + dumped(siteJson(site)) + "}\n");
     if (output_->file.commit()) return true;

@@ -27,7 +27,8 @@ std::string RunSceneIndex::pageOf(const std::string& path) const {
         const auto known = lookedUp_.find(path);
         if (known != lookedUp_.end()) return known->second;
     }
-    std::string page = lookUp(path);
+    const std::optional<std::size_t> scene = sceneAt(path);
+    std::string page = scene ? names_.fileOf(*scene) : std::string();
     const std::lock_guard<SpinLock> held(lookedUpLock_);
     // A few thousand are plenty for the files scenes share; the rest are asked once.
     if (lookedUp_.size() >= 4096) lookedUp_.clear();
@@ -49,15 +50,15 @@ void RunSceneIndex::makeIndex() const {
     indexed_.store(true, std::memory_order_release);
 }
 
-std::string RunSceneIndex::lookUp(const std::string& path) const {
+std::optional<std::size_t> RunSceneIndex::sceneAt(const std::string& path) const {
     makeIndex();
     const std::string normal = normalScenePath(path, folder_);
     const std::uint64_t hash = hashOf(normal);
     auto candidate = std::lower_bound(byHash_.begin(), byHash_.end(), std::make_pair(hash, std::uint32_t{0}));
     for (; candidate != byHash_.end() && candidate->first == hash; ++candidate) {
-        if (normalScenePath(names_.pathOf(candidate->second), folder_) == normal) return names_.fileOf(candidate->second);
+        if (normalScenePath(names_.pathOf(candidate->second), folder_) == normal) return candidate->second;
     }
-    return {};
+    return std::nullopt;
 }
 
 std::string referencePage(const SceneRecord& record, const std::string& path, const RunSceneIndex& scenes) {

@@ -161,11 +161,13 @@ public:
     // The page file name of the scene of the run at path (absolute, or relative to the
     // current directory); empty when it is none of the run's.
     std::string pageOf(const std::string& path) const;
+    // The scene of the run at path, by its place in the list; none when it is none of the
+    // run's.
+    std::optional<std::size_t> sceneAt(const std::string& path) const;
     // Makes the index now, before threads that look pages up at once would wait for it.
     void makeIndex() const;
 
 private:
-    std::string lookUp(const std::string& path) const;
 
     const ScenePageNames& names_;
     std::string folder_;
@@ -520,7 +522,9 @@ struct StateSite {
 // is found and read alone, and what is unchanged is copied as it is.
 class RunStateWriter {
 public:
-    RunStateWriter(const std::string& outputDirectory, const std::string& settings);
+    // The scenes' lines are written on workers, when given, in turn: workers are the writer's
+    // alone.
+    RunStateWriter(const std::string& outputDirectory, const std::string& settings, const Workers* workers = nullptr);
     ~RunStateWriter();
     RunStateWriter(const RunStateWriter&) = delete;
     RunStateWriter& operator=(const RunStateWriter&) = delete;
@@ -528,8 +532,15 @@ public:
     // The scene, with its record (none for a scene not opened), or with the record's lines as
     // an earlier state holds them (each one that is not empty).
     void addScene(const StateScene& scene, const SceneRecord* record, const std::string& siteLine = "", const std::string& recordLine = "");
-    // A scene as an earlier state holds it, its three lines unchanged.
-    void addSceneLines(const std::string& sceneLine, const std::string& siteLine, const std::string& recordLine);
+    // A scene as an earlier state holds it, its three lines unchanged. Throws what writing an
+    // earlier scene threw (out of memory).
+    void addSceneLines(std::string sceneLine, std::string siteLine, std::string recordLine);
+    // Scenes as an earlier state holds them, side by side: the text from the first's line to
+    // the end of the last's record.
+    void addScenesAsRead(std::string text);
+    // The line of the part of record the site reads (of none: a scene not opened), as a state
+    // holds it.
+    static std::string siteLineOf(const SceneRecord* record);
     // Ends the state with the pages of earlier runs that no scene has now and that were not
     // removed, for a later run to prune, the scene pages given a "Used By" section, and the
     // site's pages when all were written. False, after filing "ERROR writing PATH: REASON" in
@@ -540,6 +551,9 @@ public:
     struct Output;
 
 private:
+    // Each line, after the "," that parts scenes, ends in a line feed.
+    void writeLines(std::vector<std::string> lines);
+
     std::string path_;
     std::unique_ptr<Output> output_;
 };

@@ -19,6 +19,15 @@ std::uint32_t ReferenceGraph::sceneAt(const std::string& normalPath, const std::
     return at->second;
 }
 
+std::uint32_t ReferenceGraph::sceneFoundAt(const std::string& found, const std::string& folder) {
+    const auto known = byFoundPath.find(found);
+    if (known != byFoundPath.end()) return known->second;
+    const std::string normal = normalScenePath(found, folder);
+    const std::uint32_t scene = sceneAt(normal, found);
+    if (normal != found) byFoundPath.emplace(found, scene);
+    return scene;
+}
+
 std::uint32_t ReferenceGraph::find(const std::string& normalPath) const {
     const auto at = byPath.find(normalPath);
     return at == byPath.end() ? kNone : at->second;
@@ -151,7 +160,7 @@ std::uint32_t SiteOverview::addReferences(const SceneRecord& record) {
     const std::vector<SceneReference>& tree = record.referenceTree;
     std::vector<std::uint32_t> found(tree.size(), ReferenceGraph::kNone);
     for (std::size_t i = 0; i < tree.size(); ++i) {
-        if (!tree[i].found.empty()) found[i] = graph_.sceneAt(normalScenePath(tree[i].found, folder_), tree[i].found);
+        if (!tree[i].found.empty()) found[i] = graph_.sceneFoundAt(tree[i].found, folder_);
         const std::uint32_t holder = tree[i].parent < 0 ? self : found[static_cast<std::size_t>(tree[i].parent)];
         if (holder != ReferenceGraph::kNone && found[i] != ReferenceGraph::kNone) graph_.addUse(holder, found[i]);
     }

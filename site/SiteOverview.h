@@ -33,9 +33,15 @@ struct ReferenceGraph {
     };
     std::vector<Scene> scenes;
     std::unordered_map<std::string, std::uint32_t> byPath;
+    // The scenes of references found at paths that are not normal ("scenes/../rig.ma"), as
+    // found: a library's scenes share their rigs, and each is made normal once.
+    std::unordered_map<std::string, std::uint32_t> byFoundPath;
 
     // The scene at normalPath, added (shown as shown) when it is new.
     std::uint32_t sceneAt(const std::string& normalPath, const std::string& shown);
+    // The scene a reference was found at, added (shown as found) when it is new; folder is
+    // the one paths that are not absolute are in.
+    std::uint32_t sceneFoundAt(const std::string& found, const std::string& folder);
     std::uint32_t find(const std::string& normalPath) const;
     void addUse(std::uint32_t user, std::uint32_t used);
     // The link to the scene's page from a page of the site; empty for a scene without one.

@@ -314,6 +314,66 @@ TEST_F(Incremental, NothingChangedKeepsTheSiteAsTheLastRunLeftIt) {
     }
 }
 
+// A few scenes changed whose records the site reads as before (saved again, say) are opened
+// again and their pages written, and the site's pages stay as the last run left them. Where
+// what the site reads changed, where a scene other scenes use changed (its page's "Used By"
+// section), or where one no longer opens, the run takes the scenes opened in their turn, each
+// opened once. Each run writes what a full run writes.
+TEST_F(Incremental, FewScenesChangedKeepTheSitePagesWhereTheSiteReadsThemAlike) {
+    const std::vector<std::string> plain{"-o", "site", "--incremental", "lib"};
+    ASSERT_EQ(0, runProgram(TELVORIN_PROGRAM_PATH, plain).exitStatus);
+    const std::string sh010 = "lib/shots/sh010/model.ma";
+    const std::string sh030 = "lib/shots/sh030/model.ma";
+    const std::string notOpened = "ERROR opening scene file " + sh030;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int status;
+        const char* unchangedAndWritten;
+        bool sitePagesKept;
+    };
+    const Step steps[] = {
+        {"a shot saved again", [&] { touch(sh010); }, 0, "5 unchanged, 5 pages", true},
+        {"two shots saved again",
+         [&] {
+             touch(sh010);
+             touch(sh030);
+         },
+         0, "4 unchanged, 10 pages", true},
+        {"and nothing since", [] {}, 0, "6 unchanged, 1 page", true},
+        {"a shot's to-do changed", [&] { writeFile(sh010, replaced(readFile(sh010), "light sh010", "light sh010 again")); }, 0,
+         "5 unchanged, 11 pages", false},
+        {"a rig the shots use saved again", [] { touch("lib/rigs/boat/rig.ma"); }, 0, "3 unchanged, 19 pages", false},
+        {"a shot that no longer opens", [&] { writeFile(sh030, "createNode transform -n \"broken"); }, 1, "5 unchanged, 7 pages", false},
+        {"the shot mended", [&] { writeFile(sh030, replaced(readFile("lib/shots/sh020/model.ma"), "sh020", "sh030")); }, 0,
+         "5 unchanged, 12 pages", false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const auto listed = fs::last_write_time("site/library.html");
+        step.change();
+        const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, plain);
+        EXPECT_EQ(step.status, run.exitStatus) << run.standardError;
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(run.standardError, found, std::regex("\\(([0-9]+ unchanged)\\), ([0-9]+ pages?) "))) << run.standardError;
+        EXPECT_EQ(step.unchangedAndWritten, found[1].str() + ", " + found[2].str());
+        EXPECT_EQ(step.sitePagesKept, fs::last_write_time("site/library.html") == listed);
+        // The state is one JSON document still, of every scene.
+        EXPECT_EQ(6u, nlohmann::json::parse(readFile("site/.telvorin/state.json"))["scenes"].size());
+        // A scene opened before the run comes to it is not opened again.
+        const std::size_t shown = run.standardError.find(notOpened);
+        EXPECT_EQ(step.status != 0, shown != std::string::npos);
+        EXPECT_EQ(std::string::npos, run.standardError.find(notOpened, shown == std::string::npos ? 0 : shown + 1));
+        // (The pages of a scene that no longer opens stay until it opens again, or are pruned.)
+        if (step.status != 0) continue;
+        fs::remove_all("full");
+        ASSERT_EQ(0, runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-o", "full", "lib"}).exitStatus);
+        fs::rename("site/.telvorin", "state");
+        expectSameFiles("full", "site");
+        fs::rename("state", "site/.telvorin");
+    }
+}
+
 // Past a few hundred scenes, what is unchanged is judged on other threads, both while the run
 // looks for any change and, once one is found, batch by batch ahead of the run: a change in any
 // of them, the last among them, is seen, and every other scene is taken as it was, in the last
@@ -331,9 +391,10 @@ TEST_F(Incremental, ManyScenesJudgedOnWorkers) {
     };
     ASSERT_EQ(0, runProgram(TELVORIN_PROGRAM_PATH, plain).exitStatus);
     EXPECT_EQ("1106 unchanged, 1 written", unchangedOf(runProgram(TELVORIN_PROGRAM_PATH, plain)));
+    // The site reads a scene touched as it did: its two pages and the index are written.
     for (const int changed : {kScenes - 1, 300}) {
         touch("lib/many/s" + std::to_string(changed) + ".ma");
-        EXPECT_EQ("1105 unchanged, 9 written", unchangedOf(runProgram(TELVORIN_PROGRAM_PATH, plain))) << changed;
+        EXPECT_EQ("1105 unchanged, 3 written", unchangedOf(runProgram(TELVORIN_PROGRAM_PATH, plain))) << changed;
     }
     ASSERT_EQ(0, runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-o", "full", "lib"}).exitStatus);
     fs::rename("site/.telvorin", "state");
