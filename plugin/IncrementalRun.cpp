@@ -396,7 +396,13 @@ bool IncrementalRun::finishKeepingTheSite(RunLog& log, const ScenePageNames& nam
 bool IncrementalRun::pageThere(const FileStamp& page) const {
     if (page.size < 0 || page.path.compare(0, outputDirectory_.size(), outputDirectory_) != 0) return false;
     // Pages are replaced whole, never written in place: one that is there is as a run wrote
-    // it, so one listing of the folder tells every scene's, without a look at each page.
+    // it, so one listing of the folder tells every scene's, without a look at each page. Until
+    // the listing is taken, the page is looked at: the workers look at a library's pages
+    // sooner than one thread lists a folder of them.
+    if (!namesTaken_) {
+        std::error_code error;
+        return std::filesystem::symlink_status(std::filesystem::u8path(page.path), error).type() != std::filesystem::file_type::not_found;
+    }
     return pagesThere_.has(std::string_view(page.path).substr(outputDirectory_.size()));
 }
 

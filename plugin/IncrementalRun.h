@@ -49,12 +49,16 @@ public:
     IncrementalRun(const IncrementalRun&) = delete;
     IncrementalRun& operator=(const IncrementalRun&) = delete;
 
-    // Finds the last run's scenes, for a run that takes them one by one (scenesChanged needs
-    // none of that, but it is done while the output folder is listed). Says in log why the
-    // state cannot be used, when that shows only now.
+    // Finds the last run's scenes, for a run that takes them one by one or copies them as they
+    // are, while the output folder is listed. Says in log why the state cannot be used, when
+    // that shows only now.
     void findLastScenes(RunLog& log);
-    // The names in the output folder as the run found it: before the scenes are judged.
-    void takeNamesThere(NamesThere names) { pagesThere_ = std::move(names); }
+    // The names in the output folder as the run found it: before the scenes are taken one by
+    // one.
+    void takeNamesThere(NamesThere names) {
+        pagesThere_ = std::move(names);
+        namesTaken_ = true;
+    }
     // The scenes of names from first to end are to be taken in order by unchangedAt: they are
     // judged on workers, a batch of them at a time ahead of the run, with each one's record
     // read: the part the site's lists read when siteParts and the scene's page is its own,
@@ -163,6 +167,7 @@ private:
     const std::string folder_;
     const ScenePageLinks& links_;
     NamesThere pagesThere_;
+    bool namesTaken_ = false;
     RunStateReader last_;
     RunStateWriter next_;
     // The pages of this run's state but those of the scenes whose pages are all the last

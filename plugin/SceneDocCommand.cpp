@@ -309,9 +309,9 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
         if (run.arguments.incremental) {
             sceneRun.incremental.emplace(run.arguments, run.outputDirectory, sceneRun.links, run.log, &run.stateWriterWorkers);
             sceneRun.incremental->findLastScenes(run.log);
-            run.awaitOutputFolder();
-            sceneRun.incremental->takeNamesThere(std::move(run.namesThere));
             // What reads whole records reads them anew each run: only the site's pages can stay.
+            // Whether they do is known while the output folder is still being listed: each page
+            // of the last run is looked at.
             const std::optional<std::vector<FileStamp>> files =
                 sceneRun.needsWholeRecords() ? std::nullopt : sceneRun.incremental->filesChanged(run.stateWorkers);
             if (files && files->empty()) {
@@ -319,6 +319,8 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
                 if (changed && changed->empty()) return keepLastRun(run, *sceneRun.incremental, scenes.paths.size());
             }
             if (files && !files->empty() && keepTheSite(run, sceneRun, *files)) return;
+            run.awaitOutputFolder();
+            sceneRun.incremental->takeNamesThere(std::move(run.namesThere));
             // The last run's scenes are read and judged on their own workers ahead of the run, with
             // their records; the part the site's lists read is all a scene whose pages stay needs.
             sceneRun.incremental->judgeAhead(names, block.begin, block.end, !sceneRun.needsWholeRecords(), run.stateWorkers);

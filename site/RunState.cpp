@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -178,6 +178,66 @@ bool isEndLine(const std::string& line) {
     return line.compare(0, sizeof kOrphansStart - 1, kOrphansStart) == 0 && !line.empty() && line.back() == '}';
 }
 
+// The lines of a stream from where it stands, read in blocks: each line's place and length, and
+// its text where it is wanted, else only its last bytes, so that a state's records are passed
+// over without being copied. A last line without its line feed is a line too.
+class LineBlocks {
+public:
+    LineBlocks(std::istream& in, std::streamoff at) : in_(in), at_(at), block_(kBlockBytes) {}
+    struct Line {
+        std::streamoff at = 0;
+        std::size_t size = 0;
+        // The whole line when it is wanted; else empty.
+        std::string text;
+        // Its last bytes, up to kEdgeBytes of them.
+        std::string end;
+    };
+    static constexpr std::size_t kEdgeBytes = 16;
+    // False, with line left empty, at the end of the stream.
+    bool next(bool wanted, Line& line) {
+        line.at = at_ + static_cast<std::streamoff>(from_);
+        line.size = 0;
+        line.text.clear();
+        line.end.clear();
+        for (;;) {
+            if (from_ == end_ && !fill()) return line.size > 0;
+            const char* const start = block_.data() + from_;
+            const auto* feed = static_cast<const char*>(std::memchr(start, '\n', end_ - from_));
+            const std::size_t length = static_cast<std::size_t>((feed ? feed : block_.data() + end_) - start);
+            if (wanted) line.text.append(start, length);
+            line.end.append(start + (length > kEdgeBytes ? length - kEdgeBytes : 0), std::min(length, kEdgeBytes));
+            if (line.end.size() > kEdgeBytes) line.end.erase(0, line.end.size() - kEdgeBytes);
+            line.size += length;
+            from_ += length;
+            if (feed) {
+                ++from_;
+                return true;
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t kBlockBytes = std::size_t(1) << 18;
+    bool fill() {
+        at_ += static_cast<std::streamoff>(end_);
+        from_ = 0;
+        in_.read(block_.data(), static_cast<std::streamsize>(block_.size()));
+        end_ = static_cast<std::size_t>(in_.gcount());
+        return end_ > 0;
+    }
+
+    std::istream& in_;
+    // Where the block begins in the stream.
+    std::streamoff at_;
+    std::vector<char> block_;
+    std::size_t from_ = 0;
+    std::size_t end_ = 0;
+};
+
+bool endsIn(const std::string& end, std::string_view ending) {
+    return end.size() >= ending.size() && end.compare(end.size() - ending.size(), ending.size(), ending) == 0;
+}
+
 // The file's last line, read back from its end in blocks that grow, so that a library's long
 // last line costs a read of it and no more. Empty when the file does not end in a line feed.
 std::string lastLineOf(std::ifstream& in) {
@@ -259,34 +319,32 @@ void RunStateReader::index() {
     in.clear();
     try {
         if (!in.seekg(firstScene_)) throw std::runtime_error("it cannot be read");
-        std::string line;
+        LineBlocks lines(in, firstScene_);
+        LineBlocks::Line line;
+        LineBlocks::Line site;
+        LineBlocks::Line record;
         bool ended = false;
-        // Offsets are counted from the lines read: asking the stream costs a system call each.
-        std::streamoff offset = firstScene_;
-        for (; std::getline(in, line); offset += static_cast<std::streamoff>(line.size()) + 1) {
-            if (isEndLine(line)) {
+        while (lines.next(true, line)) {
+            if (isEndLine(line.text)) {
                 ended = true;
                 break;
             }
-            const std::size_t start = line.empty() || line[0] != ',' ? 0 : 1;
+            const std::size_t start = line.text.empty() || line.text[0] != ',' ? 0 : 1;
             // The path is the scene's first member: it alone is read now.
             constexpr std::string_view prefix = "{\"path\":";
-            if (line.compare(start, prefix.size(), prefix) != 0) throw std::runtime_error("a scene has no path");
+            if (line.text.compare(start, prefix.size(), prefix) != 0) throw std::runtime_error("a scene has no path");
             const std::size_t open = start + prefix.size();
             std::size_t quote = open + 1;
-            while (quote < line.size() && line[quote] != '"') quote += line[quote] == '\\' ? 2 : 1;
-            const std::string path = ReadJson::parse(line.substr(open, quote + 1 - open)).get<std::string>();
-            Place place{offset + static_cast<std::streamoff>(start), line.size() - start, 0, 0, 0};
-            offset += static_cast<std::streamoff>(line.size()) + 1;
-            const std::size_t member = sizeof kRecordMember - 1;
-            if (!std::getline(in, line) || line.size() < member || line.compare(line.size() - member, member, kRecordMember) != 0) {
-                throw std::runtime_error("the record of " + path + " is cut short");
-            }
-            place.siteBytes = line.size();
-            offset += static_cast<std::streamoff>(line.size()) + 1;
-            place.record = offset;
-            if (!std::getline(in, line) || line.empty() || line.back() != '}') throw std::runtime_error("the record of " + path + " is cut short");
-            place.recordBytes = line.size();
+            while (quote < line.size && line.text[quote] != '"') quote += line.text[quote] == '\\' ? 2 : 1;
+            const std::string path = ReadJson::parse(line.text.substr(open, quote + 1 - open)).get<std::string>();
+            Place place{line.at + static_cast<std::streamoff>(start), line.size - start, 0, 0, 0};
+            // The site's part and the record are passed over: only their ends are looked at.
+            static_assert(sizeof kRecordMember - 1 <= LineBlocks::kEdgeBytes);
+            if (!lines.next(false, site) || !endsIn(site.end, kRecordMember)) throw std::runtime_error("the record of " + path + " is cut short");
+            place.siteBytes = site.size;
+            if (!lines.next(false, record) || !endsIn(record.end, "}")) throw std::runtime_error("the record of " + path + " is cut short");
+            place.record = record.at;
+            place.recordBytes = record.size;
             // A run documents a scene once: a state that gives one twice was not written by one.
             if (!scenes_.emplace(path, place).second) throw std::runtime_error("it gives " + path + " twice");
         }
@@ -384,15 +442,14 @@ bool RunStateReader::eachSceneLine(const std::function<bool(std::string line, st
     if (!readable_) return false;
     file_.clear();
     if (!file_.seekg(firstScene_)) return false;
-    constexpr auto kWholeLine = std::numeric_limits<std::streamsize>::max();
-    std::string line;
-    while (std::getline(file_, line)) {
-        if (isEndLine(line)) return true;
-        // Its record is not read: only skipped, to learn how long it is.
-        file_.ignore(kWholeLine, '\n');
-        file_.ignore(kWholeLine, '\n');
-        const std::streamsize recordBytes = file_.gcount();
-        if (!file_ || !each(std::move(line), static_cast<std::size_t>(recordBytes > 0 ? recordBytes - 1 : 0))) return false;
+    LineBlocks lines(file_, firstScene_);
+    LineBlocks::Line line;
+    LineBlocks::Line site;
+    LineBlocks::Line record;
+    while (lines.next(true, line)) {
+        if (isEndLine(line.text)) return true;
+        // Its record is not read: only passed over, to learn how long it is.
+        if (!lines.next(false, site) || !lines.next(false, record) || !each(std::move(line.text), record.size)) return false;
     }
     return false;
 }
