@@ -22,6 +22,13 @@ std::vector<std::string> pagesOf(const SceneRecord& record) {
     return pages;
 }
 
+// A scene's pages as its record gives them, with their sizes now.
+std::vector<FileStamp> pageStampsOf(const SceneRecord& record) {
+    std::vector<FileStamp> stamps;
+    for (const std::string& page : pagesOf(record)) stamps.push_back(sizeStampOf(page));
+    return stamps;
+}
+
 // The files a scene just opened read: its own, and each the host read or looked for in vain
 // (a reference found nowhere is watched where it was looked for first: its coming back
 // changes the scene).
@@ -205,12 +212,6 @@ bool IncrementalRun::readTheSame(const StateScene& old, const std::string& path,
     return true;
 }
 
-bool IncrementalRun::sceneKept(const StateScene& old, std::size_t scene, const ScenePageNames& names, Stamps& seen, const Stamps& known) const {
-    const std::string& path = names.pathOf(scene);
-    return old.path == path && !names.earlierWithPage(scene) && readTheSame(old, path, seen, &known) &&
-           pagesAsLeft(old, outputDirectory_ + names.fileOf(scene));
-}
-
 std::optional<std::vector<FileStamp>> IncrementalRun::filesChanged(const Workers& workers) const {
     const std::optional<StateSite>& site = last_.site();
     if (!last_.usable() || !site || site->checked != arguments_.check || (arguments_.prune && !last_.orphans().empty())) return std::nullopt;
@@ -363,8 +364,8 @@ bool IncrementalRun::finishKeepingTheSite(RunLog& log, const ScenePageNames& nam
             if (next != reopened.end() && next->first == scene) {
                 copyStretch();
                 const SceneRecord& record = *next->second;
-                StateScene state{names.pathOf(scene), inputsOf(record, folder_), {}, scenePageLinksOf(record, links_), "", {}, {}, true, "", "", ""};
-                for (const std::string& page : pagesOf(record)) state.pages.push_back(sizeStampOf(page));
+                const StateScene state{
+                    names.pathOf(scene), inputsOf(record, folder_), pageStampsOf(record), scenePageLinksOf(record, links_), "", {}, {}, true, "", "", ""};
                 for (const FileStamp& input : state.inputs) inputs[input.path] = input;
                 next_.addScene(state, &record);
                 ++next;
@@ -431,11 +432,7 @@ void IncrementalRun::addScene(const std::string& path, const SceneRecord* record
     StateScene scene{path, {}, {}, {}, error, std::move(failures), std::move(findingLines), record != nullptr, "", "", ""};
     if (record) {
         scene.inputs = last ? last->inputs : inputsOf(*record, folder_);
-        if (recordStays) {
-            scene.pages = last->pages;
-        } else {
-            for (const std::string& page : pagesOf(*record)) scene.pages.push_back(sizeStampOf(page));
-        }
+        scene.pages = recordStays ? last->pages : pageStampsOf(*record);
         for (const FileStamp& page : scene.pages) pages_.insert(page.path);
         // A scene just opened read its files after the run first looked at them, if it did.
         if (!last) {

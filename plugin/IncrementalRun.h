@@ -153,8 +153,6 @@ private:
     // Whether old, the last run's scene at path, was opened then and nothing it read has
     // changed, each file judged as known has it, else as seen has it.
     bool readTheSame(const StateScene& old, const std::string& path, Stamps& seen, const Stamps* known = nullptr) const;
-    // Whether old, the scene-th of names, is as the last run left it, pages and all.
-    bool sceneKept(const StateScene& old, std::size_t scene, const ScenePageNames& names, Stamps& seen, const Stamps& known) const;
     // Whether nothing failed for old's scene and every page it lists is there, its scene page
     // at pagePath.
     bool pagesAsLeft(const StateScene& old, const std::string& pagePath) const;

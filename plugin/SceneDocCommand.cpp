@@ -249,6 +249,8 @@ void keepLastRun(CommandRun& run, IncrementalRun& incremental, std::size_t scene
     run.scenes = scenes;
     incremental.reused = scenes;
     run.showNewFailures(writeIndexPage(run.outputDirectory, run.log, incremental.siteCountsBefore(), 0, run.siteSettings()));
+    // The folder's listing, begun with the run, is done with: what it threw is not lost.
+    run.awaitOutputFolder();
     run.setSummary(incremental.reused);
 }
 
@@ -286,6 +288,7 @@ bool keepTheSite(CommandRun& run, SceneRun& sceneRun, const std::vector<FileStam
     run.scenes = sceneRun.scenePaths.size();
     run.showNewFailures(writeIndexPage(run.outputDirectory, run.log, incremental.siteCountsBefore(), 0, run.siteSettings()));
     run.showNewFailures(incremental.finishKeepingTheSite(run.log, sceneRun.names, reopened));
+    run.awaitOutputFolder();
     run.setSummary(incremental.reused);
     return true;
 }
