@@ -387,7 +387,6 @@ bool IncrementalRun::finishKeepingTheSite(RunLog& log, const ScenePageNames& nam
                         writingFailure(runStatePath(outputDirectory_), std::string("the last state ") + failure.what())});
         return false;
     }
-    reused = names.size() - reopened.size();
     StateSite site = *last_.site();
     site.inputs.clear();
     for (auto& [path, stamp] : inputs) site.inputs.push_back(std::move(stamp));

@@ -165,6 +165,12 @@ std::unique_ptr<SceneRecord> reuseScene(std::size_t scene, SceneRun& sceneRun, c
     return record;
 }
 
+// Adds to failures those the log filed since it held before of them: a scene's, for what keeps
+// them beside the log.
+void addFailuresSince(const RunLog& log, std::size_t before, std::vector<Finding>& failures) {
+    for (std::size_t i = before; i < log.failures.size(); ++i) failures.push_back(log.failures[i].finding);
+}
+
 // Running out of memory while documenting the scene at path fails it only: what the outputs
 // write of it beside its pages goes with it, it is named, and the run goes on with the next.
 void failForMemory(CommandRun& run, const std::string& path, std::string& error) {
@@ -217,7 +223,7 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     const bool reused = last && record;
     const ReportedScene reported = reportedScene(sceneRun, scene, record.get(), error, reused);
     if (sceneRun.shardReport || sceneRun.incremental || run.junit) {
-        for (std::size_t i = failuresBefore; i < run.log.failures.size(); ++i) failures.push_back(run.log.failures[i].finding);
+        addFailuresSince(run.log, failuresBefore, failures);
     }
     run.addToOutputs(reported, sceneRun.findings, failures);
     // The lists take the scene on their workers; the last of them to let go frees the record.
@@ -243,11 +249,11 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     }
 }
 
-// An incremental run of which nothing changed since the last: every page stays, and so does
-// the state; the index is written again for the run's date.
-void keepLastRun(CommandRun& run, IncrementalRun& incremental, std::size_t scenes) {
+// An incremental run whose site's pages all stay, reused of its scenes taken from the last
+// run's state: the index is written again for the run's date.
+void keepLastRun(CommandRun& run, IncrementalRun& incremental, std::size_t scenes, std::size_t reused) {
     run.scenes = scenes;
-    incremental.reused = scenes;
+    incremental.reused = reused;
     run.showNewFailures(writeIndexPage(run.outputDirectory, run.log, incremental.siteCountsBefore(), 0, run.siteSettings()));
     // The folder's listing, begun with the run, is done with: what it threw is not lost.
     run.awaitOutputFolder();
@@ -277,7 +283,7 @@ bool keepTheSite(CommandRun& run, SceneRun& sceneRun, const std::vector<FileStam
             failForMemory(run, path, opened.error);
         }
         run.showNewFailures(true);
-        for (std::size_t i = failuresBefore; i < run.log.failures.size(); ++i) opened.failures.push_back(run.log.failures[i].finding);
+        addFailuresSince(run.log, failuresBefore, opened.failures);
         keeps = keeps && opened.record && opened.failures.empty() && incremental.keepsTheSite(path, *opened.record);
     }
     run.log.currentScene = RunLog::kNoScene;
@@ -285,11 +291,8 @@ bool keepTheSite(CommandRun& run, SceneRun& sceneRun, const std::vector<FileStam
     if (!keeps || incremental.scenesChanged(sceneRun.names, files, run.stateWorkers) != changed) return false;
     std::vector<std::pair<std::size_t, const SceneRecord*>> reopened;
     for (const auto& [scene, opened] : sceneRun.opened) reopened.emplace_back(scene, opened.record.get());
-    run.scenes = sceneRun.scenePaths.size();
-    run.showNewFailures(writeIndexPage(run.outputDirectory, run.log, incremental.siteCountsBefore(), 0, run.siteSettings()));
     run.showNewFailures(incremental.finishKeepingTheSite(run.log, sceneRun.names, reopened));
-    run.awaitOutputFolder();
-    run.setSummary(incremental.reused);
+    keepLastRun(run, incremental, sceneRun.scenePaths.size(), sceneRun.scenePaths.size() - reopened.size());
     return true;
 }
 
@@ -319,7 +322,7 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
                 sceneRun.needsWholeRecords() ? std::nullopt : sceneRun.incremental->filesChanged(run.stateWorkers);
             if (files && files->empty()) {
                 const std::optional<std::vector<std::size_t>> changed = sceneRun.incremental->scenesChanged(names, *files, run.stateWorkers);
-                if (changed && changed->empty()) return keepLastRun(run, *sceneRun.incremental, scenes.paths.size());
+                if (changed && changed->empty()) return keepLastRun(run, *sceneRun.incremental, scenes.paths.size(), scenes.paths.size());
             }
             if (files && !files->empty() && keepTheSite(run, sceneRun, *files)) return;
             run.awaitOutputFolder();
