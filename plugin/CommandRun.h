@@ -49,14 +49,17 @@ struct CommandRun {
     // The threads an incremental run reads the last run's scenes from its state on: more than
     // write pages, which meet at the output folder and go no faster for more. Eight kept up
     // with the run's thread on a library of tiny scenes where four did not; twelve gained
-    // nothing more.
+    // nothing more. Idle by the run's end, they make the parts of the site's long pages then.
     PooledWorkers stateWorkers{8};
     // The thread the next state is written on, beside the run.
     PooledWorkers stateWriterWorkers{1};
-    // The threads the site's list pages and its overview pages take the run's scenes on, in
-    // turn.
+    // The threads the site's list pages, its overview pages and its authors page take the
+    // run's scenes on, in turn.
     PooledWorkers listWorkers{1};
     PooledWorkers overviewWorkers{1};
+    PooledWorkers authorsWorkers{1};
+    // The site's lists' threads, and the state's readers, idle by the run's end.
+    SiteWorkers siteWorkers() const { return {&listWorkers, &overviewWorkers, &authorsWorkers, &stateWorkers}; }
     std::optional<RunReport> report;
     std::optional<SarifReport> sarif;
     std::optional<JUnitReport> junit;

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <set>
 #include <system_error>
+#include <thread>
 
 namespace telvorin {
 namespace {
@@ -91,12 +92,18 @@ void IncrementalRun::judgeAhead(const ScenePageNames& names, std::size_t first, 
     if (links_.scenes && first < end) links_.scenes->makeIndex();
 }
 
+void IncrementalRun::readSitePartsAhead(const ScenePageNames& names, const Workers& workers) {
+    readOnly_ = true;
+    judgeAhead(names, 0, names.size(), true, workers);
+}
+
 IncrementalRun::Unchanged IncrementalRun::judged(std::size_t scene, std::optional<StateScene> old, Stamps& seen) const {
     Unchanged found;
-    if (!old || !readTheSame(*old, aheadNames_->pathOf(scene), seen)) return found;
+    if (!old || (!readOnly_ && !readTheSame(*old, aheadNames_->pathOf(scene), seen))) return found;
     found.last = std::move(old);
     found.sitePart = siteParts_ && !aheadNames_->earlierWithPage(scene);
     found.record = found.sitePart ? RunStateReader::siteRecord(*found.last) : RunStateReader::record(*found.last);
+    if (readOnly_) return found;
     // Looking at its pages and links is most of what a reused scene costs the run's thread.
     found.pagesKept = found.sitePart && found.record && pagesKept(*found.last, outputDirectory_ + aheadNames_->fileOf(scene), *found.record);
     return found;
@@ -108,13 +115,19 @@ void IncrementalRun::judge(AheadBatch& batch) const {
             std::optional<StateScene> old = batch.lines[i] ? RunStateReader::sceneOfLines(batch.text, *batch.lines[i]) : std::nullopt;
             batch.scenes.push_back(judged(batch.first + i, std::move(old), batch.seen));
         }
-    } catch (const std::exception&) {
+    } catch (...) {
         // Out of memory, say: the run judges these scenes itself when it comes to them.
         batch.scenes.clear();
     }
     batch.lines = {};
     batch.text = {};
-    batch.done = true;
+    batch.done.store(true, std::memory_order_release);
+}
+
+void IncrementalRun::awaitJudged(const AheadBatch& batch) const {
+    // That batch alone: waiting for the workers would wait for the batches after it too, and
+    // leave them idle while this thread takes those.
+    while (!batch.done.load(std::memory_order_acquire)) std::this_thread::yield();
 }
 
 // This thread reads the lines of a batch of scenes, which go to the workers to be judged,
@@ -174,7 +187,7 @@ IncrementalRun::Unchanged IncrementalRun::unchangedAt(std::size_t scene) {
     // Scenes are taken in order: the batches of those before are done with.
     while (!batches_.empty() && batches_.front().end <= scene) {
         AheadBatch& done = batches_.front();
-        if (!done.done) workers_->waitForAll();
+        awaitJudged(done);
         bytesAhead_ -= done.bytes;
         spending().judged.push_back(std::move(done.scenes));
         spending().seen.push_back(std::move(done.seen));
@@ -183,7 +196,7 @@ IncrementalRun::Unchanged IncrementalRun::unchangedAt(std::size_t scene) {
     startBatches();
     if (batches_.empty() || scene < batches_.front().first) return judgedHere();
     AheadBatch& batch = batches_.front();
-    if (!batch.done) workers_->waitForAll();
+    awaitJudged(batch);
     if (!batch.stampsTaken) {
         for (auto& [path, stamp] : batch.seen) stamps_.try_emplace(path, stamp);
         batch.stampsTaken = true;
@@ -330,18 +343,23 @@ std::optional<std::vector<std::size_t>> IncrementalRun::scenesChanged(const Scen
     return changed;
 }
 
-bool IncrementalRun::keepsTheSite(const std::string& path, const SceneRecord& record) const {
-    const std::vector<std::string>& used = last_.pagesWithUsedBy();
-    if (std::find(used.begin(), used.end(), record.pagePath) != used.end()) return false;
+bool IncrementalRun::hasThePagesItHad(const std::string& path, const SceneRecord& record) const {
     const std::optional<StateScene> old = last_.scene(path);
-    if (!old || old->siteLine != RunStateWriter::siteLineOf(&record)) return false;
+    if (!old) return false;
     const std::vector<std::string> pages = pagesOf(record);
     return std::equal(pages.begin(), pages.end(), old->pages.begin(), old->pages.end(),
                       [](const std::string& page, const FileStamp& before) { return page == before.path; });
 }
 
-bool IncrementalRun::finishKeepingTheSite(RunLog& log, const ScenePageNames& names,
-                                          const std::vector<std::pair<std::size_t, const SceneRecord*>>& reopened) {
+bool IncrementalRun::keepsTheSite(const std::string& path, const SceneRecord& record) const {
+    const std::vector<std::string>& used = last_.pagesWithUsedBy();
+    if (std::find(used.begin(), used.end(), record.pagePath) != used.end()) return false;
+    const std::optional<StateScene> old = last_.scene(path);
+    return old && old->siteLine == RunStateWriter::siteLineOf(&record);
+}
+
+bool IncrementalRun::addScenesKeepingOthers(RunLog& log, const ScenePageNames& names, const std::vector<Reopened>& reopened,
+                                            std::vector<FileStamp>& inputs) {
     // The lines of the scenes between those opened again are copied from the last state as
     // they lie there, in stretches of about this many bytes.
     constexpr std::size_t kStretchBytes = std::size_t(1) << 20;
@@ -356,18 +374,21 @@ bool IncrementalRun::finishKeepingTheSite(RunLog& log, const ScenePageNames& nam
         next_.addScenesAsRead(std::move(text));
         stretch.clear();
     };
-    std::map<std::string, FileStamp> inputs;
-    for (const FileStamp& input : last_.site()->inputs) inputs.emplace(input.path, input);
+    std::map<std::string, FileStamp> read;
+    for (const FileStamp& input : last_.site()->inputs) read.emplace(input.path, input);
     auto next = reopened.begin();
     try {
         for (std::size_t scene = 0; scene < names.size(); ++scene) {
-            if (next != reopened.end() && next->first == scene) {
+            if (next != reopened.end() && next->scene == scene) {
                 copyStretch();
-                const SceneRecord& record = *next->second;
-                const StateScene state{
-                    names.pathOf(scene), inputsOf(record, folder_), pageStampsOf(record), scenePageLinksOf(record, links_), "", {}, {}, true, "", "", ""};
-                for (const FileStamp& input : state.inputs) inputs[input.path] = input;
-                next_.addScene(state, &record);
+                StateScene state{names.pathOf(scene), {}, {}, {}, next->error, next->failures, {}, next->record != nullptr, "", "", ""};
+                if (next->record) {
+                    state.inputs = inputsOf(*next->record, folder_);
+                    state.pages = pageStampsOf(*next->record);
+                    state.pageLinks = scenePageLinksOf(*next->record, links_);
+                }
+                for (const FileStamp& input : state.inputs) read[input.path] = input;
+                next_.addScene(state, next->record);
                 ++next;
                 continue;
             }
@@ -387,10 +408,32 @@ bool IncrementalRun::finishKeepingTheSite(RunLog& log, const ScenePageNames& nam
                         writingFailure(runStatePath(outputDirectory_), std::string("the last state ") + failure.what())});
         return false;
     }
+    inputs.clear();
+    for (auto& [path, stamp] : read) inputs.push_back(std::move(stamp));
+    return true;
+}
+
+bool IncrementalRun::finishKeepingTheSite(RunLog& log, const ScenePageNames& names, const std::vector<Reopened>& reopened) {
     StateSite site = *last_.site();
-    site.inputs.clear();
-    for (auto& [path, stamp] : inputs) site.inputs.push_back(std::move(stamp));
-    return next_.finish(log, last_.orphans(), last_.pagesWithUsedBy(), site);
+    return addScenesKeepingOthers(log, names, reopened, site.inputs) && next_.finish(log, last_.orphans(), last_.pagesWithUsedBy(), site);
+}
+
+bool IncrementalRun::finishRemakingTheSite(RunLog& log, const ScenePageNames& names, const std::vector<Reopened>& reopened,
+                                           const SiteCounts* siteWritten, const std::vector<std::string>& pagesWithUsedBy) {
+    std::vector<FileStamp> inputs;
+    if (!addScenesKeepingOthers(log, names, reopened, inputs)) return false;
+    std::optional<StateSite> site;
+    if (siteWritten) {
+        site = siteAsLeft(*siteWritten);
+        site->inputs = std::move(inputs);
+    }
+    return next_.finish(log, last_.orphans(), pagesWithUsedBy, site);
+}
+
+StateSite IncrementalRun::siteAsLeft(const SiteCounts& counts) const {
+    StateSite site{arguments_.check, counts, {}, {}};
+    for (const std::string& page : sitePagesBesideIndex()) site.pages.push_back(stampOf(outputDirectory_ + page));
+    return site;
 }
 
 bool IncrementalRun::pageThere(const FileStamp& page) const {
@@ -465,8 +508,7 @@ bool IncrementalRun::finish(RunLog& log, const std::vector<std::string>& pagesWi
     }
     std::optional<StateSite> site;
     if (siteWritten) {
-        site = StateSite{arguments_.check, *siteWritten, {}, {}};
-        for (const std::string& page : sitePagesBesideIndex()) site->pages.push_back(stampOf(outputDirectory_ + page));
+        site = siteAsLeft(*siteWritten);
         // Every scene's files are among those the run looked at: a reused scene's were, to
         // tell it unchanged.
         for (const auto& [path, stamp] : stamps_) site->inputs.push_back(stamp);

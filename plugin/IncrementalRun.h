@@ -64,6 +64,10 @@ public:
     // read: the part the site's lists read when siteParts and the scene's page is its own,
     // else the whole record.
     void judgeAhead(const ScenePageNames& names, std::size_t first, std::size_t end, bool siteParts, const Workers& workers);
+    // Of a run whose scenes scenesChanged judged: every scene is to be taken in order by
+    // unchangedAt, with the part of its record the site's lists read, read on workers ahead of
+    // the run; those scenes are not judged again.
+    void readSitePartsAhead(const ScenePageNames& names, const Workers& workers);
     struct Unchanged {
         // The last run's scene, when it was opened then and nothing it read has changed.
         std::optional<StateScene> last;
@@ -91,16 +95,31 @@ public:
                                                           const Workers& workers) const;
     static constexpr std::size_t kMostChanged = 64;
     const SiteCounts& siteCountsBefore() const { return last_.site()->counts; }
-    // Whether a scene of scenesOfFiles, opened again as record with nothing failed, leaves the
-    // site's pages as the last run wrote them: what the site reads of its record is as it was,
-    // it has the pages it had, and no scene used it (its page, written anew, would lose its
-    // "Used By" section).
+    // Whether a scene of scenesOfFiles, opened again as record, has the pages the last run
+    // gave it: then no other scene's pages change for it.
+    bool hasThePagesItHad(const std::string& path, const SceneRecord& record) const;
+    // Whether such a scene, with nothing failed, leaves the site's pages as the last run wrote
+    // them too: what the site reads of its record is as it was, and no scene used it (its
+    // page, written anew, would lose its "Used By" section).
     bool keepsTheSite(const std::string& path, const SceneRecord& record) const;
+    // A scene of the run opened before the rest were taken as the last run left them: what
+    // opening it gave.
+    struct Reopened {
+        std::size_t scene = 0;
+        const SceneRecord* record = nullptr;
+        std::string error;
+        std::vector<Finding> failures;
+    };
     // Writes the state of a run whose scenes are the last run's, those of reopened (in the
-    // list's order, each keepsTheSite) opened again and the rest's lines copied as they are,
-    // and whose site pages all stay; false, after filing what failed in log, when it could
-    // not be written.
-    bool finishKeepingTheSite(RunLog& log, const ScenePageNames& names, const std::vector<std::pair<std::size_t, const SceneRecord*>>& reopened);
+    // list's order) opened again and the rest's lines copied as they are, and whose site pages
+    // all stay (each of reopened keepsTheSite); false, after filing what failed in log, when
+    // it could not be written.
+    bool finishKeepingTheSite(RunLog& log, const ScenePageNames& names, const std::vector<Reopened>& reopened);
+    // The same for a run that made the site's pages again, from every scene: siteWritten are
+    // their counts when they were all written, pagesWithUsedBy the scene pages they gave a
+    // "Used By" section.
+    bool finishRemakingTheSite(RunLog& log, const ScenePageNames& names, const std::vector<Reopened>& reopened, const SiteCounts* siteWritten,
+                               const std::vector<std::string>& pagesWithUsedBy);
     // Whether every page old lists is there, its scene page at pagePath, nothing failed for
     // the scene, and its pages link to and mark what this run's pages of record would.
     bool pagesKept(const StateScene& old, const std::string& pagePath, const SceneRecord& record) const;
@@ -149,6 +168,7 @@ private:
     };
     Unchanged judged(std::size_t scene, std::optional<StateScene> old, Stamps& seen) const;
     void judge(AheadBatch& batch) const;
+    void awaitJudged(const AheadBatch& batch) const;
     void startBatches();
     // Whether old, the last run's scene at path, was opened then and nothing it read has
     // changed, each file judged as known has it, else as seen has it.
@@ -158,6 +178,12 @@ private:
     bool pagesAsLeft(const StateScene& old, const std::string& pagePath) const;
     // Whether the page stamped is there as a run left it.
     bool pageThere(const FileStamp& page) const;
+    // Writes into the next state the scenes of reopened and, between them, the last state's
+    // lines of the others as they lie; inputs are then every file the scenes read. False,
+    // after filing why in log, when the last state could not be read.
+    bool addScenesKeepingOthers(RunLog& log, const ScenePageNames& names, const std::vector<Reopened>& reopened, std::vector<FileStamp>& inputs);
+    // The site's part of the next state, of its pages as this run leaves them.
+    StateSite siteAsLeft(const SiteCounts& counts) const;
 
     const CommandArguments& arguments_;
     const std::string outputDirectory_;
@@ -179,6 +205,8 @@ private:
     const ScenePageNames* aheadNames_ = nullptr;
     const Workers* workers_ = nullptr;
     bool siteParts_ = false;
+    // The scenes taken were judged before: only their site parts are read.
+    bool readOnly_ = false;
     std::size_t nextAhead_ = 0;
     std::size_t endAhead_ = 0;
     std::deque<AheadBatch> batches_;

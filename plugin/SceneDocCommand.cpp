@@ -260,15 +260,77 @@ void keepLastRun(CommandRun& run, IncrementalRun& incremental, std::size_t scene
     run.setSummary(incremental.reused);
 }
 
+// The site's pages made again, of a run whose scenes opened again (those of sceneRun.opened)
+// leave every other scene as the last run left it, pages and all: the others' parts the site
+// reads are taken from the last state, and their lines copied from it as they lie.
+void remakeTheSite(CommandRun& run, SceneRun& sceneRun) {
+    IncrementalRun& incremental = *sceneRun.incremental;
+    const std::size_t scenes = sceneRun.scenePaths.size();
+    run.awaitOutputFolder();
+    incremental.readSitePartsAhead(sceneRun.names, run.stateWorkers);
+    sceneRun.lists.emplace(run.outputDirectory, run.siteSettings(), run.siteWorkers());
+    // The records of those opened again are held to the end, for the state.
+    std::vector<std::shared_ptr<const SceneRecord>> held;
+    std::vector<IncrementalRun::Reopened> reopened;
+    for (std::size_t scene = 0; scene < scenes; ++scene) {
+        run.log.currentScene = scene;
+        auto opened = sceneRun.opened.find(scene);
+        std::shared_ptr<SceneRecord> record;
+        std::optional<StateScene> last;
+        if (opened == sceneRun.opened.end()) {
+            IncrementalRun::Unchanged unchanged = incremental.unchangedAt(scene);
+            if (unchanged.record) {
+                last = std::move(unchanged.last);
+                record = std::make_shared<SceneRecord>(std::move(*unchanged.record));
+                claimScenePage(*record, sceneRun.names, scene, run.outputDirectory, run.log);
+            } else {
+                // Its part cannot be read from the state: the scene is opened, as the run
+                // opens any scene whose state it cannot use.
+                opened = sceneRun.opened.try_emplace(scene).first;
+                const std::size_t failuresBefore = run.log.failures.size();
+                try {
+                    opened->second.record = documentScene(scene, sceneRun, opened->second.error);
+                } catch (const std::bad_alloc&) {
+                    opened->second.record.reset();
+                    failForMemory(run, sceneRun.scenePaths[scene], opened->second.error);
+                }
+                run.showNewFailures(true);
+                addFailuresSince(run.log, failuresBefore, opened->second.failures);
+            }
+        }
+        std::string error;
+        if (opened != sceneRun.opened.end()) {
+            record = std::move(opened->second.record);
+            error = opened->second.error;
+            reopened.push_back({scene, record.get(), std::move(opened->second.error), std::move(opened->second.failures)});
+            held.push_back(record);
+            run.scenesNotOpened += record ? 0 : 1;
+        }
+        const ReportedScene reported = reportedScene(sceneRun, scene, record.get(), error, last.has_value());
+        sceneRun.lists->addScene(reported, {}, record);
+        incremental.discard(std::move(record), std::move(last));
+    }
+    run.log.currentScene = RunLog::kNoScene;
+    run.log.currentScenePath.clear();
+    run.scenes = scenes;
+    incremental.reused = scenes - reopened.size();
+    const bool siteWritten = run.showNewFailures(sceneRun.lists->finish(run.log, incremental.pagesWithUsedByBefore()));
+    run.showNewFailures(incremental.finishRemakingTheSite(run.log, sceneRun.names, reopened, siteWritten ? &sceneRun.lists->counts() : nullptr,
+                                                          sceneRun.lists->pagesWithUsedBy()));
+    run.setSummary(incremental.reused);
+}
+
 // Where the files changed since the last run are scenes of the run alone, opens them before the
-// run takes the others, and writes their pages. When what the site reads of each is as it was,
-// nothing failed, and the other scenes are as the last run left them, the site's pages stay:
-// the index and the state are written, and the run is done. Else the run takes the scenes
-// opened in their turn, and false is returned.
+// run takes the others, and writes their pages. When nothing failed, each has the pages it had,
+// and the other scenes are as the last run left them, their pages all stay: the site's pages
+// stay too where what the site reads of each scene opened is as it was (then the index and the
+// state are written), else they are made again, and the run is done. Else the run takes the
+// scenes opened in their turn, and false is returned.
 bool keepTheSite(CommandRun& run, SceneRun& sceneRun, const std::vector<FileStamp>& files) {
     IncrementalRun& incremental = *sceneRun.incremental;
     const std::optional<std::vector<std::size_t>> changed = incremental.scenesOfFiles(files);
     if (!changed) return false;
+    bool othersStay = true;
     bool keeps = true;
     for (const std::size_t scene : *changed) {
         const std::string& path = sceneRun.scenePaths[scene];
@@ -284,13 +346,18 @@ bool keepTheSite(CommandRun& run, SceneRun& sceneRun, const std::vector<FileStam
         }
         run.showNewFailures(true);
         addFailuresSince(run.log, failuresBefore, opened.failures);
-        keeps = keeps && opened.record && opened.failures.empty() && incremental.keepsTheSite(path, *opened.record);
+        othersStay = othersStay && opened.record && opened.failures.empty() && incremental.hasThePagesItHad(path, *opened.record);
+        keeps = keeps && othersStay && incremental.keepsTheSite(path, *opened.record);
     }
     run.log.currentScene = RunLog::kNoScene;
     run.log.currentScenePath.clear();
-    if (!keeps || incremental.scenesChanged(sceneRun.names, files, run.stateWorkers) != changed) return false;
-    std::vector<std::pair<std::size_t, const SceneRecord*>> reopened;
-    for (const auto& [scene, opened] : sceneRun.opened) reopened.emplace_back(scene, opened.record.get());
+    if (!othersStay || incremental.scenesChanged(sceneRun.names, files, run.stateWorkers) != changed) return false;
+    if (!keeps) {
+        remakeTheSite(run, sceneRun);
+        return true;
+    }
+    std::vector<IncrementalRun::Reopened> reopened;
+    for (const auto& [scene, opened] : sceneRun.opened) reopened.push_back({scene, opened.record.get(), "", {}});
     run.showNewFailures(incremental.finishKeepingTheSite(run.log, sceneRun.names, reopened));
     keepLastRun(run, incremental, sceneRun.scenePaths.size(), sceneRun.scenePaths.size() - reopened.size());
     return true;
@@ -331,7 +398,7 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
             // their records; the part the site's lists read is all a scene whose pages stay needs.
             sceneRun.incremental->judgeAhead(names, block.begin, block.end, !sceneRun.needsWholeRecords(), run.stateWorkers);
         }
-        sceneRun.lists.emplace(run.outputDirectory, run.siteSettings(), &run.listWorkers, &run.overviewWorkers);
+        sceneRun.lists.emplace(run.outputDirectory, run.siteSettings(), run.siteWorkers());
     }
     run.awaitOutputFolder();
     for (std::size_t scene = block.begin; scene < block.end; ++scene) documentSceneWithinMemory(scene, sceneRun);

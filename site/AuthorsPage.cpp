@@ -20,13 +20,13 @@ void SiteOverview::addAuthors(const SceneRecord& record) {
             if (added) authors_.push_back(item.text);
             if (sceneLink.empty()) sceneLink = "</a> in <a href=\"" + encodeLink(scenePage) + "\">" + escapeText(record.scenePath) + "</a></li>\n";
             const std::string row = "<li><a href=\"" + encodeLink(nodePageFileName(scenePage, node.name)) + "\">" + escapeText(node.name) + sceneLink;
-            authorRows_.push_back({at->second, ReferenceGraph::kNone, asideSpill_.append(row)});
+            authorRows_.push_back({at->second, ReferenceGraph::kNone, authorsSpill_.append(row)});
         }
     }
 }
 
 bool SiteOverview::writeAuthors(RunLog& log) {
-    if (!spillReadable(log, "authors.html", asideSpill_)) return false;
+    if (!spillReadable(log, "authors.html", authorsSpill_)) return false;
     std::stable_sort(authorRows_.begin(), authorRows_.end(),
                      [this](const Row& a, const Row& b) { return authors_[a.group] < authors_[b.group]; });
     return writePageFile(directory_ + "authors.html", {}, log, [&](std::ostream& page) {
@@ -35,7 +35,7 @@ bool SiteOverview::writeAuthors(RunLog& log) {
         for (std::size_t i = 0; i < authorRows_.size(); ++i) {
             const bool first = i == 0 || authorRows_[i - 1].group != authorRows_[i].group;
             if (first) page << "<h2>" << escapeText(authors_[authorRows_[i].group]) << "</h2>\n<ul>\n";
-            page << asideSpill_.read(authorRows_[i].text);
+            page << authorsSpill_.read(authorRows_[i].text);
             if (i + 1 == authorRows_.size() || authorRows_[i + 1].group != authorRows_[i].group) page << "</ul>\n";
         }
         page << sitePageEnd();

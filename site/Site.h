@@ -74,6 +74,16 @@ class SiteOverview;
 class InTurn;
 struct Workers;
 
+// The threads the site's lists take a run's scenes on, in turn, one each and theirs alone: the
+// list pages', the overview pages' and the authors page's; and pieces, threads the run's end
+// leaves idle, on which a long page's parts are made side by side.
+struct SiteWorkers {
+    const Workers* lists = nullptr;
+    const Workers* overview = nullptr;
+    const Workers* authors = nullptr;
+    const Workers* pieces = nullptr;
+};
+
 // The site's pages that list the run's scenes, written scene by scene as the run documents
 // them, so that no record need be kept for them: "files.html" and "todo.html", written into
 // their temporary files as scenes are added, and the library, problems, references and authors
@@ -83,10 +93,8 @@ struct Workers;
 // on.
 class SiteLists {
 public:
-    // Scenes are taken on listWorkers for the list pages and on overviewWorkers for the
-    // overview pages, one thread each and theirs alone; without them, as they are added.
-    SiteLists(const std::string& directory, const SiteSettings& settings, const Workers* listWorkers = nullptr,
-              const Workers* overviewWorkers = nullptr);
+    // Scenes are taken on the workers given, as they are added where none are.
+    SiteLists(const std::string& directory, const SiteSettings& settings, const SiteWorkers& workers = {});
     ~SiteLists();
     SiteLists(const SiteLists&) = delete;
     SiteLists& operator=(const SiteLists&) = delete;
@@ -116,11 +124,11 @@ private:
     std::unique_ptr<ListPage> files_;
     std::unique_ptr<ListPage> todo_;
     std::unique_ptr<SiteOverview> overview_;
-    const Workers* listWorkers_;
-    const Workers* overviewWorkers_;
+    SiteWorkers workers_;
     // Last, so that the scenes they take end before what they write into goes.
     std::unique_ptr<InTurn> listsInTurn_;
     std::unique_ptr<InTurn> overviewInTurn_;
+    std::unique_ptr<InTurn> authorsInTurn_;
 };
 
 // The part of a scene's record its rows on the list pages and its scene page's links to other

@@ -75,7 +75,6 @@ void SiteOverview::addScene(const ReportedScene& scene, const std::vector<Findin
     // the library, needs it marked as the run's before either is written.
     const std::uint32_t self = addReferences(record);
     if (self != ReferenceGraph::kNone) markInRun(libraryRows_.back(), self, scene.path, record.pagePath);
-    addAuthors(record);
 }
 
 bool SiteOverview::spillReadable(RunLog& log, const std::string& page, SpilledText& spill) {
@@ -96,7 +95,7 @@ void fileAfter(RunLog& log, RunLog& later) {
 }  // namespace
 
 bool SiteOverview::finish(RunLog& log, const std::vector<std::string>& usedByBefore, const Workers* asideWorkers,
-                          const Workers* referenceWorkers) {
+                          const Workers* referenceWorkers, const Workers* pieceWorkers) {
     // Each page on a thread of its own where threads are given: the problems and the authors
     // need nothing of the graph, and the references need the graph to know which of its scenes
     // are the run's, which is known once the rows left are found in it. What fails is filed
@@ -120,7 +119,7 @@ bool SiteOverview::finish(RunLog& log, const std::vector<std::string>& usedByBef
                      return writeAuthors(authorsLog) && problems;
                  },
                  asideWorkers, false, false, nullptr};
-    Beside references{[&] { return rowsRead && writeReferences(referencesLog); }, referenceWorkers, false, false, nullptr};
+    Beside references{[&] { return rowsRead && writeReferences(referencesLog, pieceWorkers); }, referenceWorkers, false, false, nullptr};
     const auto run = [](Beside& beside) {
         try {
             beside.written = beside.write();

@@ -53,12 +53,16 @@ public:
     SiteOverview(const std::string& directory, const SiteSettings& settings);
 
     void addScene(const ReportedScene& scene, const std::vector<Finding>& findings);
+    // The scene's rows of the authors page: addScene touches nothing of them, so that the two
+    // may take a run's scenes on two threads.
+    void addAuthors(const SceneRecord& record);
     // Writes the four pages (the problems and authors on asideWorkers, the references on
-    // referenceWorkers, when given: threads that are idle), then gives each scene of the run
-    // that others use its "Used By" section, and takes it from those of usedByBefore no scene
-    // uses now. False, after filing what failed in log, when a page could not be written.
+    // referenceWorkers, its scenes' parts made on pieceWorkers, when given: threads that are
+    // idle), then gives each scene of the run that others use its "Used By" section, and takes
+    // it from those of usedByBefore no scene uses now. False, after filing what failed in log,
+    // when a page could not be written.
     bool finish(RunLog& log, const std::vector<std::string>& usedByBefore, const Workers* asideWorkers = nullptr,
-                const Workers* referenceWorkers = nullptr);
+                const Workers* referenceWorkers = nullptr, const Workers* pieceWorkers = nullptr);
 
     const SiteCounts& counts() const { return counts_; }
     // The distinct files the check found missing.
@@ -78,10 +82,11 @@ private:
     void addProblems(const ReportedScene& scene, const std::vector<Finding>& findings);
     // The scene's place in the graph; none when it references nothing.
     std::uint32_t addReferences(const SceneRecord& record);
-    void addAuthors(const SceneRecord& record);
     bool writeLibrary(RunLog& log);
     bool writeProblems(RunLog& log);
-    bool writeReferences(RunLog& log);
+    bool writeReferences(RunLog& log, const Workers* pieceWorkers);
+    // The scene's part of the references page, its tree as the spill kept it.
+    void writeReferencesOf(std::ostream& page, std::uint32_t scene, const std::string& tree) const;
     bool writeAuthors(RunLog& log);
     void writeUsedBySections(RunLog& log, const std::vector<std::string>& usedByBefore);
     struct Row;
@@ -98,11 +103,12 @@ private:
     SiteSettings settings_;
     std::string folder_;
     SiteCounts counts_;
-    // The library's rows; the references' trees; the problems' and the authors' rows: each
-    // page's read on a thread of its own.
+    // The library's rows; the references' trees; the problems' rows; the authors' rows, which
+    // addAuthors takes apart from the rest.
     SpilledText spill_;
     SpilledText treeSpill_;
     SpilledText asideSpill_;
+    SpilledText authorsSpill_;
 
     // Rows of a page grouped under a heading: a library row by its folder's place in
     // folderPlaces_, an author's by the author's number in authors_; each in the order the run

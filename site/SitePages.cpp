@@ -84,22 +84,23 @@ struct SiteLists::ListPage {
     ReplacingFile file;
 };
 
-SiteLists::SiteLists(const std::string& directory, const SiteSettings& settings, const Workers* listWorkers, const Workers* overviewWorkers)
+SiteLists::SiteLists(const std::string& directory, const SiteSettings& settings, const SiteWorkers& workers)
     : directory_(directory),
       settings_(settings),
       files_(std::make_unique<ListPage>(directory + kFilesPage, "FileList", "Scene File List")),
       todo_(std::make_unique<ListPage>(directory + kToDoPage, "To Do List", "To Do List")),
       overview_(std::make_unique<SiteOverview>(directory, settings)),
-      listWorkers_(listWorkers),
-      overviewWorkers_(overviewWorkers),
-      listsInTurn_(std::make_unique<InTurn>(listWorkers, kMostWeightWaiting)),
-      overviewInTurn_(std::make_unique<InTurn>(overviewWorkers, kMostWeightWaiting)) {}
+      workers_(workers),
+      listsInTurn_(std::make_unique<InTurn>(workers.lists, kMostWeightWaiting)),
+      overviewInTurn_(std::make_unique<InTurn>(workers.overview, kMostWeightWaiting)),
+      authorsInTurn_(std::make_unique<InTurn>(workers.authors, kMostWeightWaiting)) {}
 
 SiteLists::~SiteLists() = default;
 
 void SiteLists::finishTurns() {
     listsInTurn_->finish();
     overviewInTurn_->finish();
+    authorsInTurn_->finish();
 }
 
 void SiteLists::addScene(const ReportedScene& scene, std::vector<Finding> findings, std::shared_ptr<const SceneRecord> record) {
@@ -107,12 +108,15 @@ void SiteLists::addScene(const ReportedScene& scene, std::vector<Finding> findin
         // What the caller keeps is taken here, after the scenes before it.
         finishTurns();
         overview_->addScene(scene, findings);
+        if (scene.record) overview_->addAuthors(*scene.record);
         return addToLists(scene);
     }
-    // The overview's rows and the lists' are made apart, each on its worker: one thread for
-    // both would be slower than the run it goes beside. The last to let go frees the record.
+    // The overview's rows, the authors' and the lists' are made apart, each on its worker: one
+    // thread for two of them would be slower than a run of tiny scenes it goes beside. The
+    // last to let go frees the record.
     const std::size_t weight = kSceneWeight + (scene.record ? scene.record->nodes.size() : 0);
     overviewInTurn_->hand([this, scene, findings = std::move(findings), record] { overview_->addScene(scene, findings); }, weight);
+    if (scene.record) authorsInTurn_->hand([this, scene, record] { overview_->addAuthors(*scene.record); }, weight);
     listsInTurn_->hand([this, scene, record = std::move(record)] { addToLists(scene); }, weight);
 }
 
@@ -167,7 +171,7 @@ SceneRecord siteRecordOf(const SceneRecord& record) {
 bool SiteLists::finish(RunLog& log, const std::vector<std::string>& usedByBefore) {
     finishTurns();
     // The lists' and the overview's workers are idle once they have every scene.
-    bool written = overview_->finish(log, usedByBefore, listWorkers_, overviewWorkers_);
+    bool written = overview_->finish(log, usedByBefore, workers_.lists, workers_.overview, workers_.pieces);
     written &= writeIndexPage(directory_, log, overview_->counts(), overview_->filesMissing(), settings_);
     for (ListPage* page : {files_.get(), todo_.get()}) {
         page->file.write(listPageEnd());

@@ -343,7 +343,12 @@ TEST_F(Incremental, FewScenesChangedKeepTheSitePagesWhereTheSiteReadsThemAlike) 
         {"and nothing since", [] {}, 0, "6 unchanged, 1 page", true},
         {"a shot's to-do changed", [&] { writeFile(sh010, replaced(readFile(sh010), "light sh010", "light sh010 again")); }, 0,
          "5 unchanged, 11 pages", false},
-        {"a rig the shots use saved again", [] { touch("lib/rigs/boat/rig.ma"); }, 0, "3 unchanged, 19 pages", false},
+        {"that shot now loads the boat too: the boat's page is used by it",
+         [&] {
+             writeFile(sh010, replaced(readFile(sh010), "file -r", "file -r -ns \"boat\" -rfn \"boatRN\" \"../../rigs/boat/rig.ma\";\nfile -r"));
+         },
+         0, "5 unchanged, 12 pages", false},
+        {"a rig the shots use saved again", [] { touch("lib/rigs/boat/rig.ma"); }, 0, "2 unchanged, 24 pages", false},
         {"a shot that no longer opens", [&] { writeFile(sh030, "createNode transform -n \"broken"); }, 1, "5 unchanged, 7 pages", false},
         {"the shot mended", [&] { writeFile(sh030, replaced(readFile("lib/shots/sh020/model.ma"), "sh020", "sh030")); }, 0,
          "5 unchanged, 12 pages", false},
