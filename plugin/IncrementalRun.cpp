@@ -351,11 +351,23 @@ bool IncrementalRun::hasThePagesItHad(const std::string& path, const SceneRecord
                       [](const std::string& page, const FileStamp& before) { return page == before.path; });
 }
 
-bool IncrementalRun::keepsTheSite(const std::string& path, const SceneRecord& record) const {
+bool IncrementalRun::hadUsedBy(const std::string& pagePath) const {
     const std::vector<std::string>& used = last_.pagesWithUsedBy();
-    if (std::find(used.begin(), used.end(), record.pagePath) != used.end()) return false;
+    return std::find(used.begin(), used.end(), pagePath) != used.end();
+}
+
+bool IncrementalRun::keepsTheSite(const std::string& path, const SceneRecord& record) const {
+    if (hadUsedBy(record.pagePath)) return false;
     const std::optional<StateScene> old = last_.scene(path);
     return old && old->siteLine == RunStateWriter::siteLineOf(&record);
+}
+
+std::optional<SceneRecord> IncrementalRun::siteRecordBefore(const std::string& path, const std::string& pagePath) const {
+    if (hadUsedBy(pagePath)) return std::nullopt;
+    const std::optional<StateScene> old = last_.scene(path);
+    std::optional<SceneRecord> record = old ? RunStateReader::siteRecord(*old) : std::nullopt;
+    if (record) record->pagePath = pagePath;
+    return record;
 }
 
 bool IncrementalRun::addScenesKeepingOthers(RunLog& log, const ScenePageNames& names, const std::vector<Reopened>& reopened,

@@ -102,6 +102,10 @@ public:
     // them too: what the site reads of its record is as it was, and no scene used it (its
     // page, written anew, would lose its "Used By" section).
     bool keepsTheSite(const std::string& path, const SceneRecord& record) const;
+    // The part of the scene at path's record the site read in the last run, with pagePath its
+    // page; none when the state cannot tell, or when other scenes used it (its page, written
+    // anew, lost its "Used By" section).
+    std::optional<SceneRecord> siteRecordBefore(const std::string& path, const std::string& pagePath) const;
     // A scene of the run opened before the rest were taken as the last run left them: what
     // opening it gave.
     struct Reopened {
@@ -178,6 +182,8 @@ private:
     bool pagesAsLeft(const StateScene& old, const std::string& pagePath) const;
     // Whether the page stamped is there as a run left it.
     bool pageThere(const FileStamp& page) const;
+    // Whether the last run gave the scene page at pagePath a "Used By" section.
+    bool hadUsedBy(const std::string& pagePath) const;
     // Writes into the next state the scenes of reopened and, between them, the last state's
     // lines of the others as they lie; inputs are then every file the scenes read. False,
     // after filing why in log, when the last state could not be read.

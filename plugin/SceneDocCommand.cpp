@@ -249,12 +249,13 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     }
 }
 
-// An incremental run whose site's pages all stay, reused of its scenes taken from the last
-// run's state: the index is written again for the run's date.
-void keepLastRun(CommandRun& run, IncrementalRun& incremental, std::size_t scenes, std::size_t reused) {
+// An incremental run whose site's pages all stay, or were edited where they lie, reused of its
+// scenes taken from the last run's state: the index is written again, with counts, for the
+// run's date.
+void keepLastRun(CommandRun& run, IncrementalRun& incremental, std::size_t scenes, std::size_t reused, const SiteCounts& counts) {
     run.scenes = scenes;
     incremental.reused = reused;
-    run.showNewFailures(writeIndexPage(run.outputDirectory, run.log, incremental.siteCountsBefore(), 0, run.siteSettings()));
+    run.showNewFailures(writeIndexPage(run.outputDirectory, run.log, counts, 0, run.siteSettings()));
     // The folder's listing, begun with the run, is done with: what it threw is not lost.
     run.awaitOutputFolder();
     run.setSummary(incremental.reused);
@@ -320,6 +321,38 @@ void remakeTheSite(CommandRun& run, SceneRun& sceneRun) {
     run.setSummary(incremental.reused);
 }
 
+// What opening them again gave of the scenes of sceneRun.opened, each opened with nothing failed.
+std::vector<IncrementalRun::Reopened> reopenedOf(const SceneRun& sceneRun) {
+    std::vector<IncrementalRun::Reopened> reopened;
+    for (const auto& [scene, opened] : sceneRun.opened) reopened.push_back({scene, opened.record.get(), "", {}});
+    return reopened;
+}
+
+// The site's pages edited where they lie, of a run whose scenes opened again (those of
+// sceneRun.opened) leave every other scene as the last run left it, pages and all, and change
+// their own rows of the site's pages alone; false, writing nothing, where that cannot be.
+bool editTheSite(CommandRun& run, SceneRun& sceneRun) {
+    IncrementalRun& incremental = *sceneRun.incremental;
+    std::vector<SceneRecord> before;
+    before.reserve(sceneRun.opened.size());
+    std::vector<SceneChange> changes;
+    for (const auto& [scene, opened] : sceneRun.opened) {
+        std::optional<SceneRecord> last = incremental.siteRecordBefore(sceneRun.scenePaths[scene], opened.record->pagePath);
+        if (!last) return false;
+        before.push_back(std::move(*last));
+        changes.push_back({&before.back(), opened.record.get()});
+    }
+    SiteCounts counts = incremental.siteCountsBefore();
+    const SiteEdit edit = editSitePages(run.outputDirectory, changes, counts, run.log);
+    if (edit == SiteEdit::NotEdited) return false;
+    run.showNewFailures(edit == SiteEdit::Edited);
+    const std::vector<IncrementalRun::Reopened> reopened = reopenedOf(sceneRun);
+    run.showNewFailures(incremental.finishRemakingTheSite(run.log, sceneRun.names, reopened, edit == SiteEdit::Edited ? &counts : nullptr,
+                                                          incremental.pagesWithUsedByBefore()));
+    keepLastRun(run, incremental, sceneRun.scenePaths.size(), sceneRun.scenePaths.size() - reopened.size(), counts);
+    return true;
+}
+
 // Where the files changed since the last run are scenes of the run alone, opens them before the
 // run takes the others, and writes their pages. When nothing failed, each has the pages it had,
 // and the other scenes are as the last run left them, their pages all stay: the site's pages
@@ -353,13 +386,12 @@ bool keepTheSite(CommandRun& run, SceneRun& sceneRun, const std::vector<FileStam
     run.log.currentScenePath.clear();
     if (!othersStay || incremental.scenesChanged(sceneRun.names, files, run.stateWorkers) != changed) return false;
     if (!keeps) {
-        remakeTheSite(run, sceneRun);
+        if (!editTheSite(run, sceneRun)) remakeTheSite(run, sceneRun);
         return true;
     }
-    std::vector<IncrementalRun::Reopened> reopened;
-    for (const auto& [scene, opened] : sceneRun.opened) reopened.push_back({scene, opened.record.get(), "", {}});
+    const std::vector<IncrementalRun::Reopened> reopened = reopenedOf(sceneRun);
     run.showNewFailures(incremental.finishKeepingTheSite(run.log, sceneRun.names, reopened));
-    keepLastRun(run, incremental, sceneRun.scenePaths.size(), sceneRun.scenePaths.size() - reopened.size());
+    keepLastRun(run, incremental, sceneRun.scenePaths.size(), sceneRun.scenePaths.size() - reopened.size(), incremental.siteCountsBefore());
     return true;
 }
 
@@ -389,7 +421,7 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
                 sceneRun.needsWholeRecords() ? std::nullopt : sceneRun.incremental->filesChanged(run.stateWorkers);
             if (files && files->empty()) {
                 const std::optional<std::vector<std::size_t>> changed = sceneRun.incremental->scenesChanged(names, *files, run.stateWorkers);
-                if (changed && changed->empty()) return keepLastRun(run, *sceneRun.incremental, scenes.paths.size(), scenes.paths.size());
+                if (changed && changed->empty()) return keepLastRun(run, *sceneRun.incremental, scenes.paths.size(), scenes.paths.size(), sceneRun.incremental->siteCountsBefore());
             }
             if (files && !files->empty() && keepTheSite(run, sceneRun, *files)) return;
             run.awaitOutputFolder();

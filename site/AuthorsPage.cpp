@@ -8,7 +8,8 @@
 
 namespace telvorin {
 
-void SiteOverview::addAuthors(const SceneRecord& record) {
+std::vector<std::pair<std::string, std::string>> authorRowsOf(const SceneRecord& record) {
+    std::vector<std::pair<std::string, std::string>> rows;
     const std::string scenePage = sceneFileName(record.pagePath);
     // How every row of the scene ends, made once: a scene's nodes mostly have their authors.
     std::string sceneLink;
@@ -16,12 +17,18 @@ void SiteOverview::addAuthors(const SceneRecord& record) {
         std::set<std::string> named;
         for (const NoteItem& item : node.items) {
             if (item.tag != "author" || item.text.empty() || !named.insert(item.text).second) continue;
-            const auto [at, added] = authorNumbers_.try_emplace(item.text, static_cast<std::uint32_t>(authors_.size()));
-            if (added) authors_.push_back(item.text);
             if (sceneLink.empty()) sceneLink = "</a> in <a href=\"" + encodeLink(scenePage) + "\">" + escapeText(record.scenePath) + "</a></li>\n";
-            const std::string row = "<li><a href=\"" + encodeLink(nodePageFileName(scenePage, node.name)) + "\">" + escapeText(node.name) + sceneLink;
-            authorRows_.push_back({at->second, ReferenceGraph::kNone, authorsSpill_.append(row)});
+            rows.emplace_back(item.text, "<li><a href=\"" + encodeLink(nodePageFileName(scenePage, node.name)) + "\">" + escapeText(node.name) + sceneLink);
         }
+    }
+    return rows;
+}
+
+void SiteOverview::addAuthors(const SceneRecord& record) {
+    for (const auto& [author, row] : authorRowsOf(record)) {
+        const auto [at, added] = authorNumbers_.try_emplace(author, static_cast<std::uint32_t>(authors_.size()));
+        if (added) authors_.push_back(author);
+        authorRows_.push_back({at->second, ReferenceGraph::kNone, authorsSpill_.append(row)});
     }
 }
 

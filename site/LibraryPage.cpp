@@ -52,6 +52,15 @@ KeptRow keptRowOf(std::string_view kept) {
 
 }  // namespace
 
+std::string libraryCellsOf(const ReportedScene& scene, std::size_t toDos, const std::vector<Finding>& findings, bool checked) {
+    const std::string name = escapeText(sceneFileName(scene.path));
+    if (!scene.record) return "<tr><td>" + name + "</td><td colspan=\"8\">could not be opened: " + escapeText(scene.error) + "</td>";
+    const SceneRecord& record = *scene.record;
+    return "<tr><td><a href=\"" + encodeLink(sceneFileName(record.pagePath)) + "\">" + name + "</a></td>" + numberCell(record.meshCount) +
+           numberCell(record.surfaceCount) + numberCell(record.materialCount) + numberCell(record.lightCount) + numberCell(record.nodes.size()) +
+           numberCell(toDos) + missingCell(findings, checked) + numberCell(record.references.size());
+}
+
 void SiteOverview::addLibraryRow(const ReportedScene& scene, std::size_t toDos, const std::vector<Finding>& findings) {
     const std::string folder = folderShown(scene.path);
     if (libraryRows_.empty() || folderOf(libraryRows_.back()) != folder) {
@@ -59,17 +68,8 @@ void SiteOverview::addLibraryRow(const ReportedScene& scene, std::size_t toDos, 
         folderText_ += folder;
     }
     const auto group = static_cast<std::uint32_t>(folderPlaces_.size() - 1);
-    std::string row = scene.path + '\0' + (scene.record ? scene.record->pagePath : "") + '\0';
-    const std::string name = escapeText(sceneFileName(scene.path));
-    if (!scene.record) {
-        row += "<tr><td>" + name + "</td><td colspan=\"8\">could not be opened: " + escapeText(scene.error) + "</td>";
-    } else {
-        const SceneRecord& record = *scene.record;
-        row += "<tr><td><a href=\"" + encodeLink(sceneFileName(record.pagePath)) + "\">" + name + "</a></td>" + numberCell(record.meshCount) +
-               numberCell(record.surfaceCount) + numberCell(record.materialCount) + numberCell(record.lightCount) +
-               numberCell(record.nodes.size()) + numberCell(toDos) + missingCell(findings, settings_.checked) +
-               numberCell(record.references.size());
-    }
+    const std::string row = scene.path + '\0' + (scene.record ? scene.record->pagePath : "") + '\0' +
+                            libraryCellsOf(scene, toDos, findings, settings_.checked);
     libraryRows_.push_back({group, ReferenceGraph::kNone, spill_.append(row)});
 }
 

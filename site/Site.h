@@ -66,6 +66,23 @@ struct SiteCounts {
 // "index.html": the links to the site's other pages, then the run in one line, with the files
 // the check found missing when it checked.
 bool writeIndexPage(const std::string& directory, RunLog& log, const SiteCounts& counts, std::size_t filesMissing, const SiteSettings& settings);
+
+// A scene opened again whose pages are named as the last run named them: the part of its
+// record the site reads as the last run read it, and as this run does.
+struct SceneChange {
+    const SceneRecord* before;
+    const SceneRecord* now;
+};
+enum class SiteEdit { NotEdited, Edited, Failed };
+// The site's pages the last run left, edited where they lie, of a run whose scenes are the
+// last run's, pages and all, and the scenes of changes (each with the pages it had, none of them
+// used by another scene) changed within their own rows: their to-dos, notes and counts. The
+// to-do and library pages whose rows changed are written, each row replaced where it lies
+// (found there exactly once), and counts, the last run's site counts, become this run's.
+// NotEdited, writing nothing, where a change reaches beyond its rows (its references or
+// authors changed) or a row is not found once; Failed, after filing what failed in log, when
+// a page could not be written.
+SiteEdit editSitePages(const std::string& directory, const std::vector<SceneChange>& changes, SiteCounts& counts, RunLog& log);
 // The file names of the site's pages but the index, which SiteLists::finish writes beside it.
 const std::vector<std::string>& sitePagesBesideIndex();
 

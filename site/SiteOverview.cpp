@@ -45,9 +45,6 @@ std::string ReferenceGraph::hrefOf(std::uint32_t scene) const {
     return encodeLink(sceneFileName(scenes[scene].pagePath));
 }
 
-namespace {
-
-// The to-dos of the scene's nodes, one per tag.
 std::size_t toDoItems(const SceneRecord& record) {
     std::size_t toDos = 0;
     for (const NodeNotes& node : record.nodes) {
@@ -55,8 +52,6 @@ std::size_t toDoItems(const SceneRecord& record) {
     }
     return toDos;
 }
-
-}  // namespace
 
 SiteOverview::SiteOverview(const std::string& directory, const SiteSettings& settings)
     : directory_(directory), settings_(settings), folder_(currentFolder()) {}

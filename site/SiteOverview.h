@@ -7,10 +7,12 @@
 #include "SpilledText.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace telvorin {
@@ -142,6 +144,15 @@ private:
 
     std::vector<std::string> pagesWithUsedBy_;
 };
+
+// A scene's rows of the site's pages, each made by one rule wherever it is made: its section
+// of the to-do page, piece by piece into write; the cells of its library row but the last,
+// "used by"; its rows of the authors page, each with its author, in the order the page takes
+// them; and its to-dos, one per tag.
+void writeToDoSection(const SceneRecord& record, const std::function<void(const std::string&)>& write);
+std::string libraryCellsOf(const ReportedScene& scene, std::size_t toDos, const std::vector<Finding>& findings, bool checked);
+std::vector<std::pair<std::string, std::string>> authorRowsOf(const SceneRecord& record);
+std::size_t toDoItems(const SceneRecord& record);
 
 // The picture of a scene's place among the scenes of the run: it in the middle, the scenes
 // that use it on the left, those it uses on the right, each side cut at kMostPictured.

@@ -120,27 +120,30 @@ void SiteLists::addScene(const ReportedScene& scene, std::vector<Finding> findin
     listsInTurn_->hand([this, scene, record = std::move(record)] { addToLists(scene); }, weight);
 }
 
-void SiteLists::addToLists(const ReportedScene& scene) {
-    if (!scene.record) return;
-    const SceneRecord& record = *scene.record;
+void writeToDoSection(const SceneRecord& record, const std::function<void(const std::string&)>& write) {
     const std::string scenePage = sceneFileName(record.pagePath);
-    std::ostringstream files;
-    // "</h2></center>" closes its tags out of order, as the page always has: links and saved
-    // copies of the page depend on its bytes, and browsers show it right.
-    files << "<h2><center><a href=\"" << encodeLink(scenePage) << "\">" << escapeText(record.scenePath) << "</a>"
-          << "</h2></center><br><br>\n";
-    files_->file.write(files.str());
-    // Node by node into the page's file, which buffers it: a scene of many to-dos is not held.
-    ReplacingFile& todo = todo_->file;
-    todo.write("<h2><a href=\"" + encodeLink(scenePage) + "\">" + escapeText(record.scenePath) + "</a></h2><PRE>\n");
+    write("<h2><a href=\"" + encodeLink(scenePage) + "\">" + escapeText(record.scenePath) + "</a></h2><PRE>\n");
     // Each to-do's "<i>" is left open, as the page always had it; the "</PRE>" after the
     // scene's list ends it in every browser.
     for (const NodeNotes& node : record.nodes) {
         if (node.todo.empty()) continue;
-        todo.write("    <b><a href=\"" + encodeLink(nodePageFileName(scenePage, node.name)) + "\">" + escapeText(node.name) + "</a>" +
-                   "</b><br>        <i>" + allowlistedNotes(node.todo) + "\n");
+        write("    <b><a href=\"" + encodeLink(nodePageFileName(scenePage, node.name)) + "\">" + escapeText(node.name) + "</a>" +
+              "</b><br>        <i>" + allowlistedNotes(node.todo) + "\n");
     }
-    todo.write("</PRE>\n");
+    write("</PRE>\n");
+}
+
+void SiteLists::addToLists(const ReportedScene& scene) {
+    if (!scene.record) return;
+    const SceneRecord& record = *scene.record;
+    std::ostringstream files;
+    // "</h2></center>" closes its tags out of order, as the page always has: links and saved
+    // copies of the page depend on its bytes, and browsers show it right.
+    files << "<h2><center><a href=\"" << encodeLink(sceneFileName(record.pagePath)) << "\">" << escapeText(record.scenePath) << "</a>"
+          << "</h2></center><br><br>\n";
+    files_->file.write(files.str());
+    // Node by node into the page's file, which buffers it: a scene of many to-dos is not held.
+    writeToDoSection(record, [this](const std::string& piece) { todo_->file.write(piece); });
 }
 
 SceneRecord siteRecordOf(const SceneRecord& record) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <regex>
 #include <string>
 #include <thread>
@@ -316,53 +317,74 @@ TEST_F(Incremental, NothingChangedKeepsTheSiteAsTheLastRunLeftIt) {
 
 // A few scenes changed whose records the site reads as before (saved again, say) are opened
 // again and their pages written, and the site's pages stay as the last run left them. Where
-// what the site reads changed, where a scene other scenes use changed (its page's "Used By"
-// section), or where one no longer opens, the run takes the scenes opened in their turn, each
-// opened once. Each run writes what a full run writes.
-TEST_F(Incremental, FewScenesChangedKeepTheSitePagesWhereTheSiteReadsThemAlike) {
+// what the site reads changed within the scene's own rows (a to-do), those rows are replaced
+// where they lie on the site's pages; where it reaches beyond them (a reference), the site's
+// pages are made again, the other scenes' pages kept. Where a scene other scenes use changed
+// (its page's "Used By" section), or where one no longer opens, the run takes the scenes
+// opened in their turn, each opened once. Each run writes what a full run writes.
+TEST_F(Incremental, FewScenesChangedKeepTheSitePagesOrEditThemWhereTheyLie) {
     const std::vector<std::string> plain{"-o", "site", "--incremental", "lib"};
     ASSERT_EQ(0, runProgram(TELVORIN_PROGRAM_PATH, plain).exitStatus);
     const std::string sh010 = "lib/shots/sh010/model.ma";
     const std::string sh030 = "lib/shots/sh030/model.ma";
     const std::string notOpened = "ERROR opening scene file " + sh030;
+    const std::string allSitePages = "authors.html files.html library.html problems.html references.html todo.html";
     struct Step {
         const char* what;
         std::function<void()> change;
         int status;
         const char* unchangedAndWritten;
-        bool sitePagesKept;
+        std::string sitePagesWritten;
     };
     const Step steps[] = {
-        {"a shot saved again", [&] { touch(sh010); }, 0, "5 unchanged, 5 pages", true},
+        {"a shot saved again", [&] { touch(sh010); }, 0, "5 unchanged, 5 pages", ""},
         {"two shots saved again",
          [&] {
              touch(sh010);
              touch(sh030);
          },
-         0, "4 unchanged, 10 pages", true},
-        {"and nothing since", [] {}, 0, "6 unchanged, 1 page", true},
+         0, "4 unchanged, 10 pages", ""},
+        {"and nothing since", [] {}, 0, "6 unchanged, 1 page", ""},
         {"a shot's to-do changed", [&] { writeFile(sh010, replaced(readFile(sh010), "light sh010", "light sh010 again")); }, 0,
-         "5 unchanged, 11 pages", false},
+         "5 unchanged, 6 pages", "todo.html"},
+        {"two shots' to-dos changed, one of them to two to-dos: the library counts them",
+         [&] {
+             writeFile(sh010, replaced(readFile(sh010), "light sh010 again", "light sh010 once more \\\\todo grade it"));
+             writeFile(sh030, replaced(readFile(sh030), "light sh030", "light sh030 again"));
+         },
+         0, "4 unchanged, 12 pages", "library.html todo.html"},
         {"that shot now loads the boat too: the boat's page is used by it",
          [&] {
              writeFile(sh010, replaced(readFile(sh010), "file -r", "file -r -ns \"boat\" -rfn \"boatRN\" \"../../rigs/boat/rig.ma\";\nfile -r"));
          },
-         0, "5 unchanged, 12 pages", false},
-        {"a rig the shots use saved again", [] { touch("lib/rigs/boat/rig.ma"); }, 0, "2 unchanged, 24 pages", false},
-        {"a shot that no longer opens", [&] { writeFile(sh030, "createNode transform -n \"broken"); }, 1, "5 unchanged, 7 pages", false},
+         0, "5 unchanged, 12 pages", allSitePages},
+        {"a rig the shots use saved again", [] { touch("lib/rigs/boat/rig.ma"); }, 0, "2 unchanged, 24 pages", allSitePages},
+        {"a shot that no longer opens", [&] { writeFile(sh030, "createNode transform -n \"broken"); }, 1, "5 unchanged, 7 pages", allSitePages},
         {"the shot mended", [&] { writeFile(sh030, replaced(readFile("lib/shots/sh020/model.ma"), "sh020", "sh030")); }, 0,
-         "5 unchanged, 12 pages", false},
+         "5 unchanged, 12 pages", allSitePages},
+    };
+    const auto stampsOfSitePages = [] {
+        std::map<std::string, fs::file_time_type> stamps;
+        for (const auto& entry : fs::directory_iterator("site")) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && name != "index.html" && name.find(".ma.html") == std::string::npos) stamps[name] = entry.last_write_time();
+        }
+        return stamps;
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        const auto listed = fs::last_write_time("site/library.html");
+        const std::map<std::string, fs::file_time_type> before = stampsOfSitePages();
         step.change();
         const ProgramResult run = runProgram(TELVORIN_PROGRAM_PATH, plain);
         EXPECT_EQ(step.status, run.exitStatus) << run.standardError;
         std::smatch found;
         ASSERT_TRUE(std::regex_search(run.standardError, found, std::regex("\\(([0-9]+ unchanged)\\), ([0-9]+ pages?) "))) << run.standardError;
         EXPECT_EQ(step.unchangedAndWritten, found[1].str() + ", " + found[2].str());
-        EXPECT_EQ(step.sitePagesKept, fs::last_write_time("site/library.html") == listed);
+        std::string written;
+        for (const auto& [page, stamp] : stampsOfSitePages()) {
+            if (before.count(page) == 0 || before.at(page) != stamp) written += (written.empty() ? "" : " ") + page;
+        }
+        EXPECT_EQ(step.sitePagesWritten, written);
         // The state is one JSON document still, of every scene.
         EXPECT_EQ(6u, nlohmann::json::parse(readFile("site/.telvorin/state.json"))["scenes"].size());
         // A scene opened before the run comes to it is not opened again.
@@ -377,6 +399,33 @@ TEST_F(Incremental, FewScenesChangedKeepTheSitePagesWhereTheSiteReadsThemAlike) 
         expectSameFiles("full", "site");
         fs::rename("state", "site/.telvorin");
     }
+}
+
+// A to-do page of megabytes is read in blocks to find a changed scene's section: one that lies
+// across two blocks is found, and edited where it lies.
+TEST_F(Incremental, ASectionAcrossTheBlocksReadIsEditedWhereItLies) {
+    for (int scene = 0; scene < 40; ++scene) {
+        writeFile("big/s" + std::to_string(scene) + ".ma",
+                  MayaAsciiWriter().node("transform", "n").notes("\\todo " + std::string(40000, 'a' + scene % 26)).text());
+    }
+    const std::vector<std::string> plain{"-q", "-o", "site", "--incremental", "big"};
+    ASSERT_EQ(0, runProgram(TELVORIN_PROGRAM_PATH, plain).exitStatus);
+    // The scene whose section holds the first block's last byte.
+    const std::string page = readFile("site/todo.html");
+    const std::size_t blockEnd = std::size_t(1) << 20;
+    ASSERT_GT(page.size(), blockEnd);
+    const std::size_t section = page.rfind("<h2><a href=\"", blockEnd);
+    const std::string scene = page.substr(section + 13, page.find(".html", section) - section - 13);
+    ASSERT_EQ("s", scene.substr(0, 1)) << scene;
+    const std::string path = "big/" + scene;
+    const auto listed = fs::last_write_time("site/library.html");
+    writeFile(path, replaced(readFile(path), "\\\\todo ", "\\\\todo again "));
+    ASSERT_EQ(0, runProgram(TELVORIN_PROGRAM_PATH, plain).exitStatus);
+    EXPECT_EQ(listed, fs::last_write_time("site/library.html"));
+    EXPECT_NE(page, readFile("site/todo.html"));
+    ASSERT_EQ(0, runProgram(TELVORIN_PROGRAM_PATH, {"-q", "-o", "full", "big"}).exitStatus);
+    fs::rename("site/.telvorin", "state");
+    expectSameFiles("full", "site");
 }
 
 // Past a few hundred scenes, what is unchanged is judged on other threads, both while the run
