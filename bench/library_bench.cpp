@@ -5,8 +5,8 @@
 // without documented nodes, each its folder's model.ma (so that every page is named from its
 // folders), and the memory the run holds per scene beyond a run of one. With --incremental: the
 // 20 000 scenes in a full run, then --incremental runs with nothing changed, with the report,
-// with one scene saved again and with one scene's to-do changed, each against the full run
-// (best of three).
+// with one scene saved again, with one scene's to-do changed and with one scene's author
+// changed, each against the full run (best of three).
 //
 //   library_bench [--quick | --memory | --incremental]      (--quick: 100 and 1000 scenes)
 //
@@ -119,20 +119,21 @@ int incrementalRuns(const fs::path& work, const std::string& program) {
     bench::Timing withReport(with({"--incremental", "--json", (work / "report.json").string()}));
     for (int round = 0; round < 3; ++round) withReport.run([] {}, failed);
     // A scene saved again: what the site reads of it stays, and so do the site's pages. Then
-    // its to-do changed, which the site's pages show.
+    // its to-do changed, which its rows of the site's pages show; then an author of it, which
+    // the authors page orders by.
     const fs::path changed = folder / "scene00042.ma";
     bench::Timing oneChanged(with({"--incremental"}));
     for (int round = 0; round < 3; ++round) oneChanged.run([&] { std::ofstream(changed, std::ios::app) << "\n"; }, failed);
+    const auto changedAfter = [&](const std::string& what, int round) {
+        return [&changed, what, round] {
+            std::string text = smallScene(42);
+            std::ofstream(changed) << text.insert(text.find(what) + what.size(), " again (" + std::to_string(round) + ")");
+        };
+    };
     bench::Timing oneToDoChanged(with({"--incremental"}));
-    for (int round = 0; round < 3; ++round) {
-        oneToDoChanged.run(
-            [&] {
-                std::string text = smallScene(42);
-                const std::string toDo = "check the pivot of asset42_0";
-                std::ofstream(changed) << text.insert(text.find(toDo) + toDo.size(), " again (" + std::to_string(round) + ")");
-            },
-            failed);
-    }
+    for (int round = 0; round < 3; ++round) oneToDoChanged.run(changedAfter("check the pivot of asset42_0", round), failed);
+    bench::Timing oneAuthorChanged(with({"--incremental"}));
+    for (int round = 0; round < 3; ++round) oneAuthorChanged.run(changedAfter("asset42_0 of the library.\\n\\\\author Props team", round), failed);
     std::ofstream(changed) << smallScene(42);
     std::printf("| 20 000 scenes | run s | of the full run | peak RSS MB |\n|---|---:|---:|---:|\n");
     const auto row = [&](const char* name, const bench::Timing& timing) {
@@ -143,6 +144,7 @@ int incrementalRuns(const fs::path& work, const std::string& program) {
     row("--incremental, nothing changed", unchanged);
     row("--incremental, one scene saved again", oneChanged);
     row("--incremental, one scene's to-do changed", oneToDoChanged);
+    row("--incremental, one scene's author changed", oneAuthorChanged);
     row("--incremental --json, nothing changed", withReport);
     fs::remove_all(out);
     return failed ? 1 : 0;
