@@ -59,8 +59,8 @@ bool SiteOverview::writeReferences(RunLog& log, const Workers* pieceWorkers) {
     // The scenes' parts are made a piece of them at a time on the workers, some pieces side by
     // side, and written in turn: each is made of the graph alone, with its trees read here (the
     // spill is read on one thread).
-    constexpr std::size_t kScenesAPiece = 256;
-    constexpr std::size_t kPiecesTogether = 32;
+    constexpr std::size_t kScenesAPiece = 128;
+    constexpr std::size_t kPiecesTogether = 16;
     struct Piece {
         std::size_t first = 0;
         std::size_t end = 0;
