@@ -35,10 +35,10 @@ std::string libraryCellsOf(const SceneRecord& record) {
     return libraryCellsOf(ReportedScene{record.scenePath, &record, "", std::nullopt}, toDoItems(record), {}, false);
 }
 
-// Finds where each edit's row lies on the page at path, read in blocks; false when one is not
-// there exactly once, or two overlap, or the page cannot be read. Found once, a row is where
-// its scene's is: the page is the last run's.
-bool findRows(const std::string& path, std::vector<Edit>& edits) {
+// Finds where each edit's row lies on the page at path, read in blocks, and how long the page
+// is; false when one is not there exactly once, or two overlap, or the page cannot be read.
+// Found once, a row is where its scene's is: the page is the last run's.
+bool findRows(const std::string& path, std::vector<Edit>& edits, std::uint64_t& pageBytes) {
     std::ifstream page(path, std::ios::binary);
     if (!page) return false;
     std::size_t longest = 0;
@@ -68,6 +68,7 @@ bool findRows(const std::string& path, std::vector<Edit>& edits) {
         textAt += text.size() - kept;
         text.erase(0, text.size() - kept);
     }
+    pageBytes = textAt + text.size();
     if (page.bad() || std::any_of(found.begin(), found.end(), [](std::size_t times) { return times != 1; })) return false;
     std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
     for (std::size_t i = 1; i < edits.size(); ++i) {
@@ -76,9 +77,9 @@ bool findRows(const std::string& path, std::vector<Edit>& edits) {
     return true;
 }
 
-// The page at path again, each edit's row replaced where findRows found it; false, after
-// filing why in log, when it could not be written.
-bool writeEdited(const std::string& path, const std::vector<Edit>& edits, RunLog& log) {
+// The page at path again, each edit's row replaced where findRows found it on its pageBytes;
+// false, after filing why in log, when it could not be written.
+bool writeEdited(const std::string& path, const std::vector<Edit>& edits, std::uint64_t pageBytes, RunLog& log) {
     std::ifstream page(path, std::ios::binary);
     ReplacingFile file(path, LinkAtPath::Replaced);
     std::string block(std::size_t(1) << 20, '\0');
@@ -98,8 +99,9 @@ bool writeEdited(const std::string& path, const std::vector<Edit>& edits, RunLog
         page.ignore(static_cast<std::streamsize>(edit.before.size()));
         copied += edit.before.size();
     }
-    copyTo(UINT64_MAX);
-    const bool readWhole = !page.bad();
+    copyTo(pageBytes);
+    // A page that is not as findRows read it is not written over.
+    const bool readWhole = !page.bad() && copied == pageBytes && page.peek() == std::char_traits<char>::eof();
     if (readWhole && file.commit()) {
         ++log.pagesWritten;
         return true;
@@ -130,9 +132,13 @@ SiteEdit editSitePages(const std::string& directory, const std::vector<SceneChan
     }
     const std::string toDoPage = directory + "todo.html";
     const std::string libraryPage = directory + "library.html";
-    if ((!toDos.empty() && !findRows(toDoPage, toDos)) || (!library.empty() && !findRows(libraryPage, library))) return SiteEdit::NotEdited;
-    bool written = toDos.empty() || writeEdited(toDoPage, toDos, log);
-    written &= library.empty() || writeEdited(libraryPage, library, log);
+    std::uint64_t toDoBytes = 0;
+    std::uint64_t libraryBytes = 0;
+    if ((!toDos.empty() && !findRows(toDoPage, toDos, toDoBytes)) || (!library.empty() && !findRows(libraryPage, library, libraryBytes))) {
+        return SiteEdit::NotEdited;
+    }
+    bool written = toDos.empty() || writeEdited(toDoPage, toDos, toDoBytes, log);
+    written &= library.empty() || writeEdited(libraryPage, library, libraryBytes, log);
     counts = now;
     return written ? SiteEdit::Edited : SiteEdit::Failed;
 }

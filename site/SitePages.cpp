@@ -116,7 +116,7 @@ void SiteLists::addScene(const ReportedScene& scene, std::vector<Finding> findin
     // last to let go frees the record.
     const std::size_t weight = kSceneWeight + (scene.record ? scene.record->nodes.size() : 0);
     overviewInTurn_->hand([this, scene, findings = std::move(findings), record] { overview_->addScene(scene, findings); }, weight);
-    if (scene.record) authorsInTurn_->hand([this, scene, record] { overview_->addAuthors(*scene.record); }, weight);
+    if (record) authorsInTurn_->hand([this, record] { overview_->addAuthors(*record); }, weight);
     listsInTurn_->hand([this, scene, record = std::move(record)] { addToLists(scene); }, weight);
 }
 
