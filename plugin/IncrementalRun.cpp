@@ -92,8 +92,10 @@ void IncrementalRun::judgeAhead(const ScenePageNames& names, std::size_t first, 
     if (links_.scenes && first < end) links_.scenes->makeIndex();
 }
 
-void IncrementalRun::readSitePartsAhead(const ScenePageNames& names, const Workers& workers) {
+void IncrementalRun::readSitePartsAhead(const ScenePageNames& names, const std::vector<FileStamp>& files, const Workers& workers) {
     readOnly_ = true;
+    for (const FileStamp& input : last_.site()->inputs) stamps_.emplace(input.path, input);
+    for (const FileStamp& now : files) stamps_[now.path] = now;
     judgeAhead(names, 0, names.size(), true, workers);
 }
 
@@ -393,14 +395,11 @@ bool IncrementalRun::addScenesKeepingOthers(RunLog& log, const ScenePageNames& n
         for (std::size_t scene = 0; scene < names.size(); ++scene) {
             if (next != reopened.end() && next->scene == scene) {
                 copyStretch();
-                StateScene state{names.pathOf(scene), {}, {}, {}, next->error, next->failures, {}, next->record != nullptr, "", "", ""};
-                if (next->record) {
-                    state.inputs = inputsOf(*next->record, folder_);
-                    state.pages = pageStampsOf(*next->record);
-                    state.pageLinks = scenePageLinksOf(*next->record, links_);
-                }
+                const SceneRecord& record = *next->record;
+                const StateScene state{
+                    names.pathOf(scene), inputsOf(record, folder_), pageStampsOf(record), scenePageLinksOf(record, links_), "", {}, {}, true, "", "", ""};
                 for (const FileStamp& input : state.inputs) read[input.path] = input;
-                next_.addScene(state, next->record);
+                next_.addScene(state, &record);
                 ++next;
                 continue;
             }
@@ -430,8 +429,8 @@ bool IncrementalRun::finishKeepingTheSite(RunLog& log, const ScenePageNames& nam
     return addScenesKeepingOthers(log, names, reopened, site.inputs) && next_.finish(log, last_.orphans(), last_.pagesWithUsedBy(), site);
 }
 
-bool IncrementalRun::finishRemakingTheSite(RunLog& log, const ScenePageNames& names, const std::vector<Reopened>& reopened,
-                                           const SiteCounts* siteWritten, const std::vector<std::string>& pagesWithUsedBy) {
+bool IncrementalRun::finishEditingTheSite(RunLog& log, const ScenePageNames& names, const std::vector<Reopened>& reopened,
+                                          const SiteCounts* siteWritten, const std::vector<std::string>& pagesWithUsedBy) {
     std::vector<FileStamp> inputs;
     if (!addScenesKeepingOthers(log, names, reopened, inputs)) return false;
     std::optional<StateSite> site;

@@ -64,10 +64,11 @@ public:
     // read: the part the site's lists read when siteParts and the scene's page is its own,
     // else the whole record.
     void judgeAhead(const ScenePageNames& names, std::size_t first, std::size_t end, bool siteParts, const Workers& workers);
-    // Of a run whose scenes scenesChanged judged: every scene is to be taken in order by
-    // unchangedAt, with the part of its record the site's lists read, read on workers ahead of
-    // the run; those scenes are not judged again.
-    void readSitePartsAhead(const ScenePageNames& names, const Workers& workers);
+    // Of a run whose scenes scenesChanged judged, files changed: every scene is to be taken in
+    // order by unchangedAt, with the part of its record the site's lists read, read on workers
+    // ahead of the run; those scenes are not judged again, and the files their state lists
+    // are taken as looked at.
+    void readSitePartsAhead(const ScenePageNames& names, const std::vector<FileStamp>& files, const Workers& workers);
     struct Unchanged {
         // The last run's scene, when it was opened then and nothing it read has changed.
         std::optional<StateScene> last;
@@ -106,24 +107,22 @@ public:
     // page; none when the state cannot tell, or when other scenes used it (its page, written
     // anew, lost its "Used By" section).
     std::optional<SceneRecord> siteRecordBefore(const std::string& path, const std::string& pagePath) const;
-    // A scene of the run opened before the rest were taken as the last run left them: what
-    // opening it gave.
+    // A scene of the run opened again, with nothing failed, before the rest were taken as the
+    // last run left them.
     struct Reopened {
         std::size_t scene = 0;
         const SceneRecord* record = nullptr;
-        std::string error;
-        std::vector<Finding> failures;
     };
     // Writes the state of a run whose scenes are the last run's, those of reopened (in the
     // list's order) opened again and the rest's lines copied as they are, and whose site pages
     // all stay (each of reopened keepsTheSite); false, after filing what failed in log, when
     // it could not be written.
     bool finishKeepingTheSite(RunLog& log, const ScenePageNames& names, const std::vector<Reopened>& reopened);
-    // The same for a run that made the site's pages again, from every scene: siteWritten are
-    // their counts when they were all written, pagesWithUsedBy the scene pages they gave a
-    // "Used By" section.
-    bool finishRemakingTheSite(RunLog& log, const ScenePageNames& names, const std::vector<Reopened>& reopened, const SiteCounts* siteWritten,
-                               const std::vector<std::string>& pagesWithUsedBy);
+    // The same for a run that edited the site's pages where they lie: siteWritten are their
+    // counts when they were all written, pagesWithUsedBy the scene pages with a "Used By"
+    // section.
+    bool finishEditingTheSite(RunLog& log, const ScenePageNames& names, const std::vector<Reopened>& reopened, const SiteCounts* siteWritten,
+                              const std::vector<std::string>& pagesWithUsedBy);
     // Whether every page old lists is there, its scene page at pagePath, nothing failed for
     // the scene, and its pages link to and mark what this run's pages of record would.
     bool pagesKept(const StateScene& old, const std::string& pagePath, const SceneRecord& record) const;

@@ -261,19 +261,18 @@ void keepLastRun(CommandRun& run, IncrementalRun& incremental, std::size_t scene
     run.setSummary(incremental.reused);
 }
 
-// The site's pages made again, of a run whose scenes opened again (those of sceneRun.opened)
-// leave every other scene as the last run left it, pages and all: the others' parts the site
-// reads are taken from the last state, and their lines copied from it as they lie.
-void remakeTheSite(CommandRun& run, SceneRun& sceneRun) {
+// The site's pages made again, of a run whose scenes opened again (those of sceneRun.opened,
+// after files changed) leave every other scene as the last run left it, pages and all: the
+// others' parts the site reads are taken from the last state, and their lines go into the next
+// one as they are, beside the run.
+void remakeTheSite(CommandRun& run, SceneRun& sceneRun, const std::vector<FileStamp>& files) {
     IncrementalRun& incremental = *sceneRun.incremental;
     const std::size_t scenes = sceneRun.scenePaths.size();
     run.awaitOutputFolder();
-    incremental.readSitePartsAhead(sceneRun.names, run.stateWorkers);
+    incremental.readSitePartsAhead(sceneRun.names, files, run.stateWorkers);
     sceneRun.lists.emplace(run.outputDirectory, run.siteSettings(), run.siteWorkers());
-    // The records of those opened again are held to the end, for the state.
-    std::vector<std::shared_ptr<const SceneRecord>> held;
-    std::vector<IncrementalRun::Reopened> reopened;
     for (std::size_t scene = 0; scene < scenes; ++scene) {
+        const std::string& path = sceneRun.scenePaths[scene];
         run.log.currentScene = scene;
         auto opened = sceneRun.opened.find(scene);
         std::shared_ptr<SceneRecord> record;
@@ -293,38 +292,36 @@ void remakeTheSite(CommandRun& run, SceneRun& sceneRun) {
                     opened->second.record = documentScene(scene, sceneRun, opened->second.error);
                 } catch (const std::bad_alloc&) {
                     opened->second.record.reset();
-                    failForMemory(run, sceneRun.scenePaths[scene], opened->second.error);
+                    failForMemory(run, path, opened->second.error);
                 }
                 run.showNewFailures(true);
                 addFailuresSince(run.log, failuresBefore, opened->second.failures);
             }
         }
-        std::string error;
+        SceneRun::Opened now;
         if (opened != sceneRun.opened.end()) {
-            record = std::move(opened->second.record);
-            error = opened->second.error;
-            reopened.push_back({scene, record.get(), std::move(opened->second.error), std::move(opened->second.failures)});
-            held.push_back(record);
+            now = std::move(opened->second);
+            record = std::move(now.record);
             run.scenesNotOpened += record ? 0 : 1;
         }
-        const ReportedScene reported = reportedScene(sceneRun, scene, record.get(), error, last.has_value());
-        sceneRun.lists->addScene(reported, {}, record);
+        sceneRun.lists->addScene(reportedScene(sceneRun, scene, record.get(), now.error, last.has_value()), {}, record);
+        LinesAtOffsets findingLines = last ? last->findingLines : LinesAtOffsets{};
+        incremental.addScene(path, record.get(), now.error, std::move(now.failures), std::move(findingLines), last ? &*last : nullptr, true);
+        incremental.reused += last ? 1 : 0;
         incremental.discard(std::move(record), std::move(last));
     }
     run.log.currentScene = RunLog::kNoScene;
-    run.log.currentScenePath.clear();
     run.scenes = scenes;
-    incremental.reused = scenes - reopened.size();
     const bool siteWritten = run.showNewFailures(sceneRun.lists->finish(run.log, incremental.pagesWithUsedByBefore()));
-    run.showNewFailures(incremental.finishRemakingTheSite(run.log, sceneRun.names, reopened, siteWritten ? &sceneRun.lists->counts() : nullptr,
-                                                          sceneRun.lists->pagesWithUsedBy()));
+    run.showNewFailures(
+        incremental.finish(run.log, sceneRun.lists->pagesWithUsedBy(), siteWritten ? &sceneRun.lists->counts() : nullptr));
     run.setSummary(incremental.reused);
 }
 
 // What opening them again gave of the scenes of sceneRun.opened, each opened with nothing failed.
 std::vector<IncrementalRun::Reopened> reopenedOf(const SceneRun& sceneRun) {
     std::vector<IncrementalRun::Reopened> reopened;
-    for (const auto& [scene, opened] : sceneRun.opened) reopened.push_back({scene, opened.record.get(), "", {}});
+    for (const auto& [scene, opened] : sceneRun.opened) reopened.push_back({scene, opened.record.get()});
     return reopened;
 }
 
@@ -347,8 +344,8 @@ bool editTheSite(CommandRun& run, SceneRun& sceneRun) {
     if (edit == SiteEdit::NotEdited) return false;
     run.showNewFailures(edit == SiteEdit::Edited);
     const std::vector<IncrementalRun::Reopened> reopened = reopenedOf(sceneRun);
-    run.showNewFailures(incremental.finishRemakingTheSite(run.log, sceneRun.names, reopened, edit == SiteEdit::Edited ? &counts : nullptr,
-                                                          incremental.pagesWithUsedByBefore()));
+    run.showNewFailures(incremental.finishEditingTheSite(run.log, sceneRun.names, reopened, edit == SiteEdit::Edited ? &counts : nullptr,
+                                                         incremental.pagesWithUsedByBefore()));
     keepLastRun(run, incremental, sceneRun.scenePaths.size(), sceneRun.scenePaths.size() - reopened.size(), counts);
     return true;
 }
@@ -386,7 +383,7 @@ bool keepTheSite(CommandRun& run, SceneRun& sceneRun, const std::vector<FileStam
     run.log.currentScenePath.clear();
     if (!othersStay || incremental.scenesChanged(sceneRun.names, files, run.stateWorkers) != changed) return false;
     if (!keeps) {
-        if (!editTheSite(run, sceneRun)) remakeTheSite(run, sceneRun);
+        if (!editTheSite(run, sceneRun)) remakeTheSite(run, sceneRun, files);
         return true;
     }
     const std::vector<IncrementalRun::Reopened> reopened = reopenedOf(sceneRun);
