@@ -185,8 +185,9 @@ const std::vector<OptionRow>& optionRows() {
          "reads each scene only when it is opened); pages, report and messages\n"
          "are the same for every N. Node pages are written on two more threads,\n"
          "the output folder is listed on one more, an incremental run's unchanged\n"
-         "scenes are read from its state on eight more, and the site's list pages\n"
-         "and overview pages take each scene on one more each",
+         "scenes are read from its state on eight more, and the site's list pages,\n"
+         "overview pages and authors page take each scene on one more each; the\n"
+         "references page is made in parts on the eight state readers at the end",
          "-f", setJobs},
         {{"--plugin"}, "PATH",
          "load the plug-in from PATH (also TELVORIN_PLUGIN=PATH; default: beside\n"
