@@ -249,6 +249,23 @@ void documentSceneWithinMemory(std::size_t scene, SceneRun& sceneRun) {
     }
 }
 
+// Opens the scene and writes its pages before the run takes it in its turn, into
+// sceneRun.opened, where the run finds what opening it gave.
+const SceneRun::Opened& openBefore(std::size_t scene, SceneRun& sceneRun) {
+    CommandRun& run = sceneRun.run;
+    const std::size_t failuresBefore = run.log.failures.size();
+    SceneRun::Opened& opened = sceneRun.opened[scene];
+    try {
+        opened.record = documentScene(scene, sceneRun, opened.error);
+    } catch (const std::bad_alloc&) {
+        opened.record.reset();
+        failForMemory(run, sceneRun.scenePaths[scene], opened.error);
+    }
+    run.showNewFailures(true);
+    addFailuresSince(run.log, failuresBefore, opened.failures);
+    return opened;
+}
+
 // An incremental run whose site's pages all stay, or were edited where they lie, reused of its
 // scenes taken from the last run's state: the index is written again, with counts, for the
 // run's date.
@@ -286,16 +303,8 @@ void remakeTheSite(CommandRun& run, SceneRun& sceneRun, const std::vector<FileSt
             } else {
                 // Its part cannot be read from the state: the scene is opened, as the run
                 // opens any scene whose state it cannot use.
-                opened = sceneRun.opened.try_emplace(scene).first;
-                const std::size_t failuresBefore = run.log.failures.size();
-                try {
-                    opened->second.record = documentScene(scene, sceneRun, opened->second.error);
-                } catch (const std::bad_alloc&) {
-                    opened->second.record.reset();
-                    failForMemory(run, path, opened->second.error);
-                }
-                run.showNewFailures(true);
-                addFailuresSince(run.log, failuresBefore, opened->second.failures);
+                openBefore(scene, sceneRun);
+                opened = sceneRun.opened.find(scene);
             }
         }
         SceneRun::Opened now;
@@ -305,6 +314,8 @@ void remakeTheSite(CommandRun& run, SceneRun& sceneRun, const std::vector<FileSt
             run.scenesNotOpened += record ? 0 : 1;
         }
         sceneRun.lists->addScene(reportedScene(sceneRun, scene, record.get(), now.error, last.has_value()), {}, record);
+        // A scene taken from the state was judged as the last run left it, among the same scenes:
+        // its record and pages are that run's, and so are its lines.
         LinesAtOffsets findingLines = last ? last->findingLines : LinesAtOffsets{};
         incremental.addScene(path, record.get(), now.error, std::move(now.failures), std::move(findingLines), last ? &*last : nullptr, true);
         incremental.reused += last ? 1 : 0;
@@ -352,10 +363,10 @@ bool editTheSite(CommandRun& run, SceneRun& sceneRun) {
 
 // Where the files changed since the last run are scenes of the run alone, opens them before the
 // run takes the others, and writes their pages. When nothing failed, each has the pages it had,
-// and the other scenes are as the last run left them, their pages all stay: the site's pages
-// stay too where what the site reads of each scene opened is as it was (then the index and the
-// state are written), else they are made again, and the run is done. Else the run takes the
-// scenes opened in their turn, and false is returned.
+// and the other scenes are as the last run left them, their pages all stay, and so do the
+// site's pages where what the site reads of each scene opened is as it was; else those are
+// edited where they lie, or made again, and the run is done. Else the run takes the scenes
+// opened in their turn, and false is returned.
 bool keepTheSite(CommandRun& run, SceneRun& sceneRun, const std::vector<FileStamp>& files) {
     IncrementalRun& incremental = *sceneRun.incremental;
     const std::optional<std::vector<std::size_t>> changed = incremental.scenesOfFiles(files);
@@ -366,16 +377,7 @@ bool keepTheSite(CommandRun& run, SceneRun& sceneRun, const std::vector<FileStam
         const std::string& path = sceneRun.scenePaths[scene];
         run.log.currentScene = scene;
         if (run.log.keepsMessages) run.log.currentScenePath = path;
-        const std::size_t failuresBefore = run.log.failures.size();
-        SceneRun::Opened& opened = sceneRun.opened[scene];
-        try {
-            opened.record = documentScene(scene, sceneRun, opened.error);
-        } catch (const std::bad_alloc&) {
-            opened.record.reset();
-            failForMemory(run, path, opened.error);
-        }
-        run.showNewFailures(true);
-        addFailuresSince(run.log, failuresBefore, opened.failures);
+        const SceneRun::Opened& opened = openBefore(scene, sceneRun);
         othersStay = othersStay && opened.record && opened.failures.empty() && incremental.hasThePagesItHad(path, *opened.record);
         keeps = keeps && othersStay && incremental.keepsTheSite(path, *opened.record);
     }
@@ -418,7 +420,10 @@ void documentRun(CommandRun& run, std::vector<std::string> scenePaths) {
                 sceneRun.needsWholeRecords() ? std::nullopt : sceneRun.incremental->filesChanged(run.stateWorkers);
             if (files && files->empty()) {
                 const std::optional<std::vector<std::size_t>> changed = sceneRun.incremental->scenesChanged(names, *files, run.stateWorkers);
-                if (changed && changed->empty()) return keepLastRun(run, *sceneRun.incremental, scenes.paths.size(), scenes.paths.size(), sceneRun.incremental->siteCountsBefore());
+                if (changed && changed->empty()) {
+                    return keepLastRun(run, *sceneRun.incremental, scenes.paths.size(), scenes.paths.size(),
+                                       sceneRun.incremental->siteCountsBefore());
+                }
             }
             if (files && !files->empty() && keepTheSite(run, sceneRun, *files)) return;
             run.awaitOutputFolder();
