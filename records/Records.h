@@ -87,6 +87,9 @@ struct SceneReference {
     std::int32_t parent = -1;
     bool unloaded = false;
 };
+inline bool operator==(const SceneReference& a, const SceneReference& b) {
+    return a.path == b.path && a.found == b.found && a.ns == b.ns && a.parent == b.parent && a.unloaded == b.unloaded;
+}
 
 struct ByNodeName {
     bool operator()(const NodeNotes& left, const NodeNotes& right) const {

@@ -17,11 +17,7 @@ struct Edit {
 };
 
 bool sameReferences(const SceneRecord& before, const SceneRecord& now) {
-    const auto same = [](const SceneReference& a, const SceneReference& b) {
-        return a.path == b.path && a.found == b.found && a.ns == b.ns && a.parent == b.parent && a.unloaded == b.unloaded;
-    };
-    return before.references == now.references &&
-           std::equal(before.referenceTree.begin(), before.referenceTree.end(), now.referenceTree.begin(), now.referenceTree.end(), same);
+    return before.references == now.references && before.referenceTree == now.referenceTree;
 }
 
 std::string toDoSectionOf(const SceneRecord& record) {
